@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace qvb {
+
+// Everything that waits in this program waits through a Host, so that tests can
+// replace wall-clock time with virtual time and run a 45 s wait in microseconds.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // 32-bit millisecond tick; wraps after about 49.7 days like GetTickCount.
+    virtual uint32_t TickMs() = 0;
+    // Processes pending events; when none are pending, blocks briefly for the next.
+    virtual void Pump() = 0;
+    // Waits ms milliseconds while events keep flowing.
+    virtual void SleepMs(int ms) = 0;
+
+    // The main window's 50 ms receive tick (Timer1).
+    virtual void StartTimer1(std::function<void()> tick) = 0;
+    virtual void StopTimer1() = 0;
+    virtual bool Timer1Running() const = 0;
+
+    static constexpr int kTimer1IntervalMs = 50;
+};
+
+}  // namespace qvb

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "app/log/host.h"
+
+namespace qvb {
+
+// Production host over the Qt event loop.
+class QtHost final : public Host {
+public:
+    QtHost();
+
+    uint32_t TickMs() override;
+    void Pump() override;
+    void SleepMs(int ms) override;
+    void StartTimer1(std::function<void()> tick) override;
+    void StopTimer1() override;
+    bool Timer1Running() const override;
+
+private:
+    QElapsedTimer clock_;
+    QTimer wake_;  // bounds the block in Pump so deadlines are still checked
+    QTimer timer1_;
+    std::function<void()> tick_;
+};
+
+}  // namespace qvb

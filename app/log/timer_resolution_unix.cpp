@@ -1,0 +1,8 @@
+#include "app/log/utils.h"
+
+namespace qvb {
+
+// Timers on these systems already run at millisecond resolution.
+void RaiseTimerResolution() {}
+
+}  // namespace qvb

@@ -1,0 +1,54 @@
+#include "app/log/virtual_host.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qvb {
+namespace {
+
+TEST(VirtualHost, PumpAdvancesAtMostOneMillisecondWhenIdle) {
+    VirtualHost host(100);
+    host.Pump();
+    EXPECT_EQ(host.TickMs(), 101u);
+}
+
+TEST(VirtualHost, Timer1TicksEveryFiftyMilliseconds) {
+    VirtualHost host;
+    std::vector<uint32_t> ticks;
+    host.StartTimer1([&] { ticks.push_back(host.TickMs()); });
+    host.SleepMs(160);
+    EXPECT_EQ(ticks, (std::vector<uint32_t>{50, 100, 150}));
+    host.StopTimer1();
+    host.SleepMs(100);
+    EXPECT_EQ(ticks.size(), 3u);
+}
+
+TEST(VirtualHost, ScheduledEventsRunAtTheirTimeInOrder) {
+    VirtualHost host;
+    std::vector<std::pair<int, uint32_t>> seen;
+    host.Schedule(30, [&] { seen.push_back({2, host.TickMs()}); });
+    host.Schedule(10, [&] { seen.push_back({1, host.TickMs()}); });
+    host.Schedule(30, [&] { seen.push_back({3, host.TickMs()}); });
+    while (host.TickMs() < 40) {
+        host.Pump();
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{{1, 10}, {2, 30}, {3, 30}}));
+}
+
+TEST(VirtualHost, EventScheduledFromAnEventAtDelayZeroRunsOnTheNextPump) {
+    VirtualHost host;
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        host.Schedule(0, again);
+    };
+    host.Schedule(0, again);
+    host.Pump();
+    host.Pump();
+    host.Pump();
+    EXPECT_EQ(runs, 3);
+}
+
+}  // namespace
+}  // namespace qvb
