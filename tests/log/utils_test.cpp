@@ -29,12 +29,12 @@ TEST_P(IsAsciiPathTest, RefusesMultiByteCharacters) {
     EXPECT_EQ(IsAsciiPath(QString::fromUtf8(GetParam().path)), GetParam().ascii);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IsAsciiPathTest,
-                         ::testing::Values(PathCase{"", true},
-                                           PathCase{"C:\\Program Files (x86)\\QVB-1.0_a~b!\\x.exe", true},
-                                           PathCase{"/opt/qvb updater/bin/qvb-updater", true},
-                                           PathCase{"C:\\ツール\\x.exe", false},
-                                           PathCase{"/home/技術/qvb", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, IsAsciiPathTest,
+    ::testing::Values(PathCase{"", true},
+                      PathCase{"C:\\Program Files (x86)\\QVB-1.0_a~b!\\x.exe", true},
+                      PathCase{"/opt/qvb updater/bin/qvb-updater", true},
+                      PathCase{"C:\\ツール\\x.exe", false}, PathCase{"/home/技術/qvb", false}));
 
 TEST(HexDump, TwoUpperCaseDigitsAndASpacePerByte) {
     EXPECT_EQ(HexDump(QByteArray::fromHex("020045010A03550D")), "02 00 45 01 0A 03 55 0D ");
