@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+#include "app/log/message_boxes.h"
+#include "ota/espota_selection.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace qvb {
+
+// TInputDlg1: the path of the uploader is typed, browsed to or dropped.
+class TInputDlg1 final : public QDialog, public EspotaDialog {
+    Q_OBJECT
+public:
+    // Returns the chosen file, or an empty text when the user cancelled.
+    using FilePicker =
+        std::function<QString(QWidget* parent, const QString& filter, const QString& folder)>;
+
+    TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker = {});
+
+    void SetPath(const QString& path) override;
+    QString Path() const override;
+    void SetDownloadUrl(const QString& url) override;
+    bool Exec() override;
+
+    void SpeedButton1Click();
+    void FileDrop1Drop(const QStringList& files);
+    void URLClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MessageBoxes& boxes_;
+    FilePicker picker_;
+    QLineEdit* EF1;
+    QLabel* URL;
+};
+
+// The folder part of a path: without its last component and without a
+// trailing separator, except for a drive root ("C:\").
+QString FolderPart(const QString& path);
+
+}  // namespace qvb
