@@ -209,6 +209,8 @@ QWidget* TConfig1Dlg::BuildWifiGroup() {
     ssid_ = new QComboBox(group);
     ssid_->setObjectName(QStringLiteral("CBSSID"));
     ssid_->setEditable(true);
+    // The typed name is the value; Enter must not add it as a second item.
+    ssid_->setInsertPolicy(QComboBox::NoInsert);
     password_ = MakeEdit("EdPass", group);
     password_->setEchoMode(QLineEdit::Password);
 

@@ -1,6 +1,8 @@
 #include "dialogs/hex_spin_box.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 #include <limits>
@@ -9,7 +11,7 @@ namespace qvb {
 
 namespace {
 constexpr int kMaxDigits = 8;
-constexpr int64_t kMax = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kMax = std::numeric_limits<uint32_t>::max();
 
 QString ToHex(uint32_t value) {
     return QString::number(value, 16).toUpper();
@@ -44,7 +46,7 @@ void HexSpinBox::SetValue(uint32_t value) {
 
 void HexSpinBox::stepBy(int steps) {
     TakeText();
-    SetValue(static_cast<uint32_t>(std::clamp<int64_t>(int64_t{value_} + steps, 0, kMax)));
+    SetValue(static_cast<uint32_t>(std::clamp<int64_t>(int64_t{value_} + steps, 0, int64_t{kMax})));
 }
 
 QValidator::State HexSpinBox::validate(QString& input, int& /*pos*/) const {
@@ -60,6 +62,17 @@ void HexSpinBox::fixup(QString& input) const {
     if (!ParseHex(input, value)) {
         input = ToHex(value_);
     }
+}
+
+// Wide enough for the widest value; the base class cannot know the texts.
+QSize HexSpinBox::sizeHint() const {
+    ensurePolished();
+    constexpr int kCursorRoom = 4;
+    const QSize text(fontMetrics().horizontalAdvance(ToHex(kMax)) + kCursorRoom,
+                     lineEdit()->sizeHint().height());
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
 }
 
 QAbstractSpinBox::StepEnabled HexSpinBox::stepEnabled() const {

@@ -340,8 +340,11 @@ TEST_F(ConfigDialogTest, OkRefusesCredentialsTheFrameCannotHold) {
 TEST_F(ConfigDialogTest, TypedSsidIsReadBack) {
     dialog_.Load(SampleValues());
     auto* ssid = Find<QComboBox>("CBSSID");
-    ssid->setEditText(QStringLiteral("新しいAP"));
-    EXPECT_EQ(dialog_.Values().ssid, QStringLiteral("新しいAP"));
+    ssid->lineEdit()->selectAll();
+    QTest::keyClicks(ssid, QStringLiteral("New-AP"));
+    QTest::keyClick(ssid, Qt::Key_Return);
+    EXPECT_EQ(dialog_.Values().ssid, QStringLiteral("New-AP"));
+    EXPECT_EQ(ssid->count(), 1);
 }
 
 }  // namespace
