@@ -36,8 +36,7 @@ QLabel* MakeLabel(const char* name, const QString& text, const QColor& colour, Q
 }
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion)
-    : QDialog(owner), programIcon_(new QLabel) {
+TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion) : QDialog(owner) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFixedSize(kClientSize);
@@ -46,7 +45,7 @@ TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion)
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-    programIcon_->setParent(panel);
+    programIcon_ = new QLabel(panel);
     programIcon_->setObjectName(QStringLiteral("ProgramIcon"));
     programIcon_->setFixedSize(kIconSize);
     programIcon_->installEventFilter(this);

@@ -32,7 +32,7 @@ protected:
 
 private:
     IconClickSwitch iconSwitch_;
-    QLabel* programIcon_;
+    QLabel* programIcon_ = nullptr;
 };
 
 }  // namespace qvb
