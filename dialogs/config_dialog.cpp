@@ -1,13 +1,13 @@
 #include "dialogs/config_dialog.h"
 
+#include "app/log/folder_part.h"
 #include "app/log/message_boxes.h"
+#include "app/widgets/center_on_screen.h"
 #include "app/widgets/file_drop_target.h"
-#include "dialogs/center_on_screen.h"
+#include "app/widgets/hex_spin_box.h"
+#include "app/widgets/radio_group.h"
 #include "dialogs/credential_limit.h"
-#include "dialogs/folder_part.h"
-#include "dialogs/hex_spin_box.h"
 #include "dialogs/partition_table.h"
-#include "dialogs/radio_group.h"
 #include "dialogs/text_file.h"
 
 #include <QCheckBox>

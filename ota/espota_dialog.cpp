@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/log/folder_part.h"
 #include "app/widgets/file_drop_target.h"
 #include "app/widgets/layout_fonts.h"
 #include "resources/icon_set.h"
@@ -20,10 +20,6 @@ namespace {
 
 const QColor kCream(0xFF, 0xFB, 0xF0);
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
-
-QString DefaultPicker(QWidget* parent, const QString& filter, const QString& folder) {
-    return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
-}
 
 QFrame* MakePanel(QWidget* parent, const char* name, const QRect& at, bool lowered) {
     auto* panel = new QFrame(parent);
@@ -50,24 +46,8 @@ QString PickerFilter() {
 
 }  // namespace
 
-QString FolderPart(const QString& path) {
-    const int cut =
-        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    if (cut < 0) {
-        return QString();
-    }
-    QString folder = path.left(cut);
-    if (folder.size() == 2 && folder.at(1) == QLatin1Char(':')) {
-        folder += path.at(cut);  // a drive root keeps its separator
-    }
-    if (folder.isEmpty()) {
-        folder = path.left(1);  // "/" on Unix
-    }
-    return folder;
-}
-
 TInputDlg1::TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
-    : QDialog(owner), boxes_(boxes), picker_(picker ? std::move(picker) : DefaultPicker) {
+    : QDialog(owner), boxes_(boxes), picker_(std::move(picker)) {
     setObjectName(QStringLiteral("InputDlg1"));
     setWindowTitle(QStringLiteral("OTA書換ツールの選択"));
     setFixedSize(576, 198);
@@ -142,7 +122,7 @@ bool TInputDlg1::Exec() {
 }
 
 void TInputDlg1::SpeedButton1Click() {
-    const QString chosen = picker_(this, PickerFilter(), FolderPart(EF1->text()));
+    const QString chosen = picker_({this, PickerFilter(), FolderPart(EF1->text())});
     if (!chosen.isEmpty()) {
         EF1->setText(chosen);
     }

@@ -2,9 +2,8 @@
 
 #include <QDialog>
 
-#include <functional>
-
 #include "app/log/message_boxes.h"
+#include "app/widgets/file_picker.h"
 #include "ota/espota_selection.h"
 
 class QLabel;
@@ -16,11 +15,7 @@ namespace qvb {
 class TInputDlg1 final : public QDialog, public EspotaDialog {
     Q_OBJECT
 public:
-    // Returns the chosen file, or an empty text when the user cancelled.
-    using FilePicker =
-        std::function<QString(QWidget* parent, const QString& filter, const QString& folder)>;
-
-    TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker = {});
+    TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker = &PickFileWithDialog);
 
     void SetPath(const QString& path) override;
     QString Path() const override;
@@ -40,9 +35,5 @@ private:
     QLineEdit* EF1;
     QLabel* URL;
 };
-
-// The folder part of a path: without its last component and without a
-// trailing separator, except for a drive root ("C:\").
-QString FolderPart(const QString& path);
 
 }  // namespace qvb

@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tests/dialogs/qstring_printer.h"
-
 #include <gtest/gtest.h>
 
 namespace qvb {

@@ -1,9 +1,8 @@
 #include "dialogs/config_dialog.h"
 
-#include "dialogs/hex_spin_box.h"
-#include "dialogs/radio_group.h"
-#include "tests/dialogs/fake_message_boxes.h"
-#include "tests/dialogs/qstring_printer.h"
+#include "app/widgets/hex_spin_box.h"
+#include "app/widgets/radio_group.h"
+#include "tests/support/fake_message_boxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +26,7 @@
 namespace qvb {
 namespace {
 
-using testing::FakeMessageBoxes;
+using test::FakeMessageBoxes;
 
 const QString kWrongKind =
     QStringLiteral("ファイルの種別が違います。CSVファイルをDropしてください");

@@ -1,8 +1,6 @@
 #include "dialogs/partition_table.h"
 #include "dialogs/field_splitter.h"
 
-#include "tests/dialogs/qstring_printer.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>

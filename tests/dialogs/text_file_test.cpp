@@ -4,8 +4,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include "tests/dialogs/qstring_printer.h"
-
 #include <gtest/gtest.h>
 
 namespace qvb {

@@ -1,7 +1,5 @@
 #include "dialogs/version_string.h"
 
-#include "tests/dialogs/qstring_printer.h"
-
 #include <gtest/gtest.h>
 
 namespace qvb {

@@ -13,14 +13,6 @@
 namespace qvb {
 namespace {
 
-TEST(FolderPart, DropsTheLastComponentAndKeepsADriveRoot) {
-    EXPECT_EQ(FolderPart("C:\\Tools\\espota.exe"), "C:\\Tools");
-    EXPECT_EQ(FolderPart("C:\\espota.exe"), "C:\\");
-    EXPECT_EQ(FolderPart("/opt/esp/espota.py"), "/opt/esp");
-    EXPECT_EQ(FolderPart("/espota"), "/");
-    EXPECT_EQ(FolderPart("espota.exe"), "");
-}
-
 class InputDlgTest : public ::testing::Test {
 protected:
     QLineEdit* Edit() { return dialog.findChild<QLineEdit*>("EF1"); }
@@ -29,8 +21,8 @@ protected:
     test::FakeMessageBoxes boxes;
     QString pickerFolder;
     QString pickerAnswer;
-    TInputDlg1 dialog{nullptr, boxes, [this](QWidget*, const QString&, const QString& folder) {
-                          pickerFolder = folder;
+    TInputDlg1 dialog{nullptr, boxes, [this](const FilePickRequest& request) {
+                          pickerFolder = request.initialFolder;
                           return pickerAnswer;
                       }};
 };

@@ -1,4 +1,4 @@
-#include "dialogs/hex_spin_box.h"
+#include "app/widgets/hex_spin_box.h"
 
 #include <QLineEdit>
 #include <QStyle>

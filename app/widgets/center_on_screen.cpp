@@ -1,4 +1,4 @@
-#include "dialogs/center_on_screen.h"
+#include "app/widgets/center_on_screen.h"
 
 #include <QScreen>
 #include <QWidget>

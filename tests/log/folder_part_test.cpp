@@ -1,6 +1,4 @@
-#include "dialogs/folder_part.h"
-
-#include "tests/dialogs/qstring_printer.h"
+#include "app/log/folder_part.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dialogs/radio_group.h"
+#include "app/widgets/radio_group.h"
 
 #include <QRadioButton>
 

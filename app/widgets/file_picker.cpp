@@ -1,4 +1,4 @@
-#include "dialogs/file_picker.h"
+#include "app/widgets/file_picker.h"
 
 #include <QFileDialog>
 

@@ -1,9 +1,7 @@
-#include "dialogs/hex_spin_box.h"
+#include "app/widgets/hex_spin_box.h"
 
 #include <QLineEdit>
 #include <QTest>
-
-#include "tests/dialogs/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

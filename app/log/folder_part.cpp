@@ -1,4 +1,4 @@
-#include "dialogs/folder_part.h"
+#include "app/log/folder_part.h"
 
 #include <QDir>
 
