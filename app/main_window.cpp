@@ -16,6 +16,7 @@
 #include "app/log/utils.h"
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/memo_log_pane.h"
+#include "dialogs/about_box.h"
 #include "resources/icon_set.h"
 
 namespace qvb {
@@ -305,7 +306,20 @@ void TPL7QVBProgAppForm::FileExit1Execute() {
     close();
 }
 
-void TPL7QVBProgAppForm::HelpAbout1Execute() {}
+void TPL7QVBProgAppForm::SetAboutBox(TAboutBox* box) {
+    aboutBox_ = box;
+    aboutBox_->SetDiagnosticSwitch([this] { TurnOnDiagnostics(); });
+}
+
+void TPL7QVBProgAppForm::TurnOnDiagnostics() {
+    log_.fDiagLog = 1;
+}
+
+void TPL7QVBProgAppForm::HelpAbout1Execute() {
+    if (aboutBox_) {
+        aboutBox_->exec();
+    }
+}
 
 void TPL7QVBProgAppForm::MnClearClick() {
     logPane_->Clear();

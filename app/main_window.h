@@ -18,6 +18,8 @@ class QToolButton;
 
 namespace qvb {
 
+class TAboutBox;
+
 // The program's main window: it owns every setting, the log pane and the
 // board data, and drives the start-up, the write and the close.
 class TPL7QVBProgAppForm : public QMainWindow {
@@ -27,6 +29,10 @@ public:
 
     explicit TPL7QVBProgAppForm(const QString& programPath, QWidget* parent = nullptr);
     ~TPL7QVBProgAppForm() override;
+
+    // The About box lives for the whole run; the program entry creates it
+    // right after this window.
+    void SetAboutBox(TAboutBox* box);
 
     AppLog& Log() { return log_; }
     const Settings& CurrentSettings() const { return settings_; }
@@ -59,6 +65,7 @@ private:
     void BuildPanels();
     void BuildLogPane();
     void FormCloseQuery();
+    void TurnOnDiagnostics();
 
     // Components, named as in the layout.
     QAction* FileNew1 = nullptr;
@@ -84,6 +91,7 @@ private:
     QString IniPath_;
     Settings settings_;
     QString FirmwareId_;
+    TAboutBox* aboutBox_ = nullptr;
     bool shown_ = false;
 };
 

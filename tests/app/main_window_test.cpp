@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "dialogs/about_box.h"
+
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,23 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxBothSaveTheSettings) {
     window.show();
     window.close();
     EXPECT_TRUE(QFile::exists(window.IniPath()));
+}
+
+TEST_F(MainWindowTest, AboutBoxHiddenSwitchTurnsOnDiagnosticLines) {
+    TAboutBox about(&window);
+    window.SetAboutBox(&about);
+    window.Log().WriteLog("hidden", 0);
+    auto* icon = about.findChild<QWidget*>("ProgramIcon");
+    ASSERT_NE(icon, nullptr);
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(icon, Qt::LeftButton, Qt::ControlModifier);
+        }
+        about.accept();
+    });
+    Find<QAction>("HelpAbout1")->trigger();
+    window.Log().WriteLog("shown", 0);
+    EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), "shown");
 }
 
 TEST_F(MainWindowTest, TimerTickWithoutAnEngineDoesNothing) {
