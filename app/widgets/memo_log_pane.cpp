@@ -1,0 +1,27 @@
+#include "app/widgets/memo_log_pane.h"
+
+#include <QPlainTextEdit>
+
+namespace qvb {
+
+int MemoLogPane::LineCount() const {
+    return empty_ ? 0 : memo_->document()->blockCount();
+}
+
+void MemoLogPane::Clear() {
+    memo_->clear();
+    empty_ = true;
+}
+
+void MemoLogPane::AppendLine(const QString& text) {
+    // An empty document already has one empty block: the first line fills it.
+    if (empty_) {
+        memo_->setPlainText(text);
+        empty_ = false;
+    } else {
+        memo_->appendPlainText(text);
+    }
+    memo_->moveCursor(QTextCursor::End);
+}
+
+}  // namespace qvb
