@@ -32,7 +32,9 @@ QString Hex(std::span<const uint8_t> bytes, const QString& separator) {
 
 constexpr int kClockBytes = 7;  // seconds, minutes, hours, day, month, weekday, year
 
-int Bcd(uint8_t b, uint8_t tensMask) { return (b & 0x0F) + 10 * ((b >> 4) & tensMask); }
+int Bcd(uint8_t b, uint8_t tensMask) {
+    return (b & 0x0F) + 10 * ((b >> 4) & tensMask);
+}
 
 QString WeekdayName(uint8_t b) {
     static const char* const kNames[] = {"", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", ""};

@@ -46,7 +46,8 @@ QString Iso15693ErrorText(uint8_t detail) {
             return QStringLiteral(
                 "The command is not supported, i.e. the request code is not recognised.");
         case 0x02:
-            return QStringLiteral("he command is not recognised, for example: a format error occurred.");
+            return QStringLiteral(
+                "he command is not recognised, for example: a format error occurred.");
         case 0x03:
             return QStringLiteral("The option is not supported.");
         case 0x0F:
@@ -57,7 +58,8 @@ QString Iso15693ErrorText(uint8_t detail) {
             return QStringLiteral(
                 "The specified block is already -locked and thus cannot be locked again");
         case 0x12:
-            return QStringLiteral("The specified block is locked and its content cannot be changed.");
+            return QStringLiteral(
+                "The specified block is locked and its content cannot be changed.");
         case 0x13:
             return QStringLiteral("The specified block was not successfully programmed.");
         case 0x14:

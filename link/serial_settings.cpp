@@ -6,7 +6,7 @@
 namespace qvb::link {
 
 namespace {
-constexpr std::array kStandardRates = {110,   300,   600,   1200,   2400,   4800,   9600,  14400,
+constexpr std::array kStandardRates = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
                                        19200, 38400, 56000, 57600, 115200, 128000, 256000};
 constexpr int kFallbackRate = 9600;
 constexpr int kDefaultRate = 19200;
@@ -25,7 +25,9 @@ int BaudRateFromText(const QString& text) {
     return kFallbackRate;
 }
 
-int DataBitsFromSetting(int value) { return value >= 5 && value <= 8 ? value : 8; }
+int DataBitsFromSetting(int value) {
+    return value >= 5 && value <= 8 ? value : 8;
+}
 
 int BaudRateForSpeedCode(int code) {
     switch (code) {
@@ -46,7 +48,9 @@ int BaudRateForSpeedCode(int code) {
     }
 }
 
-bool IsCustomSpeedCode(int code) { return code == 5 || code == 6; }
+bool IsCustomSpeedCode(int code) {
+    return code == 5 || code == 6;
+}
 
 int ParityForCode(int code) {
     switch (code) {

@@ -5,7 +5,13 @@
 namespace qvb::link {
 
 // Codes as the "ComDebug" section stores them.
-enum ParityCode { kParityNone = 0, kParityOdd = 1, kParityEven = 2, kParityMark = 3, kParitySpace = 4 };
+enum ParityCode {
+    kParityNone = 0,
+    kParityOdd = 1,
+    kParityEven = 2,
+    kParityMark = 3,
+    kParitySpace = 4
+};
 enum StopBitsCode { kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2 };
 enum FlowCode { kFlowNone = 0, kFlowHardware = 1, kFlowSoftware = 2 };
 

@@ -95,9 +95,13 @@ int64_t SerialTransport::Write(const QByteArray& bytes) {
     return written;
 }
 
-void SerialTransport::SetRts(bool on) { port_.setRequestToSend(on); }
+void SerialTransport::SetRts(bool on) {
+    port_.setRequestToSend(on);
+}
 
-void SerialTransport::SetDtr(bool on) { port_.setDataTerminalReady(on); }
+void SerialTransport::SetDtr(bool on) {
+    port_.setDataTerminalReady(on);
+}
 
 void SerialTransport::OnReadyRead() {
     const QByteArray chunk = port_.readAll();

@@ -10,8 +10,8 @@ namespace qvb::link {
 TTComXDlg* TComXDlg = nullptr;
 
 TTComXDlg::TTComXDlg(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
-                     const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed,
-                     int Parity, LogPane* Memo1, LinkSeams seams)
+                     const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed, int Parity,
+                     LogPane* Memo1, LinkSeams seams)
     : QObject(owner),
       LinkType(UseUSB),
       fTCPServer(fTCPServer),
@@ -51,16 +51,17 @@ std::unique_ptr<Transport> TTComXDlg::MakeTransport(const TransportFactory& fact
     if (LinkType != kLinkSerial && LinkType != kLinkTcp) {
         return nullptr;
     }
+    TransportSink& sink = *this;
     if (factory) {
-        return factory(*this);
+        return factory(sink);
     }
     if (LinkType == kLinkSerial) {
-        return std::make_unique<SerialTransport>(*this);
+        return std::make_unique<SerialTransport>(sink);
     }
     if (fTCPServer != 0) {
-        return std::make_unique<TcpServerTransport>(*this, static_cast<quint16>(TCPPort));
+        return std::make_unique<TcpServerTransport>(sink, static_cast<quint16>(TCPPort));
     }
-    return std::make_unique<TcpClientTransport>(*this, TCPServAddr,
+    return std::make_unique<TcpClientTransport>(sink, TCPServAddr,
                                                 static_cast<quint16>(TCPServPort));
 }
 
@@ -193,6 +194,8 @@ void TTComXDlg::ResetBoardLines() {
     transport_->SetDtr(true);
 }
 
-void TTComXDlg::CommX1Error(const QString& errorText) { AddLog(errorText, 0); }
+void TTComXDlg::CommX1Error(const QString& errorText) {
+    AddLog(errorText, 0);
+}
 
 }  // namespace qvb::link

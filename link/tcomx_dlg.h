@@ -39,10 +39,10 @@ enum RespKindCode {
 };
 
 // Time-outs of the engine, in milliseconds.
-inline constexpr uint32_t kResponseWaitMs = 2000;   // WaitResponse
+inline constexpr uint32_t kResponseWaitMs = 2000;    // WaitResponse
 inline constexpr uint32_t kLinkStateWaitMs = 12000;  // WaitLinkState
-inline constexpr int kLinkStatePollMs = 10;         // sleep between WaitLinkState checks
-inline constexpr int kResetPulseMs = 100;           // DTR low time of the hardware reset
+inline constexpr int kLinkStatePollMs = 10;          // sleep between WaitLinkState checks
+inline constexpr int kResetPulseMs = 100;            // DTR low time of the hardware reset
 // Empty drains (50 ms ticks) after which a half-received frame is dropped.
 inline constexpr int kIdleDrains = 100;
 
@@ -53,10 +53,10 @@ struct LinkSeams {
     QString iniPath;  // the settings file that holds section "ComDebug"
     // Empty: the real transport for the link type. Tests and the simulator
     // hand in their own (see MemoryTransport).
-    TransportFactory transport;
+    TransportFactory transport = {};
     // Device to open for the port number ComPort when the port is not a "COMn"
     // name (for example /dev/ttyUSB0); empty: "COM" + number.
-    QString portDevice;
+    QString portDevice = {};
 };
 
 // The link engine: the one object every frame to and from the reader goes

@@ -63,8 +63,7 @@ void TTComXDlg::DrainRing() {
 
 void TTComXDlg::ReportBadFrame() {
     AddLog(QStringLiteral("SUM EEROR"), 0);
-    const QByteArray withoutCr(reinterpret_cast<const char*>(assembler_.Frame()),
-                               assembler_.End());
+    const QByteArray withoutCr(reinterpret_cast<const char*>(assembler_.Frame()), assembler_.End());
     boxes_.Show({QStringLiteral("SUM EEROR: ") + HexDump(withoutCr), QString(),
                  MessageBoxes::Icon::Question, MessageBoxes::Buttons::Yes,
                  MessageBoxes::Owner::MainWindow});

@@ -15,7 +15,9 @@ TcpClientTransport::TcpClientTransport(TransportSink& sink, QString address, qui
     QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { OnRead(); });
 }
 
-TcpClientTransport::~TcpClientTransport() { socket_.disconnect(); }
+TcpClientTransport::~TcpClientTransport() {
+    socket_.disconnect();
+}
 
 bool TcpClientTransport::Open(const SerialSettings&) {
     active_ = true;
@@ -31,7 +33,9 @@ void TcpClientTransport::Close() {
     socket_.abort();  // reports the disconnect when a connection was up
 }
 
-int64_t TcpClientTransport::Write(const QByteArray& bytes) { return socket_.write(bytes); }
+int64_t TcpClientTransport::Write(const QByteArray& bytes) {
+    return socket_.write(bytes);
+}
 
 void TcpClientTransport::Connect() {
     if (active_) {
