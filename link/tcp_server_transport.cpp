@@ -4,8 +4,8 @@
 
 namespace qvb::link {
 
-TcpServerTransport::TcpServerTransport(TransportSink& sink, quint16 port)
-    : sink_(sink), port_(port) {
+TcpServerTransport::TcpServerTransport(TransportSink& sink, quint16 port, QHostAddress bindAddress)
+    : sink_(sink), port_(port), bindAddress_(std::move(bindAddress)) {
     QObject::connect(&server_, &QTcpServer::newConnection, [this] { OnNewConnection(); });
 }
 
@@ -21,7 +21,7 @@ bool TcpServerTransport::Open(const SerialSettings&) {
     if (server_.isListening()) {
         return true;
     }
-    if (!server_.listen(QHostAddress::Any, port_)) {
+    if (!server_.listen(bindAddress_, port_)) {
         return false;
     }
     sink_.AddLog(QStringLiteral("ServerSocket1Listen"), 0);

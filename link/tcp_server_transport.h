@@ -17,7 +17,10 @@ public:
     // event again.
     static constexpr int kReadCap = 256;
 
-    TcpServerTransport(TransportSink& sink, quint16 port);
+    // The reader may connect from anywhere on the network: all interfaces by
+    // default.
+    TcpServerTransport(TransportSink& sink, quint16 port,
+                       QHostAddress bindAddress = QHostAddress::Any);
     ~TcpServerTransport() override;
 
     bool Open(const SerialSettings& settings) override;
@@ -35,6 +38,7 @@ private:
 
     TransportSink& sink_;
     quint16 port_;
+    QHostAddress bindAddress_;
     QTcpServer server_;
     QList<QTcpSocket*> connections_;  // in order of acceptance
 };
