@@ -21,7 +21,11 @@ QString DataText(std::span<const uint8_t> frame, int from) {
 void TTComXDlg::KeepFrame(int kind) {
     const int size = assembler_.End() + 1;
     std::copy_n(assembler_.Frame(), size, RecvBuf.begin());
-    std::fill(RecvBuf.begin() + size, RecvBuf.end(), 0);
+    // Only the tail of a longer earlier frame needs clearing.
+    if (recvSize_ > size) {
+        std::fill(RecvBuf.begin() + size, RecvBuf.begin() + recvSize_, 0);
+    }
+    recvSize_ = size;
     RespKind = kind;
 }
 

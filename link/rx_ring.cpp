@@ -19,10 +19,4 @@ bool RxRing::Enqueue(const uint8_t* data, int n) {
     return true;
 }
 
-uint8_t RxRing::Take() {
-    const uint8_t byte = buf_[static_cast<size_t>(read_)];
-    read_ = (read_ + 1) % kSize;
-    return byte;
-}
-
 }  // namespace qvb::link

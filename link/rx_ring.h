@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace qvb::link {
@@ -19,7 +20,13 @@ public:
     int Waiting() const { return (write_ - read_ + kSize) % kSize; }
     int Free() const { return kSize - 1 - Waiting(); }
     // Next waiting byte; only call while Waiting() > 0.
-    uint8_t Take();
+    uint8_t Take() {
+        const uint8_t byte = buf_[static_cast<size_t>(read_)];
+        if (++read_ == kSize) {
+            read_ = 0;
+        }
+        return byte;
+    }
     void Reset() { write_ = read_ = 0; }
 
     int WritePos() const { return write_; }

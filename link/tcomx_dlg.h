@@ -159,6 +159,7 @@ private:
     FrameAssembler assembler_;
     int IdleCount = 0;
     bool fReceiving = false;
+    int recvSize_ = 0;  // bytes of RecvBuf the last kept frame used
     std::unique_ptr<Transport> transport_;
 };
 

@@ -1,4 +1,6 @@
 // Receiving, frame checks and the response waits of the link engine.
+#include <algorithm>
+
 #include "app/log/utils.h"
 #include "link/tcomx_dlg.h"
 
@@ -40,7 +42,8 @@ void TTComXDlg::DrainRing() {
     if (fRxTrace != 0) {
         trace = QStringLiteral("RX:");
     }
-    for (int i = 0; i < waiting && ring_.Waiting() > 0; ++i) {
+    int left = waiting;
+    while (left-- > 0) {
         const uint8_t byte = ring_.Take();
         if (fRxTrace != 0) {
             trace += HexByte(byte) + QLatin1Char(' ');
@@ -51,6 +54,8 @@ void TTComXDlg::DrainRing() {
                 break;
             case FrameAssembler::Result::Bad:
                 ReportBadFrame();
+                // A reopen inside the box's message loop may have emptied the ring.
+                left = std::min(left, ring_.Waiting());
                 break;
             case FrameAssembler::Result::None:
                 break;
