@@ -169,7 +169,23 @@ TEST_F(Tcp, ClientReadsAtMost1024BytesPerEvent) {
     EXPECT_EQ(Sizes(sink.chunks), (std::vector<int>{1024, 276}));
 }
 
-TEST_F(Tcp, ClientConnectAndDisconnectResetTheReceiveStateAndFollowTheFlag) {
+TEST_F(Tcp, ClientConnectAndDisconnectEachResetTheReceiveState) {
+    QTcpServer reader;
+    ASSERT_TRUE(reader.listen(kLoopback));
+    RecordingSink sink;
+    TcpClientTransport client(sink, kLoopback.toString(), reader.serverPort());
+    client.Open({});
+    ASSERT_TRUE(PumpUntil(host, [&] { return sink.connected == 1; }));
+    EXPECT_EQ(sink.resets, 1);
+    ASSERT_TRUE(PumpUntil(host, [&] { return reader.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> peer(reader.nextPendingConnection());
+    peer->disconnectFromHost();
+    ASSERT_TRUE(PumpUntil(host, [&] { return sink.connected == 0; }));
+    EXPECT_EQ(sink.resets, 2);
+    EXPECT_EQ(sink.log, (QStringList{"ClientSocket1Connect00", "ClientSocket1Disconnect00"}));
+}
+
+TEST_F(Tcp, ClientReconnectsThroughOpenLinkAndOldBytesCompleteNothing) {
     QTcpServer reader;
     ASSERT_TRUE(reader.listen(kLoopback));
     LinkSeams seams{host, boxes, dir.filePath("qvb.ini")};
