@@ -61,11 +61,8 @@ protected:
         const auto& buf = engine->RecvBuf;
         return QByteArray(reinterpret_cast<const char*>(buf.data()), buf[3] + kFrameOverhead);
     }
-    // Logs everything the engine may log.
-    void Verbose() {
-        engine->fDebugLog = 1;
-        engine->fRxTrace = 0;
-    }
+    // The debug log on, the byte trace off.
+    void Verbose() { engine->fDebugLog = 1; }
 
     QTemporaryDir dir;
     VirtualHost host;
