@@ -1,0 +1,81 @@
+// Throughput of the receive path as the timer drives it: chunks enqueued by
+// receive events, drained, assembled, checked and dispatched.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+
+#include <memory>
+#include <random>
+
+#include "app/log/log_pane.h"
+#include "app/log/virtual_host.h"
+#include "link/memory_transport.h"
+#include "link/tcomx_dlg.h"
+
+namespace {
+
+using namespace qvb::link;
+
+class YesBoxes final : public qvb::MessageBoxes {
+public:
+    Answer Show(const Request&) override { return Answer::Yes; }
+    void Beep() override {}
+};
+
+// A serial chunk as large as a busy 50 ms tick at the fastest rate could bring.
+constexpr int kChunk = 4096;
+
+void RunStream(benchmark::State& state, const QByteArray& stream) {
+    qvb::VirtualHost host;
+    YesBoxes boxes;
+    qvb::MemoryLogPane memo;
+    MemoryTransport* port = nullptr;
+    LinkSeams seams{host, boxes, QString(), [&](TransportSink& sink) {
+                        auto t = std::make_unique<MemoryTransport>(sink, nullptr);
+                        port = t.get();
+                        return t;
+                    }};
+    TTComXDlg engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    for (auto _ : state) {
+        for (qsizetype pos = 0; pos < stream.size(); pos += kChunk) {
+            port->Inject(stream.mid(pos, kChunk));
+            engine.ReceiveProc();
+        }
+    }
+    benchmark::DoNotOptimize(engine.RespKind);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
+}
+
+QByteArray AckStream() {
+    const QByteArray ack = BuildFrame(0, kAck, QByteArray("\x90") + "1050QVB01");
+    QByteArray stream;
+    while (stream.size() < (1 << 20)) {
+        stream += ack;
+    }
+    return stream;
+}
+
+// Line noise: random bytes. Its STX bytes start frames that end as dropped or
+// bad frames, so the error paths are in the figure too.
+QByteArray GarbageStream() {
+    std::mt19937 rng(1234);
+    QByteArray stream(1 << 20, '\0');
+    for (char& c : stream) {
+        c = static_cast<char>(rng());
+    }
+    return stream;
+}
+
+void BM_ReceiveAckFrames(benchmark::State& state) {
+    RunStream(state, AckStream());
+}
+void BM_ReceiveGarbage(benchmark::State& state) {
+    RunStream(state, GarbageStream());
+}
+
+BENCHMARK(BM_ReceiveAckFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiveGarbage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

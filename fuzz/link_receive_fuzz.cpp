@@ -1,0 +1,92 @@
+// Random bytes through the whole receive path: receive events in chunks of
+// random size, drains on the tick, the frame checks, the dispatcher and its
+// decoders, with every log switch on.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "app/log/log_pane.h"
+#include "app/log/virtual_host.h"
+#include "link/memory_transport.h"
+#include "link/tcomx_dlg.h"
+
+namespace {
+
+class YesBoxes final : public qvb::MessageBoxes {
+public:
+    Answer Show(const Request&) override { return Answer::Yes; }
+    void Beep() override {}
+};
+
+// Reads the fuzzer's bytes: a control byte, then a chunk of the length it says.
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool Empty() const { return pos_ >= size_; }
+    uint8_t Byte() { return Empty() ? 0 : data_[pos_++]; }
+    QByteArray Chunk(size_t n) {
+        n = std::min(n, size_ - pos_);
+        QByteArray chunk(reinterpret_cast<const char*>(data_ + pos_), static_cast<qsizetype>(n));
+        pos_ += n;
+        return chunk;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace qvb::link;
+    qvb::VirtualHost host;
+    YesBoxes boxes;
+    qvb::MemoryLogPane memo;
+    MemoryTransport* port = nullptr;
+    LinkSeams seams{host, boxes, QString(), [&](TransportSink& sink) {
+                        auto t = std::make_unique<MemoryTransport>(sink, nullptr);
+                        port = t.get();
+                        return t;
+                    }};
+    TTComXDlg engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    engine.fDebugLog = 1;
+
+    Input in(data, size);
+    engine.fRxTrace = in.Byte() & 1;
+    while (!in.Empty()) {
+        const uint8_t control = in.Byte();
+        switch (control >> 6) {
+            case 0:  // one receive event, one drain
+            case 1:
+                port->Inject(in.Chunk(control & 0x7F));
+                engine.ReceiveProc();
+                break;
+            case 2:  // a receive event without a drain, so chunks pile up
+                port->Inject(in.Chunk(static_cast<size_t>(control & 0x3F) << 4));
+                break;
+            default:  // quiet ticks, or a send that drops a half frame
+                if (control & 0x20) {
+                    engine.SendData(QByteArray(1, '\x41'));
+                } else {
+                    for (int i = 0; i < (control & 0x1F) * 4; ++i) {
+                        engine.ReceiveProc();
+                    }
+                }
+                break;
+        }
+        Check(memo.LineCount() <= qvb::kLogPaneMaxLines);
+        Check(engine.RespKind >= kKindNone && engine.RespKind <= kKindTagType);
+        Check(engine.RecvBuf[3] + kFrameOverhead <= kMaxFrameSize);
+    }
+    engine.ReceiveProc();
+    return 0;
+}

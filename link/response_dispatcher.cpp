@@ -1,0 +1,97 @@
+// Routing of checked frames: what the waits see and what the log shows.
+#include <span>
+
+#include "app/log/utils.h"
+#include "link/report_decoders.h"
+#include "link/response_texts.h"
+#include "link/tcomx_dlg.h"
+
+namespace qvb::link {
+
+namespace {
+
+QString DataText(std::span<const uint8_t> frame, int from) {
+    const int len = frame[3];
+    return BytesToText(QByteArray(reinterpret_cast<const char*>(frame.data()) + 4 + from,
+                                  std::max(len - from, 0)));
+}
+
+}  // namespace
+
+void TTComXDlg::KeepFrame(int kind) {
+    const int size = assembler_.End() + 1;
+    std::copy_n(assembler_.Frame(), size, RecvBuf.begin());
+    // Only the tail of a longer earlier frame needs clearing.
+    if (recvSize_ > size) {
+        std::fill(RecvBuf.begin() + size, RecvBuf.begin() + recvSize_, 0);
+    }
+    recvSize_ = size;
+    RespKind = kind;
+}
+
+void TTComXDlg::DispatchResponse() {
+    const std::span<const uint8_t> frame(assembler_.Frame(),
+                                         static_cast<size_t>(assembler_.End() + 1));
+    const auto log = [this](const QStringList& lines) {
+        for (const QString& line : lines) {
+            AddLog(line, 0);
+        }
+    };
+    switch (frame[2]) {
+        case kAck:
+            KeepFrame(kKindAck);
+            break;
+        case kNack:
+            KeepFrame(kKindNack);
+            AddLog(NackText(frame[4], frame[5]), 0);
+            break;
+        case kResultText:
+            RespKind = kKindResultText;
+            CheckResultText(DataText(frame, 0));
+            break;
+        case kMessage:
+            if (frame[4] == 'M') {
+                AddLog(DataText(frame, 1), 0);
+            }
+            break;
+        case kGateReport:
+            KeepFrame(kKindGate);
+            break;
+        case kUid2Report:
+            RespKind = kKindUid2;
+            AddLog(Uid2Line(frame), 0);
+            break;
+        case kTagTextReportL:
+            RespKind = kKindTagTextL;
+            break;
+        case kLcdReport:
+            RespKind = kKindLcd;
+            log(LcdReportLines(frame));
+            break;
+        case kTagTextReportD:
+            RespKind = kKindTagTextD;
+            break;
+        case kMultiTagReport:
+            RespKind = kKindMultiTag;
+            break;
+        case kTagTypeReport:
+            RespKind = kKindTagType;
+            log(TagTypeReportLines(frame));
+            break;
+        default:
+            AddLog(QStringLiteral("レスポンスフォーマットエラー"), 0);
+            break;
+    }
+}
+
+void TTComXDlg::CheckResultText(const QString& text) {
+    if (text == QLatin1String("OK")) {
+        fUpdateResult = 1;
+        fUpdateOK = 1;
+    } else if (text == QLatin1String("BR")) {
+        fUpdateResult = 1;
+        fUpdateOK = 0;
+    }
+}
+
+}  // namespace qvb::link

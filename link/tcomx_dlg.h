@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "app/log/host.h"
+#include "app/log/log_pane.h"
+#include "app/log/message_boxes.h"
+#include "app/log/timer_check.h"
+#include "link/frame.h"
+#include "link/frame_assembler.h"
+#include "link/rx_ring.h"
+#include "link/serial_settings.h"
+#include "link/transport.h"
+
+namespace qvb::link {
+
+// LinkType, the "UseUSB" setting. Any value other than these two means no link.
+enum LinkTypeCode { kLinkSerial = 0, kLinkNone = 1, kLinkTcp = 2 };
+
+// RespKind: what the dispatcher saw last (0 after every send).
+enum RespKindCode {
+    kKindNone = 0,
+    kKindAck = 2,
+    kKindResultText = 3,
+    kKindTagTextD = 4,
+    kKindMultiTag = 5,
+    kKindNack = 6,
+    kKindUid2 = 7,
+    kKindTagTextL = 8,
+    kKindGate = 9,
+    kKindLcd = 10,
+    kKindTagType = 11,
+};
+
+// Time-outs of the engine, in milliseconds.
+inline constexpr uint32_t kResponseWaitMs = 2000;    // WaitResponse
+inline constexpr uint32_t kLinkStateWaitMs = 12000;  // WaitLinkState
+inline constexpr int kLinkStatePollMs = 10;          // sleep between WaitLinkState checks
+inline constexpr int kResetPulseMs = 100;            // DTR low time of the hardware reset
+// Empty drains (50 ms ticks) after which a half-received frame is dropped.
+inline constexpr int kIdleDrains = 100;
+
+// What the engine needs from its surroundings besides the settings.
+struct LinkSeams {
+    Host& host;
+    MessageBoxes& boxes;
+    QString iniPath;  // the settings file that holds section "ComDebug"
+    // Empty: the real transport for the link type. Tests and the simulator
+    // hand in their own (see MemoryTransport).
+    TransportFactory transport = {};
+    // Device to open for the port number ComPort when the port is not a "COMn"
+    // name (for example /dev/ttyUSB0); empty: "COM" + number.
+    QString portDevice = {};
+};
+
+// The link engine: the one object every frame to and from the reader goes
+// through. A QObject that is never shown; owned by the main window from the
+// start-up connection to the close.
+class TTComXDlg final : public QObject, private TransportSink {
+public:
+    TTComXDlg(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
+              const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed, int Parity,
+              LogPane* Memo1, LinkSeams seams);
+    ~TTComXDlg() override;
+
+    // --- link ---------------------------------------------------------------
+    bool IsLinkOpen() const;
+    void OpenLink();
+    void ReopenLink(uint8_t portNo);
+    bool WaitLinkState(int state);
+    // Bytes handed to the transport; 0 when nothing could be sent.
+    int SendData(const uint8_t* bytes, int count);
+    int SendData(const QByteArray& frame);
+    // One log line when fDebugLog is on or force is non-zero.
+    void AddLog(const QString& text, int force) override;
+    // Section "ComDebug" of the settings file.
+    void LoadComDebug();
+    // False when the file was left unchanged (read-only, not creatable,
+    // custom rate, write failure).
+    bool SaveComDebug();
+    // The engine's part of the main window's close.
+    void FormCloseQuery();
+
+    // --- receiving and waiting --------------------------------------------
+    void ReceiveProc();
+    bool WaitResponse();
+    bool WaitResponseKind(int kind, uint32_t timeoutMs);
+    void RequestRomVersion();
+    void RequestModelName();
+    void CommX1Error(const QString& errorText) override;
+
+    // --- dispatch (called by ReceiveProc for every good frame) --------------
+    void DispatchResponse();
+    void CheckResultText(const QString& text);
+
+    // --- what the main window uses ------------------------------------------
+    // Timer1Timer: receive processing when the link is not serial or the
+    // serial port is open.
+    void Timer1Tick();
+    // MnESP32ResetClick: RTS on, DTR on, DTR off, 100 ms, DTR on. Only while the
+    // serial port is open.
+    void ResetBoardLines();
+    bool IsSerialOpen() const;
+    // For the start-up log: the serial port's name and speed text.
+    QString PortName() const { return serial_.portName; }
+    QString SpeedText() const { return link::SpeedText(serial_); }
+    const SerialSettings& PortSettings() const { return serial_; }
+
+    // --- state other parts read ---------------------------------------------
+    int LinkType;
+    int fConnected = 0;
+    int fTCPServer;
+    int TCPPort;
+    int TCPServPort;
+    QString TCPServAddr;
+    uint8_t IDNo = 0;
+    int fDebugLog = 0;
+    int fRxTrace = 0;
+    int fDispCont1 = 1;
+    int MAX_REC_NO = 200;
+    // The last ACK, NACK or gate frame, STX to CR; zero after its CR. LEN at
+    // index 3, DATA from index 4.
+    std::array<uint8_t, kMaxFrameSize> RecvBuf{};
+    int RespKind = kKindNone;
+    int fUpdateResult = 0;
+    int fUpdateOK = 0;
+
+private:
+    // TransportSink
+    void Enqueue(const uint8_t* data, int n) override;
+    void SetConnected(int connected) override { fConnected = connected; }
+    void ResetReceive() override;
+
+    std::unique_ptr<Transport> MakeTransport(const TransportFactory& factory);
+    QString PortNameFor(int portNo) const;
+    void CloseForReopen();
+    void OpenSerial();
+    bool ResponseVerdict(bool boxOnNackZero);
+    void DrainRing();
+    void ReportBadFrame();
+    void KeepFrame(int kind);
+
+    Host& host_;
+    MessageBoxes& boxes_;
+    QString iniPath_;
+    QString portDevice_;
+    int comPort_;  // the port number given at creation
+    int portNo_;   // the port number now in use
+    LogPane* memo_;
+    TimerCheck timer_;
+    SerialSettings serial_;
+    RxRing ring_;
+    FrameAssembler assembler_;
+    int IdleCount = 0;
+    bool fReceiving = false;
+    int recvSize_ = 0;  // bytes of RecvBuf the last kept frame used
+    std::unique_ptr<Transport> transport_;
+};
+
+// The engine while it exists; set and cleared by its creator.
+extern TTComXDlg* TComXDlg;
+
+}  // namespace qvb::link

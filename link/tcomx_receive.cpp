@@ -1,0 +1,138 @@
+// Receiving, frame checks and the response waits of the link engine.
+#include <algorithm>
+
+#include "app/log/utils.h"
+#include "link/tcomx_dlg.h"
+
+namespace qvb::link {
+
+void TTComXDlg::Enqueue(const uint8_t* data, int n) {
+    if (!ring_.Enqueue(data, n)) {
+        AddLog(QStringLiteral("RX OVERFLOW: %1 bytes dropped").arg(n), 0);
+    }
+}
+
+void TTComXDlg::ResetReceive() {
+    ring_.Reset();
+    IdleCount = 0;
+    assembler_.Reset();
+}
+
+void TTComXDlg::ReceiveProc() {
+    if (fReceiving) {
+        return;  // re-entered from a dialog's message loop inside a drain
+    }
+    fReceiving = true;
+    DrainRing();
+    fReceiving = false;
+}
+
+void TTComXDlg::DrainRing() {
+    const int waiting = ring_.Waiting();
+    if (waiting == 0) {
+        if (IdleCount > 0) {
+            --IdleCount;
+        } else {
+            assembler_.Reset();
+        }
+        return;
+    }
+    IdleCount = kIdleDrains;
+    QString trace;
+    if (fRxTrace != 0) {
+        trace = QStringLiteral("RX:");
+    }
+    int left = waiting;
+    while (left-- > 0) {
+        const uint8_t byte = ring_.Take();
+        if (fRxTrace != 0) {
+            trace += HexByte(byte) + QLatin1Char(' ');
+        }
+        switch (assembler_.Feed(byte)) {
+            case FrameAssembler::Result::Good:
+                DispatchResponse();
+                break;
+            case FrameAssembler::Result::Bad:
+                ReportBadFrame();
+                // A reopen inside the box's message loop may have emptied the ring.
+                left = std::min(left, ring_.Waiting());
+                break;
+            case FrameAssembler::Result::None:
+                break;
+        }
+    }
+    if (fRxTrace != 0) {
+        AddLog(trace, 0);
+    }
+}
+
+void TTComXDlg::ReportBadFrame() {
+    AddLog(QStringLiteral("SUM EEROR"), 0);
+    const QByteArray withoutCr(reinterpret_cast<const char*>(assembler_.Frame()), assembler_.End());
+    boxes_.Show({QStringLiteral("SUM EEROR: ") + HexDump(withoutCr), QString(),
+                 MessageBoxes::Icon::Question, MessageBoxes::Buttons::Yes,
+                 MessageBoxes::Owner::MainWindow});
+}
+
+bool TTComXDlg::ResponseVerdict(bool boxOnNackZero) {
+    switch (RecvBuf[2]) {
+        case kAck:
+            return true;
+        case kNack:
+            AddLog(QStringLiteral("NACK 受信"), 0);
+            if (boxOnNackZero && RecvBuf[4] == 0x00) {
+                boxes_.Show({QStringLiteral("NACK : 0x00"), QString(), MessageBoxes::Icon::None,
+                             MessageBoxes::Buttons::Ok, MessageBoxes::Owner::MainWindow});
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool TTComXDlg::WaitResponse() {
+    timer_(TimerCheck::kStart, kResponseWaitMs);
+    for (;;) {
+        host_.Pump();
+        if (RespKind != kKindNone) {
+            return ResponseVerdict(true);
+        }
+        if (timer_(TimerCheck::kTest, kResponseWaitMs) != 0) {
+            AddLog(QStringLiteral("レスポンス待ち　タイムオーバー"), 0);
+            return false;
+        }
+    }
+}
+
+bool TTComXDlg::WaitResponseKind(int kind, uint32_t timeoutMs) {
+    timer_(TimerCheck::kStart, timeoutMs);
+    for (;;) {
+        host_.Pump();
+        if (RespKind == kind) {
+            return ResponseVerdict(false);
+        }
+        if (timer_(TimerCheck::kTest, timeoutMs) != 0) {
+            AddLog(QStringLiteral("レスポンス待ち　タイムオーバー"), 0);
+            return false;
+        }
+    }
+}
+
+void TTComXDlg::RequestRomVersion() {
+    const QByteArray frame = BuildRequest(IDNo, QByteArray(1, static_cast<char>(kSubRomVersion)));
+    if (fDebugLog != 0) {
+        AddLog(HexDump(frame), 0);
+    }
+    SendData(frame);
+}
+
+void TTComXDlg::RequestModelName() {
+    const QByteArray frame = BuildRequest(IDNo, QByteArray(1, static_cast<char>(kSubModelName)));
+    if (fDebugLog != 0) {
+        AddLog(QStringLiteral("機種名（ModelName）の取得"), 0);
+        AddLog(HexDump(frame), 0);
+    }
+    SendData(frame);
+}
+
+}  // namespace qvb::link

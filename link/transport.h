@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "link/serial_settings.h"
+
+namespace qvb::link {
+
+// What a transport reports to the link engine. Every call arrives on the GUI
+// thread from the transport's own events.
+class TransportSink {
+public:
+    // Received bytes; only queued here, frames are assembled on the timer tick.
+    virtual void Enqueue(const uint8_t* data, int n) = 0;
+    virtual void AddLog(const QString& text, int force) = 0;
+    // A receive or transmit fault of the serial port, as the error set's text.
+    virtual void CommX1Error(const QString& errorText) = 0;
+    // The engine's fConnected flag, kept by the socket events.
+    virtual void SetConnected(int connected) = 0;
+    // Drops unread bytes and a half-received frame.
+    virtual void ResetReceive() = 0;
+
+protected:
+    ~TransportSink() = default;
+};
+
+// One way of carrying frames: the serial port, a TCP server or client, or an
+// in-memory pair for tests and the board simulator.
+class Transport {
+public:
+    virtual ~Transport() = default;
+
+    // Serial transports open the port with these settings and report whether
+    // it opened. Socket transports, set up at construction, ignore them and
+    // start listening or connecting; the connection itself comes later as
+    // SetConnected.
+    virtual bool Open(const SerialSettings& settings) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Bytes handed over, or -1 on failure.
+    virtual int64_t Write(const QByteArray& bytes) = 0;
+
+    // Serial control lines; nothing on other transports.
+    virtual void SetRts(bool) {}
+    virtual void SetDtr(bool) {}
+};
+
+using TransportFactory = std::function<std::unique_ptr<Transport>(TransportSink&)>;
+
+}  // namespace qvb::link

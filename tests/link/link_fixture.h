@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/log/log_pane.h"
+#include "app/log/virtual_host.h"
+#include "link/memory_transport.h"
+#include "link/tcomx_dlg.h"
+#include "tests/support/fake_message_boxes.h"
+
+namespace qvb::link::test {
+
+inline QByteArray Hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
+
+// The engine on an in-memory serial port under virtual time. Frames the engine
+// sends are collected in `sent`; Receive() delivers bytes as a serial receive
+// event would.
+class LinkFixture : public ::testing::Test {
+protected:
+    struct Options {
+        int linkType = kLinkSerial;
+        int comPort = 3;
+        int speedCode = 0;
+        int parityCode = 0;
+        bool openFails = false;
+        QString portDevice = {};
+    };
+
+    void Create() { Create(Options()); }
+    void Create(const Options& o) {
+        LinkSeams seams{host, boxes, IniPath(), nullptr, o.portDevice};
+        seams.transport = [this, o](TransportSink& sink) {
+            auto t = std::make_unique<MemoryTransport>(
+                sink, [this](const QByteArray& bytes) { sent.push_back(bytes); });
+            t->SetOpenFails(o.openFails);
+            port = t.get();
+            return t;
+        };
+        engine = std::make_unique<TTComXDlg>(nullptr, 0, 0, 0, QString(), o.linkType, o.comPort,
+                                             o.speedCode, o.parityCode, &memo, seams);
+    }
+
+    QString IniPath() const { return dir.filePath("qvb.ini"); }
+    void Receive(const QByteArray& bytes) { port->Inject(bytes); }
+    void Receive(const char* hex) { Receive(Hex(hex)); }
+    // One Timer1 tick's worth of receive processing.
+    void Drain(int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            engine->ReceiveProc();
+        }
+    }
+    QByteArray RecvFrame() const {
+        const auto& buf = engine->RecvBuf;
+        return QByteArray(reinterpret_cast<const char*>(buf.data()), buf[3] + kFrameOverhead);
+    }
+    // The debug log on, the byte trace off.
+    void Verbose() { engine->fDebugLog = 1; }
+
+    QTemporaryDir dir;
+    VirtualHost host;
+    MemoryLogPane memo;
+    qvb::test::FakeMessageBoxes boxes;
+    MemoryTransport* port = nullptr;
+    std::vector<QByteArray> sent;
+    std::unique_ptr<TTComXDlg> engine;
+};
+
+}  // namespace qvb::link::test
