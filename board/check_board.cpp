@@ -8,19 +8,19 @@ constexpr int kSettleMs = 1000;             // pause after a restart or a failed
 constexpr uint32_t kLateAckWaitMs = 45000;  // a board re-enumerating its USB port
 constexpr uint32_t kNetworkReadMs = 2000;
 
-std::unique_ptr<WaitDialog> OpenCheckDialog(Host& host, OperationUi& ui) {
-    auto dialog = ui.waitDialogs.Create();
+std::unique_ptr<WaitDialog> OpenCheckDialog(MainContext& ctx) {
+    auto dialog = ctx.ui.waitDialogs->Create();
     dialog->SetButtonVisible(false);
     dialog->SetProgressVisible(true);
     dialog->SetMarquee(true);
     dialog->SetCaption(QStringLiteral("しばらくお待ちください"));
     const QString step = QStringLiteral("------- Check QVB ----------");
     dialog->SetStepText(step);
-    ui.setStatusText(step);
-    host.Pump();
+    ctx.ui.setStatusText(step);
+    ctx.host.Pump();
     dialog->Show();
-    host.Pump();
-    ui.setMainWindowEnabled(false);
+    ctx.host.Pump();
+    ctx.ui.setEnabled(false);
     return dialog;
 }
 
@@ -64,15 +64,14 @@ bool SwitchInNormalRun(BoardRequests& board, Host& host, AppLog& log, MainState&
 
 }  // namespace
 
-bool CheckBoard(BoardRequests& board, Host& host, AppLog& log, MainState& state, OperationUi& ui,
-                uint32_t timeoutMs, bool usbModeRun) {
-    const std::unique_ptr<WaitDialog> dialog = OpenCheckDialog(host, ui);
-    bool result = usbModeRun ? SwitchToUsbMode(board, host, state, timeoutMs)
-                             : SwitchInNormalRun(board, host, log, state, timeoutMs);
+bool CheckBoard(MainContext& ctx, BoardRequests& board, uint32_t timeoutMs, bool usbModeRun) {
+    const std::unique_ptr<WaitDialog> dialog = OpenCheckDialog(ctx);
+    bool result = usbModeRun ? SwitchToUsbMode(board, ctx.host, ctx.state, timeoutMs)
+                             : SwitchInNormalRun(board, ctx.host, ctx.log, ctx.state, timeoutMs);
     if (result) {
-        host.SleepMs(kSettleMs);
+        ctx.host.SleepMs(kSettleMs);
         result = board.ReadNetworkParameters(kNetworkReadMs);
-    } else if (state.settings.USBWait_Mode == 0) {
+    } else if (ctx.state.settings.USBWait_Mode == 0) {
         board.RestartBoard(timeoutMs);
     }
     dialog->Close();
