@@ -58,9 +58,10 @@ bool BoardRequests::ShortWait() {
 }
 
 QByteArray BoardRequests::Answer() const {
+    // The whole buffer: positions past a short answer read as the zeros the
+    // engine leaves there, never outside it.
     const auto& buf = Engine()->RecvBuf;
-    const int size = std::min<int>(buf[3] + link::kFrameOverhead, static_cast<int>(buf.size()));
-    return QByteArray(reinterpret_cast<const char*>(buf.data()), size);
+    return QByteArray(reinterpret_cast<const char*>(buf.data()), static_cast<int>(buf.size()));
 }
 
 bool BoardRequests::GetOperationMode(uint16_t& place, uint32_t timeoutMs) {

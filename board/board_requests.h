@@ -40,7 +40,8 @@ public:
     bool Send(const QByteArray& data, bool dumpFrame = true);
     bool AckWait(uint32_t timeoutMs);
     bool ShortWait();
-    // The answer the engine kept (ACK, NACK or gate frame), STX to CR.
+    // The engine's response buffer: the ACK, NACK or gate frame it kept last,
+    // STX first, zeros after its CR.
     QByteArray Answer() const;
 
     // The PC-side TCP link settings follow the board's network parameters.

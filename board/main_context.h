@@ -7,6 +7,7 @@
 #include "app/log/host.h"
 #include "app/log/log_pane.h"
 #include "app/log/message_boxes.h"
+#include "app/log/timer_check.h"
 #include "board/main_state.h"
 #include "board/wait_dialog.h"
 
@@ -17,6 +18,8 @@ struct MainWindowUi {
     WaitDialogFactory* waitDialogs = nullptr;
     std::function<void(const QString&)> setStatusText;
     std::function<void(bool)> setEnabled;
+    // The main window's 50 ms receive tick (Timer1), for a link reopened late.
+    std::function<void()> startTimer1;
 };
 
 // Everything the main window's operations share: time and waiting, the log,
@@ -28,6 +31,8 @@ struct MainContext {
     MessageBoxes& boxes;
     MainState& state;
     MainWindowUi& ui;
+    // The main window's own deadline, separate from the engine's.
+    TimerCheck& timer;
 };
 
 }  // namespace qvb
