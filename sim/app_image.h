@@ -19,14 +19,14 @@ struct AppDescription {
 
 // What BuildAppImage writes. The size is exact and must be a multiple of 16.
 struct AppImageSpec {
-    int64_t size = 1616880;
+    qsizetype size = 1616880;
     AppDescription description{"1050QVB00", "qvb_interface_board", "00:00:00", "Jan  1 2026",
                                "v4.4.7"};
 };
 
 // Smallest image BuildAppImage can lay out: the flash-mapped code segment
 // has to sit at its 64 KiB-aligned file offset.
-inline constexpr int64_t kMinAppImageSize = 0x10000 + 0x100;
+inline constexpr qsizetype kMinAppImageSize = 0x10000 + 0x100;
 
 // A valid application image (header, extended header for the ESP32, DROM with
 // the app description, DRAM, IRAM, a padding segment, IROM, checksum and the

@@ -27,6 +27,7 @@ void PrintOut(const QString& line) {
 
 struct LinkChoice {
     std::unique_ptr<SimLink> link;
+    QString device;  // PTY path, empty for TCP
     QString error;
 };
 
@@ -40,11 +41,7 @@ LinkChoice OpenLink(const QCommandLineParser& p) {
         return c;
     }
     if (p.isSet(QStringLiteral("pty"))) {
-        QString device;
-        c.link = OpenPtyLink(p.value(QStringLiteral("link")), &device, &c.error);
-        if (c.link) {
-            PrintOut(device);  // the first line a caller reads
-        }
+        c.link = OpenPtyLink(p.value(QStringLiteral("link")), &c.device, &c.error);
     } else if (p.isSet(QStringLiteral("tcp-server"))) {
         bool ok = false;
         const uint port = p.value(QStringLiteral("tcp-server")).toUInt(&ok);
@@ -99,6 +96,9 @@ int main(int argc, char** argv) {
                      .arg(scenario->otaPort)
                      .arg(error));
         return 1;
+    }
+    if (!link.device.isEmpty()) {
+        PrintOut(link.device);  // the first line a caller reads: the board is ready
     }
     QuitOnStopSignals();
     if (parser.isSet(QStringLiteral("exit-after-ms"))) {
