@@ -82,6 +82,9 @@ struct FlipCase {
     qsizetype offset;  // negative: from the end
     ImageFault fault;
 };
+void PrintTo(const FlipCase& c, std::ostream* os) {
+    *os << c.where;
+}
 
 class FlippedByte : public ::testing::TestWithParam<FlipCase> {};
 

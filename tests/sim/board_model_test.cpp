@@ -32,6 +32,9 @@ struct AnswerCase {
     const char* request;  // data bytes of the request
     const char* answer;   // the whole answer frame
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BoardAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -187,6 +190,9 @@ struct UploadCase {
     const char* resultFrame;
     const char* versionAfterRestart;
 };
+void PrintTo(const UploadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UploadResults : public ::testing::TestWithParam<UploadCase> {};
 

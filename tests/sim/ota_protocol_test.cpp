@@ -23,6 +23,9 @@ struct AuthCase {
     AuthScheme scheme;
     const char* response;
 };
+void PrintTo(const AuthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AuthResponses : public ::testing::TestWithParam<AuthCase> {};
 

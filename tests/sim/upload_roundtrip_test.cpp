@@ -74,6 +74,9 @@ struct FailureCase {
     QString line;
     QString simTrace;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UploadFailure : public ::testing::TestWithParam<FailureCase> {};
 
