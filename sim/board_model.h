@@ -56,7 +56,8 @@ struct UploadOutcome {
 //
 // A request whose SUM is wrong is answered with NACK 0x42 (command checksum
 // error), as the reader firmware does for any corrupted command; a frame whose
-// CR position holds another byte never completes and gets no answer. A request
+// CR position holds another byte never completes and gets no answer (the byte
+// after it goes with it, as frames are assembled on both sides). A request
 // with an unknown command or sub-command gets NACK 0x44, one with the wrong
 // number of data bytes NACK 0x41.
 class BoardModel {

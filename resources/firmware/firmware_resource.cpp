@@ -2,6 +2,8 @@
 
 namespace qvb {
 
-QString FirmwareResourcePath() { return QStringLiteral(":/firmware/" QVB_FIRMWARE_ID); }
+QString FirmwareResourcePath() {
+    return QStringLiteral(":/firmware/" QVB_FIRMWARE_ID);
+}
 
 }  // namespace qvb
