@@ -18,7 +18,7 @@ struct AppDescription {
 };
 
 // What BuildAppImage writes. The size is exact and must be a multiple of 16.
-struct AppImageSpec {
+struct AppImageOptions {
     qsizetype size = 1616880;
     AppDescription description{"1050QVB00", "qvb_interface_board", "00:00:00", "Jan  1 2026",
                                "v4.4.7"};
@@ -31,7 +31,7 @@ inline constexpr qsizetype kMinAppImageSize = 0x10000 + 0x100;
 // A valid application image (header, extended header for the ESP32, DROM with
 // the app description, DRAM, IRAM, a padding segment, IROM, checksum and the
 // appended SHA-256), filled deterministically. Empty when the size does not fit.
-QByteArray BuildAppImage(const AppImageSpec& spec);
+QByteArray BuildAppImage(const AppImageOptions& options);
 
 enum class ImageFault {
     None,

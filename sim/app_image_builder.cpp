@@ -84,13 +84,14 @@ QByteArray Header(int segments) {
 
 }  // namespace
 
-QByteArray BuildAppImage(const AppImageSpec& spec) {
-    if (spec.size < kMinAppImageSize || spec.size % 16 != 0 || spec.size > 16 * 1024 * 1024) {
+QByteArray BuildAppImage(const AppImageOptions& options) {
+    if (options.size < kMinAppImageSize || options.size % 16 != 0 ||
+        options.size > 16 * 1024 * 1024) {
         return {};
     }
     QByteArray image = Header(5);
     uint8_t checksum = kChecksumSeed;
-    QByteArray drom = AppDescriptionBytes(spec.description);
+    QByteArray drom = AppDescriptionBytes(options.description);
     drom += Filler(kDromLength - kAppDescSize, 0x3F40);
     AppendSegment(image, kAppDescLoadAddress, drom, checksum);
     AppendSegment(image, kDramLoad, Filler(kDramLength, 0x3FFB), checksum);
@@ -107,7 +108,7 @@ QByteArray BuildAppImage(const AppImageSpec& spec) {
         checksum);
 
     // IROM takes whatever is left so the file ends exactly at the requested size.
-    const qsizetype segmentsEnd = iromData + (spec.size - kHashSize - 1 - iromData) / 4 * 4;
+    const qsizetype segmentsEnd = iromData + (options.size - kHashSize - 1 - iromData) / 4 * 4;
     AppendSegment(image, kIromLoad, Filler(static_cast<int>(segmentsEnd - iromData), 0x400D),
                   checksum);
 

@@ -42,7 +42,7 @@ std::array<uint8_t, 25> DefaultTcpIpBlock() {
     return block;
 }
 
-// A request's expected LEN; 0 = any length is checked by its handler.
+// Whether LEN fits the sub-command; parameter writes check their value later.
 bool LengthFits(uint8_t sub, int len) {
     switch (sub) {
         case link::kSubReadState:

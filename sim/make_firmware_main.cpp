@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a test ESP32 application image"));
     parser.addHelpOption();
-    const qvb::sim::AppImageSpec defaults;
+    const qvb::sim::AppImageOptions defaults;
     const QDateTime now = QDateTime::currentDateTime();
     parser.addOptions({
         {{QStringLiteral("o"), QStringLiteral("output")},
@@ -34,14 +34,14 @@ int main(int argc, char** argv) {
     });
     parser.process(app);
 
-    qvb::sim::AppImageSpec spec;
+    qvb::sim::AppImageOptions options;
     bool ok = false;
-    spec.size = parser.value(QStringLiteral("size")).toLongLong(&ok);
-    spec.description.version = parser.value(QStringLiteral("version")).toLatin1();
-    spec.description.projectName = parser.value(QStringLiteral("project")).toLatin1();
-    spec.description.compileDate = parser.value(QStringLiteral("date")).toLatin1();
-    spec.description.compileTime = parser.value(QStringLiteral("time")).toLatin1();
-    const QByteArray image = ok ? qvb::sim::BuildAppImage(spec) : QByteArray();
+    options.size = parser.value(QStringLiteral("size")).toLongLong(&ok);
+    options.description.version = parser.value(QStringLiteral("version")).toLatin1();
+    options.description.projectName = parser.value(QStringLiteral("project")).toLatin1();
+    options.description.compileDate = parser.value(QStringLiteral("date")).toLatin1();
+    options.description.compileTime = parser.value(QStringLiteral("time")).toLatin1();
+    const QByteArray image = ok ? qvb::sim::BuildAppImage(options) : QByteArray();
     if (image.isEmpty()) {
         std::fprintf(stderr,
                      "qvb-make-firmware: size must be a multiple of 16 between %lld and 16 MiB\n",

@@ -55,26 +55,26 @@ TEST(AppImage, FlashMappedSegmentsAreAligned) {
 
 TEST(AppImage, ExactSizesAndRefusedSizes) {
     for (const qsizetype size : {kMinAppImageSize, qsizetype(200000), qsizetype(1616880)}) {
-        AppImageSpec spec;
-        spec.size = size;
-        const QByteArray image = BuildAppImage(spec);
+        AppImageOptions options;
+        options.size = size;
+        const QByteArray image = BuildAppImage(options);
         EXPECT_EQ(image.size(), size);
         EXPECT_TRUE(CheckAppImage(image).Ok()) << size;
     }
     for (const qsizetype size : {qsizetype(0), kMinAppImageSize - 16, qsizetype(200008)}) {
-        AppImageSpec spec;
-        spec.size = size;
-        EXPECT_TRUE(BuildAppImage(spec).isEmpty()) << size;
+        AppImageOptions options;
+        options.size = size;
+        EXPECT_TRUE(BuildAppImage(options).isEmpty()) << size;
     }
 }
 
 TEST(AppImage, SameArgumentsSameBytes) {
-    AppImageSpec spec;
-    spec.size = 100000;
-    EXPECT_EQ(BuildAppImage(spec), BuildAppImage(spec));
-    AppImageSpec other = spec;
+    AppImageOptions options;
+    options.size = 100000;
+    EXPECT_EQ(BuildAppImage(options), BuildAppImage(options));
+    AppImageOptions other = options;
     other.description.version = "1050QVB01";
-    EXPECT_NE(BuildAppImage(spec), BuildAppImage(other));
+    EXPECT_NE(BuildAppImage(options), BuildAppImage(other));
 }
 
 struct FlipCase {
