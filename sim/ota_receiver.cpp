@@ -28,7 +28,12 @@ OtaReceiver::OtaReceiver(const Scenario& scenario, Hooks hooks, QObject* parent)
     connect(&silence_, &QTimer::timeout, this, [this] { OnSilence(); });
 }
 
-OtaReceiver::~OtaReceiver() = default;
+// A transfer cut short by the program's end is not reported as a failed upload.
+OtaReceiver::~OtaReceiver() {
+    if (tcp_) {
+        QObject::disconnect(tcp_.get(), nullptr, this, nullptr);
+    }
+}
 
 bool OtaReceiver::Listen(uint16_t port, QString* error) {
     if (!udp_.bind(QHostAddress(QHostAddress::LocalHost), port)) {

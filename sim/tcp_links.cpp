@@ -59,6 +59,9 @@ public:
         QObject::connect(&socket_, &QTcpSocket::errorOccurred, [this] { retry_.start(); });
         Connect();
     }
+    // The socket reports its own teardown as a disconnection; no retry then.
+    ~TcpClientLink() override { QObject::disconnect(&socket_, nullptr, nullptr, nullptr); }
+
     void Write(const QByteArray& bytes) override {
         if (socket_.state() == QAbstractSocket::ConnectedState) {
             socket_.write(bytes);

@@ -1,3 +1,5 @@
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 #include "sim/espota_options.h"
@@ -60,6 +62,17 @@ TEST(EspotaProgram, RefusalsAndMissingArgumentsExitOne) {
     const auto missing = RunEspota({QStringLiteral("-i"), QStringLiteral("127.0.0.1")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.endsWith(QStringLiteral(" [CRITICAL]: Not enough arguments.\n")));
+}
+
+// The PC port is taken: the uploader cannot listen for the board.
+TEST(EspotaProgram, ListenFailed) {
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const auto run = testing::RunEspota({QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                                         QStringLiteral("-P"), QString::number(taken.serverPort()),
+                                         QStringLiteral("-f"), testing::DefaultImagePath()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral(" [ERROR]: Listen Failed\n")));
 }
 
 }  // namespace
