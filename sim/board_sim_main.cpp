@@ -56,11 +56,22 @@ LinkChoice OpenLink(const QCommandLineParser& p) {
     return c;
 }
 
+// -1 when not set, -2 when malformed.
+int ExitAfterMs(const QCommandLineParser& p) {
+    if (!p.isSet(QStringLiteral("exit-after-ms"))) {
+        return -1;
+    }
+    bool ok = false;
+    const int ms = p.value(QStringLiteral("exit-after-ms")).toInt(&ok);
+    return ok && ms >= 0 ? ms : -2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvb-board-sim"));
+    QuitOnStopSignals();  // before anyone learns the PTY path and may stop us
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Simulated PL7 interface board"));
     parser.addHelpOption();
@@ -85,6 +96,11 @@ int main(int argc, char** argv) {
         PrintErr(QStringLiteral("qvb-board-sim: ") + error);
         return 1;
     }
+    const int exitAfterMs = ExitAfterMs(parser);
+    if (exitAfterMs < -1) {
+        PrintErr(QStringLiteral("qvb-board-sim: --exit-after-ms wants a number of ms"));
+        return 1;
+    }
     LinkChoice link = OpenLink(parser);
     if (!link.link) {
         PrintErr(QStringLiteral("qvb-board-sim: ") + link.error);
@@ -100,10 +116,8 @@ int main(int argc, char** argv) {
     if (!link.device.isEmpty()) {
         PrintOut(link.device);  // the first line a caller reads: the board is ready
     }
-    QuitOnStopSignals();
-    if (parser.isSet(QStringLiteral("exit-after-ms"))) {
-        QTimer::singleShot(parser.value(QStringLiteral("exit-after-ms")).toInt(), &app,
-                           &QCoreApplication::quit);
+    if (exitAfterMs >= 0) {
+        QTimer::singleShot(exitAfterMs, &app, &QCoreApplication::quit);
     }
     const int rc = app.exec();
     PrintOut(session.StateLine());

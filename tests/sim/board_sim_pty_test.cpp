@@ -1,3 +1,6 @@
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -97,6 +100,19 @@ TEST(BoardSimProgram, UploadedVersionAfterRestart) {
     EXPECT_EQ(sim.Stop(), 0);
 }
 
+TEST(BoardSimProgram, LinkNamesThePtyWhileItRuns) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("qvb-board"));
+    BoardSim sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--link"), link}));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), sim.Device());
+    PtyClient pc(link);
+    ASSERT_TRUE(pc.Open());
+    EXPECT_EQ(pc.Ask(Hex("0A"), 8), Hex("020030010A03400D"));
+    EXPECT_EQ(sim.Stop(), 0);
+    EXPECT_FALSE(QFileInfo::exists(link) || QFileInfo(link).isSymLink());
+}
+
 TEST(BoardSimProgram, ExitAfterAndBadFlags) {
     const ToolRun timed = RunTool(
         QStringLiteral(QVB_BOARD_SIM),
@@ -108,6 +124,8 @@ TEST(BoardSimProgram, ExitAfterAndBadFlags) {
                       QStringLiteral("192.168.4.1")},
           QStringList{QStringLiteral("--pty"), QStringLiteral("--nack"), QStringLiteral("zz")},
           QStringList{QStringLiteral("--tcp-client"), QStringLiteral("10.1.1.1:9000")},
+          QStringList{QStringLiteral("--pty"), QStringLiteral("--exit-after-ms"),
+                      QStringLiteral("soon")},
           QStringList{}}) {
         const ToolRun run = RunTool(QStringLiteral(QVB_BOARD_SIM), bad);
         EXPECT_EQ(run.exitCode, 1) << bad.join(QLatin1Char(' ')).toStdString();
