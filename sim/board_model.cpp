@@ -94,6 +94,9 @@ BoardModel::Reply NackReply(uint8_t code) {
 }  // namespace
 
 BoardModel::BoardModel(Scenario scenario) : scenario_(std::move(scenario)) {
+    state_.romVersion = scenario_.romVersion;
+    state_.modelName = scenario_.modelName;
+    state_.targetId = scenario_.targetId;
     state_.tcpIpBlock = DefaultTcpIpBlock();
 }
 

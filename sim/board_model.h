@@ -25,9 +25,9 @@ struct Output {
 struct BoardState {
     uint16_t modeWord = 3;    // stored operating mode word
     uint16_t activeMode = 3;  // mode the board runs since its last start
-    QByteArray romVersion = "1040QVB00";
-    QByteArray modelName = "PL7-MX-RT01";
-    uint16_t targetId = 0x1234;
+    QByteArray romVersion;
+    QByteArray modelName;
+    uint16_t targetId = 0;
     QByteArray ssid = "QVB-LAN";
     QByteArray password = "qvb-lan-pass";
     // The TCP/IP parameter record as it travels (parameter 4).

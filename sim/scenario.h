@@ -14,6 +14,11 @@ namespace qvb::sim {
 // flag of the same meaning (see scenario_options.h); the defaults describe a
 // healthy board.
 struct Scenario {
+    // What the board reports about itself at power-on.
+    QByteArray romVersion = "1040QVB00";
+    QByteArray modelName = "PL7-MX-RT01";
+    uint16_t targetId = 0x1234;
+
     // Never answers anything on the link.
     bool silent = false;
     // Ignores the first N good requests (a board that is still booting).

@@ -10,6 +10,9 @@ struct Flag {
 };
 
 constexpr Flag kFlags[] = {
+    {"rom-version", "TEXT", "ROM version at power-on (default 1040QVB00)."},
+    {"model-name", "TEXT", "Model name (default PL7-MX-RT01)."},
+    {"target-id", "HEX", "Target ID (default 1234)."},
     {"silent", nullptr, "Never answer on the link."},
     {"silent-first", "N", "Ignore the first N requests."},
     {"nack", "SUB:CODE", "Answer sub-command SUB with NACK CODE (hex, repeatable)."},
@@ -170,6 +173,22 @@ std::optional<Scenario> ScenarioFromOptions(const QCommandLineParser& p, Scenari
     }
     if (has("ap-address") && !ReadAddress(text("ap-address"), s, error)) {
         return std::nullopt;
+    }
+    if (has("rom-version")) {
+        s.romVersion = text("rom-version").toLatin1();
+    }
+    if (has("model-name")) {
+        s.modelName = text("model-name").toLatin1();
+    }
+    if (has("target-id")) {
+        bool ok = false;
+        const uint id = text("target-id").toUInt(&ok, 16);
+        if (!ok || id > 0xFFFF) {
+            *error =
+                QStringLiteral("--target-id: bad value '%1' (want hex)").arg(text("target-id"));
+            return std::nullopt;
+        }
+        s.targetId = static_cast<uint16_t>(id);
     }
     if (has("garbage")) {
         s.garbage = QByteArray::fromHex(text("garbage").toLatin1());

@@ -262,6 +262,19 @@ TEST(BoardModel, ParametersWrittenAreReadBack) {
     EXPECT_EQ(answer.mid(6, 25), Hex(block).mid(2));
 }
 
+TEST(BoardModel, IdentityComesFromTheScenario) {
+    Scenario s;
+    s.romVersion = "2050QVB00";
+    s.modelName = "";
+    s.targetId = 0xBEEF;
+    BoardModel board(s);
+    EXPECT_EQ(Ask(board, "90"), link::BuildFrame(0, link::kAck,
+                                                 "\x90"
+                                                 "2050QVB00"));
+    EXPECT_EQ(Ask(board, "93"), Hex("020030019303C90D"));
+    EXPECT_EQ(Ask(board, "05").mid(9, 2), Hex("EFBE"));
+}
+
 TEST(BoardModel, ApNameLengthFollowsLen) {
     Scenario s;
     s.apName = "";

@@ -18,40 +18,18 @@ std::optional<Scenario> Parse(const QStringList& flags, QString* error = nullptr
 }
 
 TEST(ScenarioOptions, FlagsSetTheirKnobs) {
-    const auto s = Parse({"--nack",
-                          "90:44",
-                          "--nack",
-                          "0a:42",
-                          "--silent-first",
-                          "3",
-                          "--answer-delay",
-                          "25",
-                          "--set-mode-ack-after",
-                          "20000",
-                          "--join-delay",
-                          "0",
-                          "--never-joined",
-                          "--result-br",
-                          "--version-after",
-                          "1050QVB99",
-                          "--garbage",
-                          "FF00",
-                          "--bad-sum-on-answer",
-                          "4",
-                          "--drop-upload-at",
-                          "500000",
-                          "--corrupt-upload-at",
-                          "10",
-                          "--ota-password",
-                          "pw",
-                          "--auth",
-                          "newer-md5",
-                          "--ap-name",
-                          "AP1",
-                          "--ap-address",
-                          "127.0.0.2",
-                          "--ota-port",
-                          "4000"});
+    // clang-format off
+    const auto s = Parse({"--nack", "90:44", "--nack", "0a:42", "--silent-first", "3",
+                          "--answer-delay", "25", "--set-mode-ack-after", "20000",
+                          "--join-delay", "0", "--never-joined", "--result-br",
+                          "--version-after", "1050QVB99", "--garbage", "FF00",
+                          "--bad-sum-on-answer", "4", "--drop-upload-at", "500000",
+                          "--corrupt-upload-at", "10", "--ota-password", "pw",
+                          "--auth", "newer-md5", "--ap-name", "AP1",
+                          "--ap-address", "127.0.0.2", "--ota-port", "4000",
+                          "--rom-version", "2050QVB00", "--model-name", "MX-RT02",
+                          "--target-id", "BEEF"});
+    // clang-format on
     ASSERT_TRUE(s);
     EXPECT_EQ(s->nackFor, (std::map<uint8_t, uint8_t>{{0x90, 0x44}, {0x0A, 0x42}}));
     EXPECT_EQ(s->silentFirstRequests, 3);
@@ -70,6 +48,9 @@ TEST(ScenarioOptions, FlagsSetTheirKnobs) {
     EXPECT_EQ(s->apName, "AP1");
     EXPECT_EQ(s->apAddress, 0x7F000002u);
     EXPECT_EQ(s->otaPort, 4000);
+    EXPECT_EQ(s->romVersion, "2050QVB00");
+    EXPECT_EQ(s->modelName, "MX-RT02");
+    EXPECT_EQ(s->targetId, 0xBEEF);
     EXPECT_FALSE(s->silent);
 }
 
@@ -78,7 +59,8 @@ TEST(ScenarioOptions, MalformedValuesAreRefused) {
          {QStringList{"--nack", "90"}, QStringList{"--nack", "100:1"},
           QStringList{"--answer-delay", "-1"}, QStringList{"--ota-port", "70000"},
           QStringList{"--auth", "sha1"}, QStringList{"--ap-address", "192.168.4.1"},
-          QStringList{"--ap-address", "127.0.0"}, QStringList{"--bad-sum-on-answer", "0"}}) {
+          QStringList{"--ap-address", "127.0.0"}, QStringList{"--bad-sum-on-answer", "0"},
+          QStringList{"--target-id", "12345"}}) {
         QString error;
         EXPECT_FALSE(Parse(flags, &error)) << flags.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
