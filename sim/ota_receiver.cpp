@@ -170,7 +170,7 @@ void OtaReceiver::OnSilence() {
 }
 
 QByteArray OtaReceiver::Verdict(std::optional<QByteArray>* version) const {
-    if (md5_.result().toHex() != invitation_.md5) {
+    if (md5_.result().toHex() != invitation_.md5.toLower()) {
         return "MD5 Check Failed";
     }
     if (invitation_.command == ota::kCommandSpiffs) {
