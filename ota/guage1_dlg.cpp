@@ -68,6 +68,7 @@ TGuage1Dlg::TGuage1Dlg(QWidget* owner) : QDialog(owner) {
     Button1 = new QPushButton(QStringLiteral("&Cancel"), Panel1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(129, 80, 75, 25);
+    CentreOnScreen(this);
 }
 
 void TGuage1Dlg::CloseByProgram() {

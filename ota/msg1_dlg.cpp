@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "app/widgets/layout_style.h"
 #include "ota/write_texts.h"
@@ -64,10 +65,16 @@ TMsg1Dlg::TMsg1Dlg(QWidget* owner) : QDialog(owner) {
                        kMemoHeight);
     Memo1->setReadOnly(true);
     Memo1->setFont(MsGothicFont(13));
+    // The CJK stand-in fonts have tall lines: a thin margin keeps both detail
+    // lines in the memo's 54 pixels.
+    Memo1->document()->setDocumentMargin(2);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetBackgroundColor(Memo1, kClCream);
     SetTextColor(Memo1, kClNavy);
 
     setTabOrder(OKBtn, CancelBtn);
+    CentreOnScreen(this);
 }
 
 void TMsg1Dlg::ShowPrompt(const AccessPointPrompt& prompt) {
@@ -79,6 +86,7 @@ void TMsg1Dlg::ShowPrompt(const AccessPointPrompt& prompt) {
     for (const QString& line : prompt.detailLines) {
         Memo1->appendPlainText(line);
     }
+    Memo1->moveCursor(QTextCursor::Start);
 }
 
 }  // namespace qvb

@@ -38,6 +38,7 @@ TOpenCom1Dlg::TOpenCom1Dlg(QWidget* owner, const PortSource& source)
     setFixedSize(479, 409);
     setFont(MsPGothicFont(12));
     BuildControls();
+    CentreOnScreen(this);
 
     connect(LBComPort, &QListWidget::itemSelectionChanged, this, [this] {
         if (ChosenEntry() >= 0) {

@@ -1,6 +1,8 @@
 #include "app/widgets/layout_style.h"
 
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 namespace qvb {
@@ -47,6 +49,17 @@ void SetBackgroundColor(QWidget* widget, const QColor& color) {
     palette.setColor(QPalette::Base, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void CentreOnScreen(QWidget* window) {
+    const QWidget* owner = window->parentWidget();
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 }  // namespace qvb

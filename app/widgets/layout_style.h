@@ -27,4 +27,8 @@ void SetTextColor(QWidget* widget, const QColor& color);
 // Background of a form, panel or memo (VCL Color).
 void SetBackgroundColor(QWidget* widget, const QColor& color);
 
+// Places a window of its final size in the middle of the screen its owner is
+// on (the primary screen without an owner), instead of over the owner.
+void CentreOnScreen(QWidget* window);
+
 }  // namespace qvb

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace qvb {
@@ -37,6 +38,8 @@ TEST_F(WaitDialogTest, StartsWithTheLayout) {
     EXPECT_EQ(Dlg().windowTitle(), "変換実行中");
     EXPECT_EQ(Dlg().size(), QSize(333, 125));
     EXPECT_EQ(Dlg().parentWidget(), &owner_);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((Dlg().frameGeometry().center() - centre).manhattanLength(), 1);
     EXPECT_EQ(Dlg().Label1->geometry(), QRect(11, 23, 313, 25));
     EXPECT_EQ(Dlg().Button1->text(), "&Cancel");
     EXPECT_EQ(Dlg().CT->text(), "書き込み中");

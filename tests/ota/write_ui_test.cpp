@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -140,6 +141,8 @@ TEST(MessageDialog, HasTheLayout) {
     TMsg1Dlg dialog(nullptr);
     EXPECT_EQ(dialog.windowTitle(), "ダイアログ");
     EXPECT_EQ(dialog.size(), QSize(384, 214));
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((dialog.frameGeometry().center() - centre).manhattanLength(), 1);
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(0xFF, 0xFB, 0xF0));
     EXPECT_EQ(dialog.OKBtn->text(), "OK");
     EXPECT_TRUE(dialog.OKBtn->isDefault());
