@@ -21,6 +21,7 @@ class TEnumCom;
 class TOpenCom1Dlg final : public QDialog {
     Q_OBJECT
 public:
+    // The source is asked again on every device change: it must outlive the dialog.
     TOpenCom1Dlg(QWidget* owner, const PortSource& source);
 
     // Appends one entry per record, in the enumerator's order.

@@ -4,27 +4,21 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace qvb {
 
 RadioGroup::RadioGroup(const QString& title, const QStringList& items, int columns, QWidget* parent)
     : QGroupBox(title, parent), buttons_(new QButtonGroup(this)) {
     auto* layout = new QGridLayout(this);
-    const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
+    const int perColumn = std::max(columns, 1);
+    const int rows = (static_cast<int>(items.size()) + perColumn - 1) / perColumn;
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         buttons_->addButton(button, i);
         // Items run down the first column, then the next, as in a VCL group.
         layout->addWidget(button, i % rows, i / rows);
     }
-    connect(buttons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) {
-            emit ItemIndexChanged(id);
-        }
-    });
-}
-
-int RadioGroup::Count() const {
-    return static_cast<int>(buttons_->buttons().size());
 }
 
 int RadioGroup::ItemIndex() const {

@@ -16,14 +16,10 @@ public:
     RadioGroup(const QString& title, const QStringList& items, int columns = 1,
                QWidget* parent = nullptr);
 
-    int Count() const;
     int ItemIndex() const;
     // An index outside the items chooses none.
     void SetItemIndex(int index);
     QRadioButton* Button(int index) const;
-
-signals:
-    void ItemIndexChanged(int index);
 
 private:
     QButtonGroup* buttons_;
