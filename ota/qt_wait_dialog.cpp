@@ -11,7 +11,18 @@ namespace qvb {
 
 namespace {
 constexpr int kPercentMax = 100;
+
+void SetProgressShown(TGuage1Dlg& d, bool visible) {
+    d.Panel2->setVisible(visible);
+    d.ProgressBar1->setVisible(visible);
 }
+
+void ShowLabel(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+    label->show();
+}
+}  // namespace
 
 QtWaitDialog::QtWaitDialog(QWidget* owner) : dialog_(new TGuage1Dlg(owner)) {}
 
@@ -20,73 +31,52 @@ QtWaitDialog::~QtWaitDialog() {
 }
 
 void QtWaitDialog::SetCaption(const QString& caption) {
-    if (dialog_) {
-        dialog_->setWindowTitle(caption);
-    }
+    Apply([&](TGuage1Dlg& d) { d.setWindowTitle(caption); });
 }
 
 void QtWaitDialog::SetStepText(const QString& text) {
-    if (dialog_) {
-        dialog_->Label1->setText(text);
-    }
+    Apply([&](TGuage1Dlg& d) { d.Label1->setText(text); });
 }
 
 void QtWaitDialog::SetButtonVisible(bool visible) {
-    if (dialog_) {
-        dialog_->Button1->setVisible(visible);
-    }
+    Apply([&](TGuage1Dlg& d) { d.Button1->setVisible(visible); });
 }
 
 void QtWaitDialog::SetProgressVisible(bool visible) {
-    if (dialog_) {
-        dialog_->Panel2->setVisible(visible);
-        dialog_->ProgressBar1->setVisible(visible);
-    }
+    Apply([&](TGuage1Dlg& d) { SetProgressShown(d, visible); });
 }
 
 void QtWaitDialog::SetMarquee(bool on) {
-    if (dialog_) {
-        // A range of 0..0 is Qt's busy (marquee) bar.
-        dialog_->ProgressBar1->setRange(0, on ? 0 : kPercentMax);
-    }
+    // A range of 0..0 is Qt's busy (marquee) bar.
+    Apply([&](TGuage1Dlg& d) { d.ProgressBar1->setRange(0, on ? 0 : kPercentMax); });
 }
 
 void QtWaitDialog::ShowWritingCaption() {
-    if (dialog_) {
-        dialog_->CT->setText(QStringLiteral("書き込み中"));
-        dialog_->CT->adjustSize();
-        dialog_->CT->show();
-    }
+    Apply([](TGuage1Dlg& d) { ShowLabel(d.CT, QStringLiteral("書き込み中")); });
 }
 
 void QtWaitDialog::SetActivityDots(const QString& dots) {
-    if (dialog_) {
-        dialog_->dot->setText(dots);
-        dialog_->dot->adjustSize();
-        dialog_->dot->show();
-    }
+    Apply([&](TGuage1Dlg& d) { ShowLabel(d.dot, dots); });
 }
 
 void QtWaitDialog::SetUploadPercent(int percent) {
-    if (dialog_) {
-        SetProgressVisible(true);
-        dialog_->ProgressBar1->setRange(0, kPercentMax);
-        dialog_->ProgressBar1->setValue(std::clamp(percent, 0, kPercentMax));
-    }
+    Apply([&](TGuage1Dlg& d) {
+        SetProgressShown(d, true);
+        d.ProgressBar1->setRange(0, kPercentMax);
+        d.ProgressBar1->setValue(std::clamp(percent, 0, kPercentMax));
+    });
 }
 
 void QtWaitDialog::Show() {
-    if (dialog_) {
-        dialog_->show();
-        dialog_->raise();
-        dialog_->activateWindow();
-    }
+    Apply([](TGuage1Dlg& d) {
+        d.show();
+        d.raise();
+        d.activateWindow();
+    });
 }
 
 void QtWaitDialog::Close() {
-    if (dialog_) {
-        dialog_->CloseByProgram();
-    }
+    Apply([](TGuage1Dlg& d) { d.CloseByProgram(); });
 }
 
 std::unique_ptr<WaitDialog> QtWaitDialogFactory::Create() {

@@ -28,6 +28,14 @@ public:
     TGuage1Dlg* Widget() const { return dialog_; }
 
 private:
+    // Every call is a no-op once the window is gone.
+    template <typename Fn>
+    void Apply(Fn&& fn) {
+        if (dialog_) {
+            fn(*dialog_);
+        }
+    }
+
     // The owner may go first and take the window with it.
     QPointer<TGuage1Dlg> dialog_;
 };
