@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/layout_style.h"
+#include "app/widgets/center_on_screen.h"
+#include "app/widgets/layout_fonts.h"
+#include "ota/dialog_palette.h"
 
 namespace qvb {
 
@@ -22,7 +24,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 QLabel* MakeLargeLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect,
                        int pixelHeight) {
     QLabel* label = MakeLabel(parent, name, text, rect);
-    label->setFont(TahomaFont(pixelHeight));
+    label->setFont(LayoutFont(QStringLiteral("Tahoma"), pixelHeight));
     SetTextColor(label, kClBlack);
     // Auto-sized like the layout's labels: the large captions are wider than
     // their design boxes.
@@ -38,7 +40,7 @@ TGuage1Dlg::TGuage1Dlg(QWidget* owner) : QDialog(owner) {
                    Qt::WindowMinMaxButtonsHint);
     setWindowTitle(QStringLiteral("変換実行中"));
     setFixedSize(333, 125);
-    setFont(MsPGothicFont(12));
+    setFont(LayoutFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -68,7 +70,7 @@ TGuage1Dlg::TGuage1Dlg(QWidget* owner) : QDialog(owner) {
     Button1 = new QPushButton(QStringLiteral("&Cancel"), Panel1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(129, 80, 75, 25);
-    CentreOnScreen(this);
+    CenterOnScreen(*this);
 }
 
 void TGuage1Dlg::CloseByProgram() {

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "app/widgets/layout_style.h"
+#include "app/widgets/center_on_screen.h"
+#include "app/widgets/layout_fonts.h"
+#include "ota/dialog_palette.h"
 #include "ota/write_texts.h"
 
 namespace qvb {
@@ -50,10 +52,12 @@ TMsg1Dlg::TMsg1Dlg(QWidget* owner) : QDialog(owner) {
     Panel1->setGeometry(0, 0, kWidth, kPanelHeight);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-    lMessage1 = MakeLabel(Panel1, "lMessage1", 17, TahomaFont(13));
-    lMessage2 = MakeLabel(Panel1, "lMessage2", 67, TahomaFont(13));
-    STMessage1 = MakeLabel(Panel1, "STMessage1", 39, MsGothicFont(13));
-    STMessage2 = MakeLabel(Panel1, "STMessage2", 89, MsGothicFont(13));
+    lMessage1 = MakeLabel(Panel1, "lMessage1", 17, LayoutFont(QStringLiteral("Tahoma"), 13));
+    lMessage2 = MakeLabel(Panel1, "lMessage2", 67, LayoutFont(QStringLiteral("Tahoma"), 13));
+    STMessage1 =
+        MakeLabel(Panel1, "STMessage1", 39, LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
+    STMessage2 =
+        MakeLabel(Panel1, "STMessage2", 89, LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
     for (QLabel* unused : {STMessage1, STMessage2}) {
         SetTextColor(unused, kClBlue);
         unused->hide();
@@ -64,7 +68,7 @@ TMsg1Dlg::TMsg1Dlg(QWidget* owner) : QDialog(owner) {
     Memo1->setGeometry(kBevel, kPanelHeight - kBevel - kMemoHeight, kWidth - 2 * kBevel,
                        kMemoHeight);
     Memo1->setReadOnly(true);
-    Memo1->setFont(MsGothicFont(13));
+    Memo1->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
     // The CJK stand-in fonts have tall lines: a thin margin keeps both detail
     // lines in the memo's 54 pixels.
     Memo1->document()->setDocumentMargin(2);
@@ -74,7 +78,7 @@ TMsg1Dlg::TMsg1Dlg(QWidget* owner) : QDialog(owner) {
     SetTextColor(Memo1, kClNavy);
 
     setTabOrder(OKBtn, CancelBtn);
-    CentreOnScreen(this);
+    CenterOnScreen(*this);
 }
 
 void TMsg1Dlg::ShowPrompt(const AccessPointPrompt& prompt) {

@@ -5,7 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/layout_style.h"
+#include "app/widgets/layout_fonts.h"
+#include "ota/dialog_palette.h"
 #include "ota/write_texts.h"
 
 namespace qvb {
@@ -18,7 +19,7 @@ QLabel* MakeCentredLabel(QWidget* parent, const char* name, int pixelHeight) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(TahomaFont(pixelHeight));
+    label->setFont(LayoutFont(QStringLiteral("Tahoma"), pixelHeight));
     return label;
 }
 }  // namespace

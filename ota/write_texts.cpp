@@ -1,5 +1,7 @@
 #include "ota/write_texts.h"
 
+#include "ota/dialog_palette.h"
+
 namespace qvb {
 
 AccessPointPrompt AccessPointPromptFor(const QString& apName, const QString& apPassword) {
@@ -12,22 +14,20 @@ AccessPointPrompt AccessPointPromptFor(const QString& apName, const QString& apP
 }
 
 WriteResultPage WriteResultPageFor(int code) {
-    const QColor blue(0x00, 0x00, 0xFF);
-    const QColor red(0xFF, 0x00, 0x00);
     switch (code) {
         case kWriteResultOk:
-            return {QStringLiteral("OK"), blue,
+            return {QStringLiteral("OK"), kClBlue,
                     QStringLiteral("\nファームウェア書き込みが正常に完了しました。")};
         case kWriteResultTimeout:
-            return {QStringLiteral("NG"), red,
+            return {QStringLiteral("NG"), kClRed,
                     QStringLiteral("\nタイムアウトしました。\n\n"
                                    "接続を確認し、もう一度書き込みを行ってください。")};
         case kWriteResultToolError:
-            return {QStringLiteral("NG"), red,
+            return {QStringLiteral("NG"), kClRed,
                     QStringLiteral("\nespota.exeでエラーが発生しました。\n\n"
                                    "接続製品とソフトを再起動してください。")};
         default:
-            return {QStringLiteral("NG"), red,
+            return {QStringLiteral("NG"), kClRed,
                     QStringLiteral("\nファームウェア書き込みを中止しました。\n\n"
                                    "ソフトを再起動し、もう一度書き込みを行ってください。")};
     }

@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/widgets/layout_style.h"
+#include "app/widgets/center_on_screen.h"
+#include "app/widgets/layout_fonts.h"
 #include "app/widgets/radio_group.h"
 #include "ports/com_speed.h"
 #include "ports/device_change_watch.h"
@@ -36,9 +37,9 @@ TOpenCom1Dlg::TOpenCom1Dlg(QWidget* owner, const PortSource& source)
     : QDialog(owner), source_(source) {
     setWindowTitle(QStringLiteral(" COM Port"));
     setFixedSize(479, 409);
-    setFont(MsPGothicFont(12));
+    setFont(LayoutFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     BuildControls();
-    CentreOnScreen(this);
+    CenterOnScreen(*this);
 
     connect(LBComPort, &QListWidget::itemSelectionChanged, this, [this] {
         if (ChosenEntry() >= 0) {
@@ -68,10 +69,12 @@ void TOpenCom1Dlg::BuildControls() {
     LBComPort = Named(new QListWidget(Panel1), "LBComPort", {16, 62, 447, 160});
     LBComPort->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    RGComSpeed = Named(new RadioGroup(QStringLiteral("Speed"), kSpeedItems, 2, Panel1),
-                       "RGComSpeed", {16, 232, 290, 120});
-    RGParity = Named(new RadioGroup(QStringLiteral("Parity"), kParityItems, 1, Panel1), "RGParity",
-                     {318, 232, 145, 90});
+    RGComSpeed = new RadioGroup(QStringLiteral("RGComSpeed"), QStringLiteral("Speed"), kSpeedItems,
+                                2, Panel1);
+    RGComSpeed->setGeometry(16, 232, 290, 120);
+    RGParity = new RadioGroup(QStringLiteral("RGParity"), QStringLiteral("Parity"), kParityItems, 1,
+                              Panel1);
+    RGParity->setGeometry(318, 232, 145, 90);
     Button1 = Named(new QPushButton(QStringLiteral("ポートの確認..."), Panel1), "Button1",
                     {318, 327, 145, 25});
     Button1->setVisible(HasDeviceManager());

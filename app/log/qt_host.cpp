@@ -24,7 +24,9 @@ QtHost::QtHost() {
     });
 }
 
-uint32_t QtHost::TickMs() { return static_cast<uint32_t>(clock_.elapsed()); }
+uint32_t QtHost::TickMs() {
+    return static_cast<uint32_t>(clock_.elapsed());
+}
 
 void QtHost::Pump() {
     // WaitForMoreEvents returns at once when events are pending and otherwise
@@ -51,6 +53,8 @@ void QtHost::StopTimer1() {
     tick_ = nullptr;
 }
 
-bool QtHost::Timer1Running() const { return timer1_.isActive(); }
+bool QtHost::Timer1Running() const {
+    return timer1_.isActive();
+}
 
 }  // namespace qvb

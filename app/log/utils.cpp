@@ -9,12 +9,15 @@ int ComNameToNumber(const QString& name) {
     bool ok = false;
     const int n = rest.toInt(&ok, 10);
     if (!ok) {
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(rest).toStdString());
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid integer value").arg(rest).toStdString());
     }
     return n;
 }
 
-QString ComNumberToName(int n) { return QStringLiteral("COM") + QString::number(n); }
+QString ComNumberToName(int n) {
+    return QStringLiteral("COM") + QString::number(n);
+}
 
 bool IsAsciiPath(const QString& path) {
     QStringEncoder toAnsi(QStringConverter::System);
@@ -41,7 +44,9 @@ QString HexDump(const QByteArray& bytes) {
     return text;
 }
 
-QString BytesToText(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+QString BytesToText(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
 
 QString DottedAddress(uint32_t a) {
     return QStringLiteral("%1.%2.%3.%4")

@@ -61,7 +61,9 @@ void VirtualHost::StartTimer1(std::function<void()> tick) {
     nextTick_ = elapsed_ + kTimer1IntervalMs;
 }
 
-void VirtualHost::StopTimer1() { tick_ = nullptr; }
+void VirtualHost::StopTimer1() {
+    tick_ = nullptr;
+}
 
 void VirtualHost::Schedule(uint32_t delayMs, std::function<void()> fn) {
     events_.emplace(std::make_pair(elapsed_ + delayMs, seq_++), std::move(fn));

@@ -4,7 +4,9 @@
 
 namespace qvb {
 
-int MemoLogPane::LineCount() const { return empty_ ? 0 : memo_->document()->blockCount(); }
+int MemoLogPane::LineCount() const {
+    return empty_ ? 0 : memo_->document()->blockCount();
+}
 
 void MemoLogPane::Clear() {
     memo_->clear();

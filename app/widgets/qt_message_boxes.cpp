@@ -51,6 +51,8 @@ MessageBoxes::Answer QtMessageBoxes::Show(const Request& request) {
     }
 }
 
-void QtMessageBoxes::Beep() { QApplication::beep(); }
+void QtMessageBoxes::Beep() {
+    QApplication::beep();
+}
 
 }  // namespace qvb

@@ -8,16 +8,16 @@
 
 namespace qvb {
 
-RadioGroup::RadioGroup(const QString& title, const QStringList& items, int columns, QWidget* parent)
+RadioGroup::RadioGroup(const QString& objectName, const QString& title, const QStringList& items,
+                       int columns, QWidget* parent)
     : QGroupBox(title, parent), buttons_(new QButtonGroup(this)) {
-    auto* layout = new QGridLayout(this);
-    const int perColumn = std::max(columns, 1);
-    const int rows = (static_cast<int>(items.size()) + perColumn - 1) / perColumn;
+    setObjectName(objectName);
+    auto* grid = new QGridLayout(this);
+    const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         buttons_->addButton(button, i);
-        // Items run down the first column, then the next, as in a VCL group.
-        layout->addWidget(button, i % rows, i / rows);
+        grid->addWidget(button, i % rows, i / rows);
     }
 }
 
@@ -25,21 +25,22 @@ int RadioGroup::ItemIndex() const {
     return buttons_->checkedId();
 }
 
-void RadioGroup::SetItemIndex(int index) {
-    if (QAbstractButton* button = buttons_->button(index)) {
-        button->setChecked(true);
-        return;
-    }
-    // Unchecking needs the group's exclusivity off for a moment.
-    if (QAbstractButton* checked = buttons_->checkedButton()) {
-        buttons_->setExclusive(false);
-        checked->setChecked(false);
-        buttons_->setExclusive(true);
-    }
+int RadioGroup::ItemCount() const {
+    return static_cast<int>(buttons_->buttons().size());
 }
 
-QRadioButton* RadioGroup::Button(int index) const {
-    return qobject_cast<QRadioButton*>(buttons_->button(index));
+void RadioGroup::SetItemIndex(int index) {
+    index = std::clamp(index, -1, ItemCount() - 1);
+    if (index >= 0) {
+        buttons_->button(index)->setChecked(true);
+        return;
+    }
+    // An exclusive group refuses to uncheck its last checked button.
+    buttons_->setExclusive(false);
+    for (QAbstractButton* button : buttons_->buttons()) {
+        button->setChecked(false);
+    }
+    buttons_->setExclusive(true);
 }
 
 }  // namespace qvb

@@ -4,22 +4,21 @@
 #include <QStringList>
 
 class QButtonGroup;
-class QRadioButton;
 
 namespace qvb {
 
-// A titled group of radio buttons read and set by item index, like a VCL
-// radio group: ItemIndex() is -1 while no item is chosen.
+// A titled group of radio buttons addressed by item index, -1 meaning none
+// chosen. Setting an index below -1 chooses none and one past the last item
+// chooses the last, so a stored index never leaves the group half set.
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    RadioGroup(const QString& title, const QStringList& items, int columns = 1,
-               QWidget* parent = nullptr);
+    RadioGroup(const QString& objectName, const QString& title, const QStringList& items,
+               int columns = 1, QWidget* parent = nullptr);
 
     int ItemIndex() const;
-    // An index outside the items chooses none.
     void SetItemIndex(int index);
-    QRadioButton* Button(int index) const;
+    int ItemCount() const;
 
 private:
     QButtonGroup* buttons_;

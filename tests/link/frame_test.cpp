@@ -7,7 +7,9 @@
 namespace qvb::link {
 namespace {
 
-QByteArray Hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray Hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 struct BuildCase {
     uint8_t id;
@@ -22,15 +24,15 @@ TEST_P(BuildRequestTest, MatchesTheWireBytes) {
     EXPECT_EQ(BuildRequest(c.id, Hex(c.data)).toHex(' '), Hex(c.frame).toHex(' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, BuildRequestTest,
-    ::testing::Values(BuildCase{0, "90", "020045019003DB0D"},       // ROM version
-                      BuildCase{0, "93", "020045019303DE0D"},       // model name
-                      BuildCase{0, "0A", "020045010A03550D"},       // restart
-                      BuildCase{0, "010000", "02004503010000034E0D"},  // set mode 0
-                      BuildCase{0, "0371", "02004502037103C00D"},    // AP info
-                      BuildCase{0, "0B0201", "020045030B0201035B0D"},
-                      BuildCase{0xFF, "00", "02FF450100034A0D"}));
+INSTANTIATE_TEST_SUITE_P(Frames, BuildRequestTest,
+                         ::testing::Values(BuildCase{0, "90", "020045019003DB0D"},  // ROM version
+                                           BuildCase{0, "93", "020045019303DE0D"},  // model name
+                                           BuildCase{0, "0A", "020045010A03550D"},  // restart
+                                           BuildCase{0, "010000",
+                                                     "02004503010000034E0D"},  // set mode 0
+                                           BuildCase{0, "0371", "02004502037103C00D"},  // AP info
+                                           BuildCase{0, "0B0201", "020045030B0201035B0D"},
+                                           BuildCase{0xFF, "00", "02FF450100034A0D"}));
 
 TEST(FrameSum, EmptyDataCoversFiveBytesAndWraps) {
     const QByteArray frame = BuildFrame(0xFF, 0xFF, {});

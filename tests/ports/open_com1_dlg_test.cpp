@@ -18,6 +18,11 @@
 namespace qvb {
 namespace {
 
+// The radio buttons of a group in item order.
+QRadioButton* Item(RadioGroup* group, int index) {
+    return group->findChildren<QRadioButton*>().at(index);
+}
+
 class OpenCom1DlgTest : public ::testing::Test {
 protected:
     OpenCom1DlgTest() {
@@ -67,7 +72,7 @@ TEST_F(OpenCom1DlgTest, CarriesTheLayoutsControlsAndTexts) {
     }
     const QStringList parity = {"なし", "奇数", "偶数"};
     for (int i = 0; i < parity.size(); ++i) {
-        EXPECT_EQ(dialog_.RGParity->Button(i)->text(), parity[i]);
+        EXPECT_EQ(Item(dialog_.RGParity, i)->text(), parity[i]);
     }
 }
 
@@ -105,7 +110,7 @@ TEST_P(SpeedPreselectTest, ShowsTheItemOfTheStoredCode) {
     dialog.SetSpeedCode(GetParam().storedCode);
     const int item = dialog.RGComSpeed->ItemIndex();
     ASSERT_GE(item, 0);
-    EXPECT_EQ(dialog.RGComSpeed->Button(item)->text(), GetParam().shown);
+    EXPECT_EQ(Item(dialog.RGComSpeed, item)->text(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SpeedPreselectTest,
@@ -118,20 +123,20 @@ INSTANTIATE_TEST_SUITE_P(Codes, SpeedPreselectTest,
 TEST_F(OpenCom1DlgTest, ClickingASpeedGivesItsCode) {
     dialog_.show();
     dialog_.SetSpeedCode(9);
-    QTest::mouseClick(dialog_.RGComSpeed->Button(0), Qt::LeftButton);
+    QTest::mouseClick(Item(dialog_.RGComSpeed, 0), Qt::LeftButton);
     EXPECT_EQ(dialog_.SpeedCode(), 1);  // 9600bps
-    QTest::mouseClick(dialog_.RGComSpeed->Button(1), Qt::LeftButton);
+    QTest::mouseClick(Item(dialog_.RGComSpeed, 1), Qt::LeftButton);
     EXPECT_EQ(dialog_.SpeedCode(), 0);  // 19.2kbps
-    QTest::mouseClick(dialog_.RGComSpeed->Button(4), Qt::LeftButton);
+    QTest::mouseClick(Item(dialog_.RGComSpeed, 4), Qt::LeftButton);
     EXPECT_EQ(dialog_.SpeedCode(), 4);  // 115.2kbps
 }
 
 TEST_F(OpenCom1DlgTest, StoredParityIsShownAndReadBack) {
     dialog_.SetParityCode(2);
-    EXPECT_TRUE(dialog_.RGParity->Button(2)->isChecked());
+    EXPECT_TRUE(Item(dialog_.RGParity, 2)->isChecked());
     EXPECT_EQ(dialog_.ParityCode(), 2);
     dialog_.SetParityCode(7);
-    EXPECT_TRUE(dialog_.RGParity->Button(2)->isChecked());
+    EXPECT_TRUE(Item(dialog_.RGParity, 2)->isChecked());
     dialog_.SetParityCode(1);
     EXPECT_EQ(dialog_.ParityCode(), 1);
 }

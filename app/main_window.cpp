@@ -1,0 +1,346 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/log/utils.h"
+#include "app/widgets/layout_fonts.h"
+#include "app/widgets/memo_log_pane.h"
+#include "dialogs/about_box.h"
+#include "resources/icon_set.h"
+
+namespace qvb {
+
+namespace {
+
+const QColor kCream(0xFF, 0xFB, 0xF0);  // clCream
+const QColor kBtnFace(0xF0, 0xF0, 0xF0);
+
+void Paint(QWidget* w, const QColor& background, const QColor& text = Qt::black) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, text);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QAction* MakeAction(QObject* owner, const char* name, const QString& text,
+                    const QKeySequence& shortcut = {}) {
+    auto* action = new QAction(text, owner);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QLabel* MakeStaticText(QWidget* parent, const char* name, const QString& text, bool sunken) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    if (sunken) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    return label;
+}
+
+}  // namespace
+
+TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* parent)
+    : QMainWindow(parent), programPath_(programPath) {
+    // 1. The form from its layout.
+    setObjectName(QStringLiteral("PL7QVBProgAppForm"));
+    resize(851, 406);
+    Paint(this, kBtnFace);
+    setWindowIcon(LoadIcon(QStringLiteral("app")));
+    BuildActions();
+    BuildMenus();
+    BuildToolBar();
+    BuildPanels();
+    BuildLogPane();
+    boxes_.SetMainWindow(this);
+    // 2.-4. Diagnostic logging off, the settings path, the settings.
+    log_.fDiagLog = 0;
+    IniPath_ = MakeIniPath(programPath_);
+    settings_ = LoadSettings(IniPath_);
+    // 7.-9. Timer resolution, the firmware carried, the caption.
+    RaiseTimerResolution();
+    FirmwareId_ = kFirmwareId;
+    setWindowTitle(QStringLiteral("I/Fボード ファームウェアアップデート") +
+                   QStringLiteral(" for MX-RT01") + QStringLiteral(" (") + FirmwareId_ +
+                   QStringLiteral(")"));
+}
+
+TPL7QVBProgAppForm::~TPL7QVBProgAppForm() = default;
+
+void TPL7QVBProgAppForm::BuildActions() {
+    FileNew1 = MakeAction(this, "FileNew1", QStringLiteral("新規作成(&N)"),
+                          QKeySequence(Qt::CTRL | Qt::Key_N));
+    FileOpen1 = MakeAction(this, "FileOpen1", QStringLiteral("開く(&O)"),
+                           QKeySequence(Qt::CTRL | Qt::Key_O));
+    // No handlers, so never enabled.
+    FileNew1->setEnabled(false);
+    FileOpen1->setEnabled(false);
+    FileSave1 = MakeAction(this, "FileSave1", QStringLiteral("保存(&S)"),
+                           QKeySequence(Qt::CTRL | Qt::Key_S));
+    FileSaveAs1 = MakeAction(this, "FileSaveAs1", QStringLiteral("名前を付けて保存(&A)..."));
+    FileExit1 = MakeAction(this, "FileExit1", QStringLiteral("終了(&X)"));
+    EditCut1 = MakeAction(this, "EditCut1", QStringLiteral("切り取り(&T)"),
+                          QKeySequence(Qt::CTRL | Qt::Key_X));
+    EditCopy1 = MakeAction(this, "EditCopy1", QStringLiteral("コピー(&C)"),
+                           QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditPaste1 = MakeAction(this, "EditPaste1", QStringLiteral("貼り付け(&P)"),
+                            QKeySequence(Qt::CTRL | Qt::Key_V));
+    HelpAbout1 = MakeAction(this, "HelpAbout1", QStringLiteral("バージョン情報(&A)..."));
+    HelpAbout1->setIcon(LoadIcon(QStringLiteral("about")));
+    FileExit1->setIcon(LoadIcon(QStringLiteral("exit")));
+    for (QAction* action : {FileNew1, FileOpen1, FileSave1, FileSaveAs1, FileExit1, EditCut1,
+                            EditCopy1, EditPaste1, HelpAbout1}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);  // short-cuts work without the action being in a menu
+    }
+    connect(FileSave1, &QAction::triggered, this, &TPL7QVBProgAppForm::FileSave1Execute);
+    connect(FileSaveAs1, &QAction::triggered, this, &TPL7QVBProgAppForm::FileSave1Execute);
+    connect(FileExit1, &QAction::triggered, this, &TPL7QVBProgAppForm::FileExit1Execute);
+    connect(HelpAbout1, &QAction::triggered, this, &TPL7QVBProgAppForm::HelpAbout1Execute);
+    // The standard edit actions act on whatever control has the focus.
+    const auto onFocused = [](const char* method) {
+        return [method] {
+            if (QWidget* w = QApplication::focusWidget()) {
+                QMetaObject::invokeMethod(w, method);
+            }
+        };
+    };
+    connect(EditCut1, &QAction::triggered, this, onFocused("cut"));
+    connect(EditCopy1, &QAction::triggered, this, onFocused("copy"));
+    connect(EditPaste1, &QAction::triggered, this, onFocused("paste"));
+}
+
+void TPL7QVBProgAppForm::BuildMenus() {
+    auto* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    file->menuAction()->setStatusTip(QStringLiteral("ファイル関連のコマンド"));
+    FileSaveItem =
+        file->addAction(LoadIcon(QStringLiteral("write")), QStringLiteral("書き込み開始"));
+    FileSaveItem->setObjectName(QStringLiteral("FileSaveItem"));
+    connect(FileSaveItem, &QAction::triggered, FileSave1, &QAction::trigger);
+    file->addSeparator();
+    QAction* exitItem = file->addAction(FileExit1->icon(), FileExit1->text());
+    exitItem->setObjectName(QStringLiteral("FileExitItem"));
+    connect(exitItem, &QAction::triggered, FileExit1, &QAction::trigger);
+
+    QMenu* config = bar->addMenu(QStringLiteral("設定"));
+    const auto item = [&](const char* name, const QString& text, bool visible, auto slot) {
+        QAction* a = config->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        a->setVisible(visible);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    item("MnSetConfig", QStringLiteral("パラメータ設定..."), false,
+         &TPL7QVBProgAppForm::MnSetConfigClick);
+    config->addSeparator();
+    item("ESP32_Restart", QStringLiteral("リスタート "), false,
+         &TPL7QVBProgAppForm::ESP32_RestartClick);
+    item("MnESP32Reset", QStringLiteral("リセット"), false, &TPL7QVBProgAppForm::MnESP32ResetClick);
+    config->addSeparator();
+    item("N5", QStringLiteral("テスト"), false, &TPL7QVBProgAppForm::N5Click);
+    config->addSeparator();
+    item("N7", QStringLiteral("実行ファイル再設定"), true, &TPL7QVBProgAppForm::N7Click)
+        ->setStatusTip(QStringLiteral("espota.exeの再設定"));
+    item("N8", QStringLiteral("書き込みファームウェア再設定"), false, &TPL7QVBProgAppForm::N8Click);
+
+    QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->menuAction()->setStatusTip(QStringLiteral("ヘルプトピック"));
+    QAction* aboutItem = help->addAction(HelpAbout1->icon(), HelpAbout1->text());
+    aboutItem->setObjectName(QStringLiteral("HelpAboutItem"));
+    connect(aboutItem, &QAction::triggered, HelpAbout1, &QAction::trigger);
+}
+
+void TPL7QVBProgAppForm::BuildToolBar() {
+    auto* bar = addToolBar(QStringLiteral("ToolBar1"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setFixedHeight(30);
+    bar->setIconSize(QSize(20, 20));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Paint(bar, kCream);
+    const auto button = [&](const char* name, const QString& text, const QString& hint,
+                            const QString& icon, bool visible) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setStatusTip(hint);
+        b->setIcon(LoadIcon(icon));
+        b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly
+                                             : Qt::ToolButtonTextBesideIcon);
+        bar->addWidget(b)->setVisible(visible);
+        return b;
+    };
+    const auto separator = [&](const char* name, int width, bool visible) {
+        auto* s = new QWidget(bar);
+        s->setObjectName(QLatin1String(name));
+        s->setFixedWidth(width);
+        bar->addWidget(s)->setVisible(visible);
+    };
+    ToolButton2 = button("ToolButton2", QStringLiteral("書き込み開始"),
+                         QStringLiteral("書き込み開始"), QStringLiteral("write"), true);
+    connect(ToolButton2, &QToolButton::clicked, FileSave1, &QAction::trigger);
+    separator("ToolButton3", 8, false);
+    QToolButton* setConfig = button("TBSetConfig", QString(), QStringLiteral("パラメータ設定"),
+                                    QStringLiteral("write"), false);
+    setConfig->setEnabled(false);
+    connect(setConfig, &QToolButton::clicked, this, &TPL7QVBProgAppForm::MnSetConfigClick);
+    QToolButton* reload =
+        button("ToolButton4", QStringLiteral("再設定"), QStringLiteral("読み込みファイル再設定"),
+               QStringLiteral("reload"), false);
+    connect(reload, &QToolButton::clicked, this, &TPL7QVBProgAppForm::ToolButton4Click);
+    separator("ToolButton1", 38, true);
+    QToolButton* exit =
+        button("TBExit", QStringLiteral("Exit"), QStringLiteral("アプリケーションの終了"),
+               QStringLiteral("exit"), true);
+    connect(exit, &QToolButton::clicked, FileExit1, &QAction::trigger);
+}
+
+void TPL7QVBProgAppForm::BuildPanels() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    auto* panel4 = new QFrame(central);
+    panel4->setObjectName(QStringLiteral("Panel4"));
+    panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel4->setFixedHeight(147);
+    Paint(panel4, kCream);
+    auto* panels = new QVBoxLayout(panel4);
+
+    auto* panel5 = new QFrame(panel4);
+    panel5->setObjectName(QStringLiteral("Panel5"));
+    panel5->setFixedHeight(80);
+    auto* top = new QVBoxLayout(panel5);
+    QLabel* title1 =
+        MakeStaticText(panel5, "StaticText1", QStringLiteral("実行ファイル(espota.exe)"), false);
+    Paint(title1, kCream, Qt::blue);
+    Sel_espota = MakeStaticText(panel5, "Sel_espota", QString(), true);
+    Sel_espota->setFont(LayoutFont(QStringLiteral("ＭＳ 明朝"), 19));
+    Paint(Sel_espota, kCream, Qt::blue);
+    top->addWidget(title1);
+    top->addWidget(Sel_espota);
+
+    auto* panel6 = new QFrame(panel4);
+    panel6->setObjectName(QStringLiteral("Panel6"));
+    auto* bottom = new QVBoxLayout(panel6);
+    QLabel* title2 = MakeStaticText(panel6, "StaticText2",
+                                    QStringLiteral("書き込むファームウェアバージョン"), false);
+    Sel_firm = MakeStaticText(panel6, "Sel_firm", QString(), true);
+    Sel_firm->setFixedWidth(193);
+    bottom->addWidget(title2);
+    bottom->addWidget(Sel_firm, 0, Qt::AlignRight);
+
+    panels->addWidget(panel5);
+    panels->addWidget(panel6);
+    column->addWidget(panel4);
+
+    Memo1 = new QPlainTextEdit(central);
+    column->addWidget(Memo1);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+}
+
+void TPL7QVBProgAppForm::BuildLogPane() {
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 18));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Paint(Memo1, kCream);
+    auto* popup = new QMenu(Memo1);
+    popup->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* clear = popup->addAction(QStringLiteral("クリア"));
+    clear->setObjectName(QStringLiteral("MnClear"));
+    connect(clear, &QAction::triggered, this, &TPL7QVBProgAppForm::MnClearClick);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, popup,
+            [this, popup](const QPoint& at) { popup->popup(Memo1->mapToGlobal(at)); });
+    logPane_ = std::make_unique<MemoLogPane>(Memo1);
+    log_.SetPane(logPane_.get());
+}
+
+void TPL7QVBProgAppForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        // After the window has painted, as the first show of the layout does.
+        QMetaObject::invokeMethod(this, &TPL7QVBProgAppForm::FormShow, Qt::QueuedConnection);
+    }
+}
+
+void TPL7QVBProgAppForm::closeEvent(QCloseEvent* event) {
+    FormCloseQuery();
+    event->accept();  // the close is never refused
+}
+
+void TPL7QVBProgAppForm::FormCloseQuery() {
+    SaveSettings(IniPath_, settings_, 0, boxes_);
+}
+
+void TPL7QVBProgAppForm::FormShow() {}
+
+void TPL7QVBProgAppForm::FileSave1Execute() {}
+
+void TPL7QVBProgAppForm::FileExit1Execute() {
+    close();
+}
+
+void TPL7QVBProgAppForm::SetAboutBox(TAboutBox* box) {
+    aboutBox_ = box;
+    aboutBox_->SetDiagnosticSwitch([this] { TurnOnDiagnostics(); });
+}
+
+void TPL7QVBProgAppForm::TurnOnDiagnostics() {
+    log_.fDiagLog = 1;
+}
+
+void TPL7QVBProgAppForm::HelpAbout1Execute() {
+    if (aboutBox_) {
+        aboutBox_->exec();
+    }
+}
+
+void TPL7QVBProgAppForm::MnClearClick() {
+    logPane_->Clear();
+}
+
+void TPL7QVBProgAppForm::N7Click() {}
+
+void TPL7QVBProgAppForm::ToolButton4Click() {
+    N7Click();
+}
+
+void TPL7QVBProgAppForm::N8Click() {}
+
+void TPL7QVBProgAppForm::MnSetConfigClick() {}
+
+void TPL7QVBProgAppForm::ESP32_RestartClick() {}
+
+void TPL7QVBProgAppForm::MnESP32ResetClick() {}
+
+void TPL7QVBProgAppForm::N5Click() {}
+
+void TPL7QVBProgAppForm::Timer1Timer() {}
+
+}  // namespace qvb

@@ -1,0 +1,240 @@
+#include "app/settings/ini_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace qvb {
+
+namespace {
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+bool IsSectionHeader(const QByteArray& line, QByteArray* name) {
+    const QByteArray t = line.trimmed();
+    if (!t.startsWith('[')) {
+        return false;
+    }
+    const int close = t.indexOf(']');
+    if (close < 0) {
+        return false;
+    }
+    *name = t.mid(1, close - 1).trimmed();
+    return true;
+}
+
+bool IsComment(const QByteArray& line) {
+    const QByteArray t = line.trimmed();
+    return t.startsWith(';');
+}
+
+bool IsValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8);
+    (void)decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+}  // namespace
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {
+    QFile file(path_);
+    if (!file.exists()) {
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        loaded_ = false;
+        return;
+    }
+    QByteArray content = file.readAll();
+    if (content.startsWith(kUtf8Bom)) {
+        bom_ = true;
+        content.remove(0, kUtf8Bom.size());
+    }
+    // Files from older installs may be in the system code page (Shift-JIS on
+    // Japanese Windows); UTF-8 is taken whenever the bytes are valid UTF-8.
+    utf8_ = bom_ || IsValidUtf8(content);
+    if (content.isEmpty()) {
+        return;
+    }
+    finalNewline_ = content.endsWith('\n');
+    const int firstNl = content.indexOf('\n');
+    eol_ = (firstNl > 0 && content[firstNl - 1] == '\r') || firstNl < 0 ? "\r\n" : "\n";
+    for (QByteArray& line : content.split('\n')) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        lines_.push_back(std::move(line));
+    }
+    if (finalNewline_) {
+        lines_.pop_back();  // the empty piece after the last newline
+    }
+}
+
+QString IniFile::Decode(const QByteArray& bytes) const {
+    QStringDecoder decoder(utf8_ ? QStringConverter::Utf8 : QStringConverter::System);
+    return decoder.decode(bytes);
+}
+
+QByteArray IniFile::Encode(const QString& text) const {
+    QStringEncoder encoder(utf8_ ? QStringConverter::Utf8 : QStringConverter::System);
+    return encoder.encode(text);
+}
+
+std::optional<size_t> IniFile::FindSection(const QString& section) const {
+    QByteArray name;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (IsSectionHeader(lines_[i], &name) &&
+            Decode(name).compare(section, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+size_t IniFile::SectionEnd(size_t header) const {
+    QByteArray name;
+    size_t i = header + 1;
+    while (i < lines_.size() && !IsSectionHeader(lines_[i], &name)) {
+        ++i;
+    }
+    return i;
+}
+
+std::optional<IniFile::KeyLine> IniFile::FindKey(const QString& section, const QString& key) const {
+    const auto header = FindSection(section);
+    if (!header) {
+        return std::nullopt;
+    }
+    const size_t end = SectionEnd(*header);
+    for (size_t i = *header + 1; i < end; ++i) {
+        const QByteArray& line = lines_[i];
+        const int eq = line.indexOf('=');
+        if (eq <= 0 || IsComment(line)) {
+            continue;
+        }
+        if (Decode(line.left(eq).trimmed()).compare(key, Qt::CaseInsensitive) == 0) {
+            return KeyLine{i, Decode(line.mid(eq + 1).trimmed())};
+        }
+    }
+    return std::nullopt;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    const auto found = FindKey(section, key);
+    return found ? found->value : def;
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    const auto found = FindKey(section, key);
+    if (!found) {
+        return def;
+    }
+    return ParseIniInteger(found->value).value_or(def);
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    if (const auto found = FindKey(section, key)) {
+        if (found->value == value) {
+            return;  // leave the line exactly as it was written
+        }
+        QByteArray& line = lines_[found->index];
+        line = line.left(line.indexOf('=')).trimmed() + '=' + Encode(value);
+        return;
+    }
+    const QByteArray entry = Encode(key) + '=' + Encode(value);
+    const auto header = FindSection(section);
+    if (!header) {
+        lines_.push_back('[' + Encode(section) + ']');
+        lines_.push_back(entry);
+        return;
+    }
+    // After the section's last non-blank line, so a blank separator stays last.
+    size_t at = SectionEnd(*header);
+    while (at > *header + 1 && lines_[at - 1].trimmed().isEmpty()) {
+        --at;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), entry);
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+bool IniFile::UpdateFile() const {
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    QByteArray content;
+    if (bom_) {
+        content += kUtf8Bom;
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        content += lines_[i];
+        if (i + 1 < lines_.size() || finalNewline_) {
+            content += eol_;
+        }
+    }
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+std::optional<int> ParseIniInteger(const QString& text) {
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        t.remove(0, 1);
+    } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        t.remove(0, 2);
+    }
+    if (t.isEmpty() || t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qulonglong magnitude = t.toULongLong(&ok, base);
+    const qulonglong limit =
+        base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    if (!ok || magnitude > limit) {
+        return std::nullopt;
+    }
+    const auto bits = static_cast<uint32_t>(magnitude);
+    return static_cast<int>(negative ? 0u - bits : bits);
+}
+
+bool IsReadOnlyFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return false;
+    }
+    // Not WriteUser: that bit says whether this process may write, and an
+    // administrator may write even a read-only file.
+    const auto writable =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return (QFile::permissions(path) & writable) == 0;
+}
+
+bool EnsureFileExists(const QString& path) {
+    QFile file(path);
+    if (file.exists()) {
+        return true;
+    }
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+}  // namespace qvb

@@ -1,0 +1,147 @@
+#include "app/settings/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <variant>
+
+#include "app/settings/ini_file.h"
+#include "qvb/build_defaults.h"
+
+namespace qvb {
+
+namespace {
+
+const QString kOption = QStringLiteral("Option");
+
+enum class Use { ReadWrite, ReadOnly, WriteOnly };
+
+struct Key {
+    const char* name;
+    std::variant<int Settings::*, QString Settings::*> member;
+    Use use;
+};
+
+// Every key in the order LoadSettings reads it; the save writes the same
+// table, skipping what is only kept, so the two orders cannot drift apart.
+const Key kKeys[] = {
+    {"ComPort", &Settings::ComPort, Use::ReadWrite},
+    {"ComSpeed", &Settings::ComSpeed, Use::ReadWrite},
+    {"Parity", &Settings::Parity, Use::ReadWrite},
+    {"UseUSB", &Settings::UseUSB, Use::ReadWrite},
+    {"TCPPort", &Settings::TCPPort, Use::ReadWrite},
+    {"fTCPServer", &Settings::fTCPServer, Use::ReadWrite},
+    {"TCPServPort", &Settings::TCPServPort, Use::ReadWrite},
+    {"TCPServAddr", &Settings::TCPServAddr, Use::ReadWrite},
+    {"fNoVerCheck", &Settings::fNoVerCheck, Use::ReadWrite},
+    {"SPISpeed", &Settings::SPISpeed, Use::ReadWrite},
+    {"SPIMode", &Settings::SPIMode, Use::ReadWrite},
+    {"ProgMode", &Settings::ProgMode, Use::ReadWrite},
+    {"UploadSpeed", &Settings::UploadSpeed, Use::ReadWrite},
+    {"fProgFile2", &Settings::fProgFile2, Use::ReadOnly},
+    {"fWrSpiffs", &Settings::fWrSpiffs, Use::ReadOnly},
+    {"App_ESPTool", &Settings::App_ESPTool, Use::ReadOnly},
+    {"App_ESPOta", &Settings::App_ESPOta, Use::ReadWrite},
+    {"PartitionTables", &Settings::PartitionTables, Use::ReadOnly},
+    {"ProgFile1", &Settings::ProgFile1, Use::ReadOnly},
+    {"ProgFile2", &Settings::ProgFile2, Use::ReadOnly},
+    {"SpiffsFile", &Settings::SpiffsFile, Use::ReadOnly},
+    {"ProgAddr1", &Settings::ProgAddr1, Use::ReadWrite},
+    {"ProgAddr2", &Settings::ProgAddr2, Use::ReadWrite},
+    {"SpiffSOffset", &Settings::SpiffSOffset, Use::ReadWrite},
+    {"CONECT_WAIT_TIME", &Settings::CONECT_WAIT_TIME, Use::ReadWrite},
+    {"Prog_WAIT_TIME", &Settings::Prog_WAIT_TIME, Use::ReadWrite},
+    {"fBoot", &Settings::fBoot, Use::ReadWrite},
+    {"CHK_QVB_TIME", &Settings::CHK_QVB_TIME, Use::ReadWrite},
+    {"OldDousaMode", &Settings::OldDousaMode, Use::WriteOnly},
+    {"SelectModel", &Settings::SelectModel, Use::ReadWrite},
+    {"binPath_Mode", &Settings::binPath_Mode, Use::ReadWrite},
+    {"USBWait_Mode", &Settings::USBWait_Mode, Use::ReadWrite},
+    {"USBchange", &Settings::USBchange, Use::ReadWrite},
+    {"OTAPassword", &Settings::OtaPassword, Use::ReadOnly},
+    {"APPassword", &Settings::ApPassword, Use::ReadOnly},
+    {"EspotaURL", &Settings::EspotaUrl, Use::ReadOnly},
+};
+
+void LoadKey(const IniFile& ini, const Key& key, Settings& s) {
+    const QString name = QLatin1String(key.name);
+    if (auto* m = std::get_if<int Settings::*>(&key.member)) {
+        s.*(*m) = ini.ReadInteger(kOption, name, s.*(*m));
+    } else {
+        auto text = std::get<QString Settings::*>(key.member);
+        s.*text = ini.ReadString(kOption, name, s.*text);
+    }
+}
+
+void SaveKey(IniFile& ini, const Key& key, const Settings& s) {
+    const QString name = QLatin1String(key.name);
+    if (auto* m = std::get_if<int Settings::*>(&key.member)) {
+        ini.WriteInteger(kOption, name, s.*(*m));
+    } else {
+        ini.WriteString(kOption, name, s.*std::get<QString Settings::*>(key.member));
+    }
+}
+
+void ShowSaveFailure(MessageBoxes& boxes) {
+    boxes.Show({QStringLiteral(
+                    "iniファイルの生成・更新に失敗しました。\n\nアクセス権限を確認してください。"),
+                QStringLiteral("例外エラー"), MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok,
+                MessageBoxes::Owner::None});
+}
+
+}  // namespace
+
+QString MakeIniPath(const QString& programPath) {
+    const QString path = QDir::fromNativeSeparators(programPath);
+    const QString folder =
+        path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("QVBVerUPTool");
+    QDir().mkpath(folder);  // a failure shows up later, when the save fails
+    const QFileInfo program(path);
+    const QString base =
+        program.suffix().isEmpty()
+            ? program.fileName()
+            : program.fileName().left(program.fileName().size() - program.suffix().size() - 1);
+    return folder + QLatin1Char('/') + base + QStringLiteral(".ini");
+}
+
+Settings LoadSettings(const QString& iniPath) {
+    Settings s;
+    s.OtaPassword = QString::fromUtf8(build::kDefaultOtaPassword);
+    s.ApPassword = QString::fromUtf8(build::kDefaultApPassword);
+    s.EspotaUrl = QString::fromUtf8(build::kEspotaDownloadUrl);
+    const IniFile ini(iniPath);
+    for (const Key& key : kKeys) {
+        if (key.use != Use::WriteOnly) {
+            LoadKey(ini, key, s);
+        }
+    }
+    return s;
+}
+
+bool SaveSettings(const QString& iniPath, const Settings& in, uint16_t savedMode,
+                  MessageBoxes& boxes) {
+    if (IsReadOnlyFile(iniPath) || !EnsureFileExists(iniPath)) {
+        ShowSaveFailure(boxes);
+        return false;
+    }
+    IniFile ini(iniPath);
+    if (!ini.IsLoaded()) {
+        return false;
+    }
+    Settings s = in;
+    s.OldDousaMode = savedMode & 7;
+    for (const Key& key : kKeys) {
+        if (key.use != Use::ReadOnly) {
+            SaveKey(ini, key, s);
+        }
+    }
+    if (!ini.UpdateFile()) {
+        // A full disk or a vanished folder: the file on disk is untouched, but
+        // the user must know this run's choices were not kept.
+        ShowSaveFailure(boxes);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qvb

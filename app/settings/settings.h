@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "app/log/message_boxes.h"
+
+namespace qvb {
+
+// Section "Option" of the settings file, with the program's defaults.
+// Keys the program only keeps are read so that the settings dialog can show
+// them; those not written back at close stay in the file as they were.
+struct Settings {
+    // The link to the board.
+    int ComPort = 1;
+    int ComSpeed = 4;
+    int Parity = 0;
+    int UseUSB = 0;
+    int TCPPort = 3335;
+    int fTCPServer = 1;
+    int TCPServPort = 10777;
+    QString TCPServAddr = QStringLiteral("192.168.1.100");
+    int fNoVerCheck = 1;
+    // Writer settings (tagESP32ProgRaram).
+    int SPISpeed = 1;
+    int SPIMode = 1;
+    int ProgMode = 0;
+    int UploadSpeed = 5;
+    int fProgFile2 = 0;
+    int fWrSpiffs = 0;
+    QString App_ESPTool;
+    QString App_ESPOta;
+    QString PartitionTables;
+    QString ProgFile1;
+    QString ProgFile2;
+    QString SpiffsFile;
+    int ProgAddr1 = 0x10000;
+    int ProgAddr2 = 0x8000;
+    int SpiffSOffset = 0;
+    // Write-driver time-outs, milliseconds.
+    int CONECT_WAIT_TIME = 15000;
+    int Prog_WAIT_TIME = 60000;
+    int fBoot = 0;
+    int CHK_QVB_TIME = 10000;
+    int SelectModel = 1;
+    int binPath_Mode = 1;
+    int USBWait_Mode = 1;
+    int USBchange = 1;
+    // Written at close only: the lowest three bits of the mode word found at start.
+    int OldDousaMode = 0;
+
+    // Read at start and never written back: the defaults come from the build
+    // configuration, so no secret stands in the sources or is copied into the
+    // file by the program.
+    QString OtaPassword;
+    QString ApPassword;
+    QString EspotaUrl;
+};
+
+// The settings file path for a program at programPath: the program's folder,
+// then "QVBVerUPTool" (created here), then the program's name with ".ini".
+QString MakeIniPath(const QString& programPath);
+
+Settings LoadSettings(const QString& iniPath);
+
+// Writes the keys of section "Option" that the program owns, in their fixed
+// order, plus OldDousaMode (the lowest three bits of savedMode). A read-only
+// or uncreatable file gets the "例外エラー" message and is left as it was.
+// Returns true when the file was written.
+bool SaveSettings(const QString& iniPath, const Settings& s, uint16_t savedMode,
+                  MessageBoxes& boxes);
+
+}  // namespace qvb

@@ -1,0 +1,113 @@
+#include "dialogs/about_box.h"
+
+#include "app/widgets/center_on_screen.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qvb {
+
+namespace {
+constexpr QSize kClientSize(298, 218);
+constexpr QSize kIconSize(69, 72);
+constexpr int kFontPixels = 12;
+// Version-text indices (see VersionKeyName).
+constexpr int kFileDescription = 1;
+constexpr int kFileVersion = 2;
+constexpr int kLegalCopyright = 4;
+constexpr int kProductName = 7;
+
+QLabel* MakeLabel(const char* name, const QString& text, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont font = label->font();
+    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic")});
+    font.setPixelSize(kFontPixels);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion) : QDialog(owner) {
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    setFixedSize(kClientSize);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    programIcon_ = new QLabel(panel);
+    programIcon_->setObjectName(QStringLiteral("ProgramIcon"));
+    programIcon_->setFixedSize(kIconSize);
+    programIcon_->installEventFilter(this);
+
+    const QColor blue(0, 0, 255);
+    const QColor lime(0, 255, 0);
+    auto* productName = MakeLabel("ProductName", readVersion(kProductName), blue, panel);
+    auto* version = MakeLabel(
+        "Version", QStringLiteral("     Version ") + readVersion(kFileVersion), blue, panel);
+    auto* copyright = MakeLabel("Copyright", readVersion(kLegalCopyright), blue, panel);
+    auto* comments = MakeLabel("Comments", readVersion(kFileDescription), lime, panel);
+    comments->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    comments->setWordWrap(true);
+
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(productName);
+    titles->addWidget(version);
+    titles->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(programIcon_);
+    top->addLayout(titles, 1);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addLayout(top);
+    panelLayout->addWidget(copyright);
+    panelLayout->addWidget(comments, 1);
+
+    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel, 1);
+    layout->addWidget(okButton, 0, Qt::AlignHCenter);
+    okButton->setFocus();
+}
+
+void TAboutBox::SetDiagnosticSwitch(std::function<void()> turnOn) {
+    iconSwitch_.SetOnSwitch(std::move(turnOn));
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    // The main window may set the program's icon after the box was created.
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) {
+        programIcon_->setPixmap(icon.pixmap(kIconSize));
+    }
+    CenterOnScreen(*this);
+    QDialog::showEvent(event);
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == programIcon_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            programIcon_->rect().contains(mouse->position().toPoint())) {
+            // The modifiers of the click itself stand for the key state at
+            // that moment.
+            iconSwitch_.Click(mouse->modifiers().testFlag(Qt::ControlModifier));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace qvb

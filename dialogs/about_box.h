@@ -1,0 +1,38 @@
+#pragma once
+
+#include "dialogs/icon_click_switch.h"
+#include "dialogs/version_string.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+
+namespace qvb {
+
+// "バージョン情報": the program's product name, version, copyright and
+// description. Created once at start and shown modally by the main window;
+// its program icon hides the switch that turns diagnostic logging on.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    using VersionReader = std::function<QString(int index)>;
+
+    explicit TAboutBox(QWidget* owner = nullptr,
+                       const VersionReader& readVersion = &ReadVersionString);
+
+    // What the hidden switch turns on (the main window's and the link's
+    // diagnostic logs); called on every click once the switch is armed.
+    void SetDiagnosticSwitch(std::function<void()> turnOn);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    IconClickSwitch iconSwitch_;
+    QLabel* programIcon_ = nullptr;
+};
+
+}  // namespace qvb

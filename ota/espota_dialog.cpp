@@ -1,0 +1,151 @@
+#include "ota/espota_dialog.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/log/folder_part.h"
+#include "app/widgets/file_drop_target.h"
+#include "app/widgets/layout_fonts.h"
+#include "resources/icon_set.h"
+
+namespace qvb {
+
+namespace {
+
+const QColor kCream(0xFF, 0xFB, 0xF0);
+const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
+
+QFrame* MakePanel(QWidget* parent, const char* name, const QRect& at, bool lowered) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(at);
+    if (lowered) {
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        QPalette p = panel->palette();
+        p.setColor(QPalette::Window, kCream);
+        panel->setPalette(p);
+        panel->setAutoFillBackground(true);
+    }
+    return panel;
+}
+
+// The uploader's file filter for the open dialog, per platform's accepted names.
+QString PickerFilter() {
+    QStringList patterns;
+    for (const QString& name : AcceptedEspotaNames()) {
+        patterns << (name == QStringLiteral("espota.exe") ? QStringLiteral("*.exe") : name);
+    }
+    return QStringLiteral("espota実行ファイル (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+}  // namespace
+
+TInputDlg1::TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
+    : QDialog(owner), boxes_(boxes), picker_(std::move(picker)) {
+    setObjectName(QStringLiteral("InputDlg1"));
+    setWindowTitle(QStringLiteral("OTA書換ツールの選択"));
+    setFixedSize(576, 198);
+    setFont(LayoutFont(QStringLiteral("Tahoma"), 11));
+
+    QFrame* panel1 = MakePanel(this, "Panel1", {0, 161, 576, 37}, false);
+    auto* ok = new QPushButton(QStringLiteral("OK"), panel1);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setGeometry(146, 6, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), panel1);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    cancel->setGeometry(354, 6, 75, 25);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    QFrame* panel2 = MakePanel(this, "Panel2", {0, 0, 576, 161}, true);
+    QFrame* panel3 = MakePanel(panel2, "Panel3", {0, 0, 576, 89}, true);
+    auto* st1 =
+        new QLabel(QStringLiteral("OTA書換ツール「espota.exe」を選択してください。"), panel3);
+    st1->setObjectName(QStringLiteral("ST1"));
+    st1->setGeometry(16, 24, 513, 20);
+    st1->setAlignment(Qt::AlignCenter);
+    st1->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
+    st1->setAutoFillBackground(true);
+    QPalette sky = st1->palette();
+    sky.setColor(QPalette::Window, kSkyBlue);
+    st1->setPalette(sky);
+    EF1 = new QLineEdit(panel3);
+    EF1->setObjectName(QStringLiteral("EF1"));
+    EF1->setGeometry(16, 50, 513, 21);
+    EF1->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
+    auto* sb1 = new QToolButton(panel3);
+    sb1->setObjectName(QStringLiteral("SB1"));
+    sb1->setGeometry(535, 52, 23, 22);
+    sb1->setIcon(LoadIcon(QStringLiteral("folder")));
+    connect(sb1, &QToolButton::clicked, this, &TInputDlg1::SpeedButton1Click);
+
+    auto* st2 =
+        new QLabel(QStringLiteral("espota.exeは下記URLよりダウンロードしてください。"), panel2);
+    st2->setObjectName(QStringLiteral("ST2"));
+    st2->setGeometry(20, 100, 536, 18);
+    st2->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
+    URL = new QLabel(panel2);
+    URL->setObjectName(QStringLiteral("URL"));
+    URL->setGeometry(20, 126, 536, 18);
+    URL->setAlignment(Qt::AlignCenter);
+    URL->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
+    URL->setCursor(Qt::PointingHandCursor);
+    QPalette blue = URL->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    URL->setPalette(blue);
+    URL->installEventFilter(this);
+
+    new FileDropTarget(EF1, [this](const QStringList& files) { FileDrop1Drop(files); });
+}
+
+void TInputDlg1::SetPath(const QString& path) {
+    EF1->setText(path);
+}
+
+QString TInputDlg1::Path() const {
+    return EF1->text();
+}
+
+void TInputDlg1::SetDownloadUrl(const QString& url) {
+    URL->setText(url);
+}
+
+bool TInputDlg1::Exec() {
+    return exec() == QDialog::Accepted;
+}
+
+void TInputDlg1::SpeedButton1Click() {
+    const QString chosen = picker_({this, PickerFilter(), FolderPart(EF1->text())});
+    if (!chosen.isEmpty()) {
+        EF1->setText(chosen);
+    }
+}
+
+void TInputDlg1::FileDrop1Drop(const QStringList& files) {
+    if (!files.isEmpty() && IsAcceptableEspotaDrop(files.first())) {
+        EF1->setText(files.first());
+    } else {
+        boxes_.Beep();
+    }
+}
+
+bool TInputDlg1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == URL && event->type() == QEvent::MouseButtonRelease) {
+        URLClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TInputDlg1::URLClick() {
+    QDesktopServices::openUrl(QUrl(URL->text()));
+}
+
+}  // namespace qvb

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include "app/log/message_boxes.h"
+#include "app/widgets/file_picker.h"
+#include "ota/espota_selection.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace qvb {
+
+// TInputDlg1: the path of the uploader is typed, browsed to or dropped.
+class TInputDlg1 final : public QDialog, public EspotaDialog {
+    Q_OBJECT
+public:
+    TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker = &PickFileWithDialog);
+
+    void SetPath(const QString& path) override;
+    QString Path() const override;
+    void SetDownloadUrl(const QString& url) override;
+    bool Exec() override;
+
+    void SpeedButton1Click();
+    void FileDrop1Drop(const QStringList& files);
+    void URLClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MessageBoxes& boxes_;
+    FilePicker picker_;
+    QLineEdit* EF1;
+    QLabel* URL;
+};
+
+}  // namespace qvb

@@ -1,0 +1,85 @@
+#include "ota/process_tool_runner.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <memory>
+
+namespace qvb {
+
+namespace {
+
+// A child we stop waiting for is left to finish on its own; this owner
+// deletes the process object when it does, so it is never left a zombie.
+void LeaveRunning(QProcess* process) {
+    process->setParent(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
+void StopChild(QProcess& process) {
+    process.terminate();
+    if (!process.waitForFinished(1000)) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+}
+
+}  // namespace
+
+bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStringList& output) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start(command.program, command.arguments, QIODevice::ReadOnly);
+    if (!process->waitForStarted()) {
+        boxes_.Show({QStringLiteral("プロセスの作成に失敗しました"), QStringLiteral("エラー"),
+                     MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok,
+                     MessageBoxes::Owner::None});
+        return false;
+    }
+    int counter = 0;
+    uint32_t lastStep = host_.TickMs() - kDotsStepMs;
+    bool ended = false;
+    while (!ended) {
+        ended = process->state() == QProcess::NotRunning;
+        if (!ended) {
+            if (context_.giveUp && context_.giveUp()) {
+                StopChild(*process);
+                return true;
+            }
+            host_.Pump();  // wakes on output, on the child's end, or on any event
+        }
+        const qint64 waiting = process->bytesAvailable();
+        if (waiting > 0) {
+            const QByteArray bytes = process->read(kReadChunk);
+            if (context_.onRead) {
+                context_.onRead(bytes);
+            }
+            // A single byte is dropped: the uploader's progress dots come
+            // that way and would flood the log.
+            if (bytes.size() >= 2) {
+                const QString text = QString::fromLocal8Bit(bytes);
+                output << text;
+                if (memo) {
+                    memo->AppendLine(text);
+                    if (!ScanToolOutput(text, context_)) {
+                        LeaveRunning(process.release());
+                        return false;
+                    }
+                }
+            }
+            if (waiting > bytes.size()) {
+                ended = false;
+            }
+        }
+        if (host_.TickMs() - lastStep >= kDotsStepMs) {
+            lastStep = host_.TickMs();
+            if (context_.showDots) {
+                context_.showDots(ActivityDots(counter));
+            }
+            counter = (counter + 1) % 10;
+        }
+    }
+    return true;
+}
+
+}  // namespace qvb

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/log/host.h"
+#include "app/log/message_boxes.h"
+#include "ota/tool_runner.h"
+
+namespace qvb {
+
+// Runs the uploader as a child process with standard output and standard
+// error merged. While it waits it sleeps in the event loop (the host's pump),
+// so the window and the 50 ms receive tick keep running and no core spins.
+class ProcessToolRunner final : public ToolRunner {
+public:
+    ProcessToolRunner(Host& host, MessageBoxes& boxes, ToolRunContext context)
+        : host_(host), boxes_(boxes), context_(std::move(context)) {}
+
+    bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output) override;
+
+    // One read takes at most this many bytes, as the pipe reads always did.
+    static constexpr qint64 kReadChunk = 2049;
+    // The indicator moves at most this often, so it stays readable although
+    // the pump wakes far more often than a message wait did.
+    static constexpr uint32_t kDotsStepMs = 100;
+
+private:
+    Host& host_;
+    MessageBoxes& boxes_;
+    ToolRunContext context_;
+};
+
+}  // namespace qvb

@@ -1,0 +1,34 @@
+#include "ota/tool_runner.h"
+
+namespace qvb {
+
+QString ActivityDots(int counter) {
+    static const QString kDots[] = {
+        QStringLiteral("・　　"), QStringLiteral("・・　"), QStringLiteral("・・・"),
+        QStringLiteral("　・・"), QStringLiteral("　　・"),
+    };
+    return kDots[(counter / 2) % 5];
+}
+
+bool ScanToolOutput(const QString& chunk, const ToolRunContext& context) {
+    if (chunk.contains(QStringLiteral("Error")) && context.fToolOK) {
+        *context.fToolOK = 0;
+    }
+    if (!chunk.contains(QStringLiteral("ERROR"))) {
+        return true;
+    }
+    if (context.fToolOK) {
+        *context.fToolOK = 0;
+    }
+    if (context.checkWifiAdapter && context.checkWifiAdapter() != 0) {
+        return true;
+    }
+    if (context.writeLog) {
+        context.writeLog(QStringLiteral("PC側IPアドレスの自動割付に失敗しました。"));
+        context.writeLog(QStringLiteral("PCのセキュリティ設定などを確認してください。"));
+        context.writeLog(QString());
+    }
+    return false;
+}
+
+}  // namespace qvb

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+#include "app/log/log_pane.h"
+
+namespace qvb {
+
+// A command to run: started directly with an argument list, never through a
+// command interpreter, so no path or password can change what runs.
+struct ToolCommand {
+    QString program;
+    QStringList arguments;
+};
+
+// Runs the uploader and reports whether it came to its end. The write uses
+// the process runner; tests use a scripted one.
+class ToolRunner {
+public:
+    virtual ~ToolRunner() = default;
+    // memo may be null: then the output is only listed, never searched.
+    virtual bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output) = 0;
+};
+
+// What the runner reads and changes outside itself, all on the GUI thread.
+struct ToolRunContext {
+    uint8_t* fToolOK = nullptr;                     // cleared on "Error"/"ERROR"
+    std::function<int()> checkWifiAdapter;          // asked on "ERROR"
+    std::function<void(const QString&)> writeLog;   // always-shown lines
+    std::function<void(const QString&)> showDots;   // the wait dialog's activity indicator
+    std::function<void(const QByteArray&)> onRead;  // every read, single bytes included
+    std::function<bool()> giveUp;                   // true once the caller's deadline passed
+};
+
+// The activity indicator for a pass counter 0..9.
+QString ActivityDots(int counter);
+
+// Looks at one output chunk: "Error" or "ERROR" clear fToolOK; returns false
+// when "ERROR" came and the PC has no address in the board's network, the one
+// case in which the run ends early.
+bool ScanToolOutput(const QString& chunk, const ToolRunContext& context);
+
+}  // namespace qvb

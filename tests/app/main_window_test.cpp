@@ -1,0 +1,125 @@
+#include "app/main_window.h"
+
+#include "dialogs/about_box.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace qvb {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    template <class T>
+    T* Find(const char* name) {
+        T* found = window.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QTemporaryDir dir;
+    TPL7QVBProgAppForm window{dir.filePath("Updater.exe")};
+};
+
+TEST_F(MainWindowTest, CaptionEndsWithTheFirmwareIdentifier) {
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral("I/Fボード ファームウェアアップデート for MX-RT01 (1050QVB00)"));
+}
+
+TEST_F(MainWindowTest, SettingsLiveBesideTheProgram) {
+    EXPECT_EQ(window.IniPath(), dir.filePath("QVBVerUPTool/Updater.ini"));
+    EXPECT_EQ(window.CurrentSettings().ComSpeed, 4);
+}
+
+TEST_F(MainWindowTest, CtrlSToolButtonAndMenuItemReachTheSameWrite) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy spy(Find<QAction>("FileSave1"), &QAction::triggered);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(spy.count(), 1);
+    QTest::mouseClick(Find<QToolButton>("ToolButton2"), Qt::LeftButton);
+    EXPECT_EQ(spy.count(), 2);
+    Find<QAction>("FileSaveItem")->trigger();
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(MainWindowTest, HiddenItemsStayHiddenAndTheRestIsShown) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char* name : {"MnSetConfig", "ESP32_Restart", "MnESP32Reset", "N5", "N8"}) {
+        EXPECT_FALSE(Find<QAction>(name)->isVisible()) << name;
+    }
+    EXPECT_TRUE(Find<QAction>("N7")->isVisible());
+    EXPECT_FALSE(Find<QToolButton>("TBSetConfig")->isVisible());
+    EXPECT_FALSE(Find<QToolButton>("TBSetConfig")->isEnabled());
+    EXPECT_FALSE(Find<QToolButton>("ToolButton4")->isVisible());
+    EXPECT_TRUE(Find<QToolButton>("ToolButton2")->isVisible());
+    EXPECT_TRUE(Find<QToolButton>("TBExit")->isVisible());
+    EXPECT_FALSE(Find<QAction>("FileNew1")->isEnabled());
+    EXPECT_FALSE(Find<QAction>("FileOpen1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, LayoutComponentsCarryTheirNames) {
+    for (const char* name :
+         {"ToolBar1", "Panel4", "Panel5", "Panel6", "StaticText1", "StaticText2", "Sel_espota",
+          "Sel_firm", "Memo1", "StatusBar", "MainMenu1", "PopupMenu1"}) {
+        EXPECT_NE(window.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    }
+    EXPECT_EQ(Find<QLabel>("StaticText1")->text(), "実行ファイル(espota.exe)");
+    EXPECT_EQ(Find<QLabel>("StaticText2")->text(), "書き込むファームウェアバージョン");
+}
+
+TEST_F(MainWindowTest, ClearEmptiesThePaneWhateverTheSwitch) {
+    window.Log().WriteLog("a", 1);
+    window.Log().WriteLog("b", 1);
+    Find<QAction>("MnClear")->trigger();
+    EXPECT_TRUE(Find<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+    window.Log().WriteLog("c", 1);
+    EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), "c");
+}
+
+TEST_F(MainWindowTest, ExitAndTheCloseBoxBothSaveTheSettings) {
+    window.show();
+    Find<QToolButton>("TBExit")->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(QFile::exists(window.IniPath()));
+    QFile::remove(window.IniPath());
+    window.show();
+    window.close();
+    EXPECT_TRUE(QFile::exists(window.IniPath()));
+}
+
+TEST_F(MainWindowTest, AboutBoxHiddenSwitchTurnsOnDiagnosticLines) {
+    TAboutBox about(&window);
+    window.SetAboutBox(&about);
+    window.Log().WriteLog("hidden", 0);
+    auto* icon = about.findChild<QWidget*>("ProgramIcon");
+    ASSERT_NE(icon, nullptr);
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(icon, Qt::LeftButton, Qt::ControlModifier);
+        }
+        about.accept();
+    });
+    Find<QAction>("HelpAbout1")->trigger();
+    window.Log().WriteLog("shown", 0);
+    EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), "shown");
+}
+
+TEST_F(MainWindowTest, TimerTickWithoutAnEngineDoesNothing) {
+    window.Timer1Timer();
+    EXPECT_TRUE(Find<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+}
+
+}  // namespace
+}  // namespace qvb

@@ -1,0 +1,122 @@
+#include "dialogs/about_box.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qvb {
+namespace {
+
+QString IndexText(int index) {
+    return QStringLiteral("text%1").arg(index);
+}
+
+QLabel* Label(const QWidget& box, const char* name) {
+    return box.findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+TEST(AboutBox, LabelsShowTheirVersionTexts) {
+    TAboutBox box(nullptr, &IndexText);
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
+    EXPECT_EQ(Label(box, "ProductName")->text(), "text7");
+    EXPECT_EQ(Label(box, "Version")->text(), "     Version text2");
+    EXPECT_EQ(Label(box, "Copyright")->text(), "text4");
+    EXPECT_EQ(Label(box, "Comments")->text(), "text1");
+}
+
+TEST(AboutBox, WithoutVersionTextsOnlyTheVersionPrefixShows) {
+    TAboutBox box(nullptr, [](int) { return QString(); });
+    EXPECT_EQ(Label(box, "ProductName")->text(), "");
+    EXPECT_EQ(Label(box, "Version")->text(), "     Version ");
+    EXPECT_EQ(Label(box, "Copyright")->text(), "");
+    EXPECT_EQ(Label(box, "Comments")->text(), "");
+}
+
+TEST(AboutBox, LayoutKeepsItsNamesSizesAndColours) {
+    TAboutBox box;
+    EXPECT_EQ(box.size(), QSize(298, 218));
+    EXPECT_NE(box.findChild<QWidget*>("Panel1"), nullptr);
+    EXPECT_EQ(Label(box, "ProgramIcon")->size(), QSize(69, 72));
+    auto* ok = box.findChild<QPushButton*>("OKButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    for (const char* name : {"ProductName", "Version", "Copyright"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Label(box, name)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        EXPECT_EQ(Label(box, name)->font().pixelSize(), 12);
+    }
+    EXPECT_EQ(Label(box, "Comments")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_TRUE(Label(box, "Comments")->alignment() & Qt::AlignHCenter);
+}
+
+TEST(AboutBox, ShowsTheProgramIconOnceTheApplicationHasOne) {
+    TAboutBox box;
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(pixmap));
+    box.show();
+    QApplication::setWindowIcon(QIcon());
+    EXPECT_FALSE(Label(box, "ProgramIcon")->pixmap().isNull());
+}
+
+class AboutBoxSwitch : public ::testing::Test {
+protected:
+    AboutBoxSwitch() {
+        box_.SetDiagnosticSwitch([this] { ++switched_; });
+        box_.show();
+    }
+
+    void Click(Qt::KeyboardModifiers modifiers, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(Label(box_, "ProgramIcon"), button, modifiers);
+    }
+    void CtrlClick() { Click(Qt::ControlModifier); }
+    void PlainClick() { Click(Qt::NoModifier); }
+    void CloseWithOk() {
+        QTest::mouseClick(box_.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+    }
+
+    TAboutBox box_;
+    int switched_ = 0;
+};
+
+TEST_F(AboutBoxSwitch, CountsCtrlClicksAcrossClosingAndReopening) {
+    CtrlClick();
+    CtrlClick();
+    CloseWithOk();
+    EXPECT_FALSE(box_.isVisible());
+    EXPECT_EQ(box_.result(), QDialog::Accepted);
+    box_.show();
+    EXPECT_EQ(switched_, 0);
+    CtrlClick();
+    EXPECT_EQ(switched_, 1);
+}
+
+TEST_F(AboutBoxSwitch, ClicksWithoutCtrlDoNotCount) {
+    PlainClick();
+    PlainClick();
+    PlainClick();
+    Click(Qt::ShiftModifier | Qt::AltModifier);
+    Click(Qt::ControlModifier, Qt::RightButton);
+    EXPECT_EQ(switched_, 0);
+    CtrlClick();
+    CtrlClick();
+    EXPECT_EQ(switched_, 0);
+    CtrlClick();
+    EXPECT_EQ(switched_, 1);
+}
+
+TEST_F(AboutBoxSwitch, OnceArmedEveryClickSwitchesAgain) {
+    for (int i = 0; i < 3; ++i) {
+        CtrlClick();
+    }
+    PlainClick();
+    Click(Qt::ControlModifier | Qt::ShiftModifier);
+    Click(Qt::ControlModifier, Qt::RightButton);
+    EXPECT_EQ(switched_, 3);
+}
+
+}  // namespace
+}  // namespace qvb

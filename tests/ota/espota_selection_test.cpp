@@ -1,0 +1,135 @@
+#include "ota/espota_selection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "tests/support/fake_message_boxes.h"
+
+namespace qvb {
+namespace {
+
+// Plays the user: each Exec takes the next (button, typed path) pair.
+class ScriptedEspotaDialog final : public EspotaDialog {
+public:
+    struct Step {
+        bool ok;
+        QString typed;
+    };
+    void SetPath(const QString& path) override {
+        path_ = path;
+        shownPaths.push_back(path);
+    }
+    QString Path() const override { return path_; }
+    void SetDownloadUrl(const QString& url) override { this->url = url; }
+    bool Exec() override {
+        ++execs;
+        const Step step = steps.front();
+        steps.pop_front();
+        if (!step.typed.isNull()) {
+            path_ = step.typed;
+        }
+        return step.ok;
+    }
+
+    std::deque<Step> steps;
+    QStringList shownPaths;
+    QString url;
+    int execs = 0;
+
+private:
+    QString path_;
+};
+
+class SelectEspotaTest : public ::testing::Test {
+protected:
+    QString Touch(const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    ScriptedEspotaDialog dialog;
+    test::FakeMessageBoxes boxes;
+    QString stored = "old/espota.exe";
+};
+
+TEST_F(SelectEspotaTest, UpperCaseNameIsAcceptedAsTyped) {
+    const QString path = Touch("ESPOTA.EXE");
+    dialog.steps = {{true, path}};
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, "https://example.invalid/espota", 1));
+    EXPECT_EQ(stored, path);
+    EXPECT_EQ(dialog.shownPaths.first(), "old/espota.exe");
+    EXPECT_EQ(dialog.url, "https://example.invalid/espota");
+}
+
+TEST_F(SelectEspotaTest, WrongNameIsRefusedFieldEmptiedAndAskedAgain) {
+    const QString wrong = Touch("my-espota.exe");
+    const QString right = Touch("espota.exe");
+    dialog.steps = {{true, wrong}, {true, dir.path()}, {true, right}};
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, {}, 0));
+    EXPECT_EQ(dialog.execs, 3);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "有効なファイルパスではありません。\n\n「espota.exe」を再選択してください。");
+    EXPECT_TRUE(boxes.shown[0].caption.isEmpty());
+    EXPECT_EQ(dialog.shownPaths.mid(1), (QStringList{"", ""}));
+    EXPECT_EQ(stored, right);
+}
+
+TEST_F(SelectEspotaTest, MissingFileIsRefused) {
+    dialog.steps = {{true, dir.filePath("espota.exe")}, {false, {}}};
+    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, {}, 0));
+    EXPECT_EQ(stored, "old/espota.exe");
+}
+
+TEST_F(SelectEspotaTest, FromTheMenuCancelAsksNothingAndKeepsThePath) {
+    dialog.steps = {{false, "typed but cancelled"}};
+    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, {}, 0));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(stored, "old/espota.exe");
+}
+
+TEST_F(SelectEspotaTest, AtStartUpCancelThenNoShowsTheDialogAgainThenYesGivesUp) {
+    dialog.steps = {{false, {}}, {false, {}}};
+    boxes.answers = {MessageBoxes::Answer::No, MessageBoxes::Answer::Yes};
+    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, {}, 1));
+    EXPECT_EQ(dialog.execs, 2);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].caption, "ファームウェア書き込みの中止");
+    EXPECT_EQ(boxes.shown[0].text, "ファームウェア書き込みは完了していません。\n中止しますか。");
+    EXPECT_EQ(boxes.shown[0].buttons, MessageBoxes::Buttons::YesNo);
+}
+
+struct DropCase {
+    const char* file;
+    bool create;
+    bool accepted;
+};
+
+class EspotaDropTest : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(EspotaDropTest, ExtensionRule) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(GetParam().file);
+    if (GetParam().create) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(IsAcceptableEspotaDrop(path), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EspotaDropTest,
+                         ::testing::Values(DropCase{"espota.EXE", true, true},
+                                           DropCase{"espota.exe.txt", true, false},
+                                           DropCase{"espota.exe", false, false},
+                                           DropCase{"espota.py", true, true}));
+
+}  // namespace
+}  // namespace qvb

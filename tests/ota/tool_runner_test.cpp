@@ -1,0 +1,169 @@
+#include "ota/process_tool_runner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "app/log/qt_host.h"
+#include "tests/support/fake_message_boxes.h"
+
+namespace qvb {
+namespace {
+
+TEST(ActivityDots, FiveTextsTwoPassesEach) {
+    EXPECT_EQ(ActivityDots(0), "・　　");
+    EXPECT_EQ(ActivityDots(1), "・　　");
+    EXPECT_EQ(ActivityDots(4), "・・・");
+    EXPECT_EQ(ActivityDots(7), "　・・");
+    EXPECT_EQ(ActivityDots(9), "　　・");
+}
+
+struct ScanCase {
+    const char* label;
+    const char* chunk;
+    int adapter;
+    bool goOn;
+    uint8_t toolOk;
+    int adapterChecks;
+    int logLines;
+};
+
+class ScanToolOutputTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanToolOutputTest, ErrorWordsAndTheAdapterCheck) {
+    const ScanCase& c = GetParam();
+    uint8_t toolOk = 1;
+    int checks = 0;
+    QStringList lines;
+    ToolRunContext context;
+    context.fToolOK = &toolOk;
+    context.checkWifiAdapter = [&] {
+        ++checks;
+        return c.adapter;
+    };
+    context.writeLog = [&](const QString& l) { lines << l; };
+    EXPECT_EQ(ScanToolOutput(QString::fromUtf8(c.chunk), context), c.goOn);
+    EXPECT_EQ(toolOk, c.toolOk);
+    EXPECT_EQ(checks, c.adapterChecks);
+    EXPECT_EQ(lines.size(), c.logLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScanToolOutputTest,
+    ::testing::Values(ScanCase{"plain", "Uploading....", 0, true, 1, 0, 0},
+                      ScanCase{"Error_word", "[Error] x", 0, true, 0, 0, 0},
+                      ScanCase{"ERROR_with_address", "[ERROR]: No response", 1, true, 0, 1, 0},
+                      ScanCase{"ERROR_without_address", "[ERROR]: No response", 0, false, 0, 1, 3},
+                      ScanCase{"lower_case_never_seen", "error", 0, true, 1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class ProcessToolRunnerTest : public ::testing::Test {
+protected:
+    ToolCommand Shell(const QString& script) { return {"/bin/sh", {"-c", script}}; }
+
+    QtHost host;
+    test::FakeMessageBoxes boxes;
+    MemoryLogPane memo;
+    uint8_t toolOk = 1;
+    int adapterAnswer = 1;
+    QStringList dots;
+    QByteArray reads;
+    ProcessToolRunner runner{host, boxes, [this] {
+                                 ToolRunContext c;
+                                 c.fToolOK = &toolOk;
+                                 c.checkWifiAdapter = [this] { return adapterAnswer; };
+                                 c.writeLog = [this](const QString& l) { memo.AppendLine(l); };
+                                 c.showDots = [this](const QString& d) { dots << d; };
+                                 c.onRead = [this](const QByteArray& b) { reads += b; };
+                                 return c;
+                             }()};
+};
+
+TEST_F(ProcessToolRunnerTest, SilentCommandEndsWithNothingListed) {
+    QStringList output;
+    EXPECT_TRUE(runner.RunTool(&memo, Shell("exit 0"), output));
+    EXPECT_TRUE(output.isEmpty());
+    EXPECT_TRUE(memo.Lines().isEmpty());
+}
+
+TEST_F(ProcessToolRunnerTest, StderrAndStdoutAreMergedIntoTheLogAndList) {
+    QStringList output;
+    EXPECT_TRUE(runner.RunTool(&memo, Shell("echo out; sleep 0.1; echo err 1>&2"), output));
+    EXPECT_EQ(output.join(""), "out\nerr\n");
+    EXPECT_EQ(memo.Lines().join(""), "out\nerr\n");
+    EXPECT_EQ(toolOk, 1);
+}
+
+TEST_F(ProcessToolRunnerTest, LargeOutputIsReadWholeInChunksOfAtMost2049) {
+    QStringList output;
+    EXPECT_TRUE(runner.RunTool(&memo, Shell("head -c 10000 /dev/zero | tr '\\0' x"), output));
+    EXPECT_EQ(output.join("").size(), 10000);
+    for (const QString& chunk : output) {
+        EXPECT_LE(chunk.size(), 2049);
+    }
+}
+
+TEST_F(ProcessToolRunnerTest, SingleByteReadsAreDroppedButStillCounted) {
+    QStringList output;
+    EXPECT_TRUE(runner.RunTool(&memo,
+                               Shell("printf Uploading; sleep 0.05; for i in 1 2 3; do "
+                                     "printf .; sleep 0.05; done"),
+                               output));
+    EXPECT_FALSE(output.join("").contains("."));
+    EXPECT_EQ(reads, "Uploading...");
+}
+
+TEST_F(ProcessToolRunnerTest, ErrorWithoutAddressReturnsEarlyAndTheChildIsReaped) {
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("done");
+    adapterAnswer = 0;
+    QStringList output;
+    EXPECT_FALSE(runner.RunTool(
+        &memo, Shell("echo '[ERROR]: No response from the ESP'; sleep 0.3; touch " + marker),
+        output));
+    EXPECT_FALSE(QFile::exists(marker));  // returned before the child ended
+    EXPECT_EQ(toolOk, 0);
+    EXPECT_TRUE(memo.Lines().contains("PC側IPアドレスの自動割付に失敗しました。"));
+    host.SleepMs(600);
+    EXPECT_TRUE(QFile::exists(marker));  // left to finish, not killed
+}
+
+TEST_F(ProcessToolRunnerTest, WithoutAMemoNothingIsSearched) {
+    QStringList output;
+    EXPECT_TRUE(runner.RunTool(nullptr, Shell("echo ERROR Error"), output));
+    EXPECT_EQ(toolOk, 1);
+    EXPECT_EQ(output.size(), 1);
+}
+
+TEST_F(ProcessToolRunnerTest, ProgramThatCannotStartShowsTheMessage) {
+    QStringList output;
+    EXPECT_FALSE(runner.RunTool(&memo, {"/nonexistent/espota", {}}, output));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "プロセスの作成に失敗しました");
+    EXPECT_EQ(boxes.shown[0].caption, "エラー");
+}
+
+TEST(ProcessToolRunner, HangingToolIsStoppedOnceTheCallerGivesUp) {
+    QtHost host;
+    test::FakeMessageBoxes boxes;
+    const uint32_t start = host.TickMs();
+    ToolRunContext context;
+    context.giveUp = [&] { return host.TickMs() - start >= 200; };
+    ProcessToolRunner runner(host, boxes, context);
+    QStringList output;
+    EXPECT_TRUE(runner.RunTool(nullptr, {"/bin/sh", {"-c", "sleep 30"}}, output));
+    EXPECT_LT(host.TickMs() - start, 3000u);
+}
+
+TEST_F(ProcessToolRunnerTest, IndicatorMovesWhileTheToolRuns) {
+    QStringList output;
+    EXPECT_TRUE(runner.RunTool(&memo, Shell("sleep 0.45"), output));
+    EXPECT_GE(dots.size(), 3);
+    EXPECT_EQ(dots.first(), "・　　");
+}
+
+}  // namespace
+}  // namespace qvb

@@ -1,0 +1,125 @@
+#include "app/settings/ini_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qvb {
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QString Write(const QByteArray& content) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    QByteArray Read() {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("t.ini");
+};
+
+TEST_F(IniFileTest, KeysAndSectionsAreCaseInsensitiveAndValuesRaw) {
+    Write("[option]\r\napp_espota=C:\\new\\tools\\espota.exe\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Option", "App_ESPOta", {}), "C:\\new\\tools\\espota.exe");
+}
+
+TEST_F(IniFileTest, UnchangedFileIsWrittenBackByteForByte) {
+    const QByteArray original =
+        "; written by hand\r\n[Other]\r\nX = 1\r\n\r\n[Option]\r\nComPort = 3\r\n"
+        "App_ESPOta=C:\\new\\tools\\espota.exe\r\nPath=C:\\ツール\\更新\r\n";
+    Write(original);
+    IniFile ini(path);
+    ini.WriteInteger("Option", "ComPort", 3);
+    ini.WriteString("Option", "App_ESPOta", "C:\\new\\tools\\espota.exe");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(), original);
+}
+
+TEST_F(IniFileTest, NewKeyGoesToTheEndOfItsSectionBeforeBlankLines) {
+    Write("[Option]\nA=1\n\n[ComDebug]\nPort=1\n");
+    IniFile ini(path);
+    ini.WriteInteger("Option", "B", 2);
+    ini.WriteInteger("ComDebug", "Port", 4);
+    ini.WriteString("New", "K", "v");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(), QByteArray("[Option]\nA=1\nB=2\n\n[ComDebug]\nPort=4\n[New]\nK=v\n"));
+}
+
+TEST_F(IniFileTest, JapanesePathSurvivesAWriteAndARead) {
+    const QString jp = QStringLiteral("C:\\ユーザー\\技術\\espota.exe");
+    {
+        IniFile ini(path);
+        ini.WriteString("Option", "App_ESPOta", jp);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(IniFile(path).ReadString("Option", "App_ESPOta", {}), jp);
+}
+
+TEST_F(IniFileTest, BinaryGarbageReadsAsDefaultsAndIsKeptOnSave) {
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage.append(static_cast<char>((i * 131 + 7) & 0xFF));
+    }
+    Write(garbage);
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Option", "ComPort", 1), 1);
+    ini.WriteInteger("Option", "ComPort", 5);
+    ASSERT_TRUE(ini.UpdateFile());
+    const QByteArray after = Read();
+    EXPECT_TRUE(after.contains(garbage.left(100)));
+    EXPECT_EQ(IniFile(path).ReadInteger("Option", "ComPort", 1), 5);
+}
+
+TEST_F(IniFileTest, BomIsAcceptedAndKept) {
+    Write("\xEF\xBB\xBF[Option]\r\nComPort=7\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Option", "ComPort", 1), 7);
+    ini.WriteInteger("Option", "ComPort", 8);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(), QByteArray("\xEF\xBB\xBF[Option]\r\nComPort=8\r\n"));
+}
+
+TEST_F(IniFileTest, MissingFileIsEmptyAndLoaded) {
+    IniFile ini(dir.filePath("none.ini"));
+    EXPECT_TRUE(ini.IsLoaded());
+    EXPECT_EQ(ini.ReadString("Option", "X", "d"), "d");
+}
+
+TEST_F(IniFileTest, UpdateFailsWhenTheFolderIsGone) {
+    IniFile ini(dir.filePath("missing/folder/t.ini"));
+    ini.WriteInteger("Option", "A", 1);
+    EXPECT_FALSE(ini.UpdateFile());
+}
+
+struct IntCase {
+    const char* text;
+    std::optional<int> value;
+};
+
+class ParseIniIntegerTest : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(ParseIniIntegerTest, ReadsLikeTheSettingsReader) {
+    EXPECT_EQ(ParseIniInteger(QString::fromUtf8(GetParam().text)), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseIniIntegerTest,
+    ::testing::Values(IntCase{"15000", 15000}, IntCase{" -3 ", -3}, IntCase{"+4", 4},
+                      IntCase{"$10", 16}, IntCase{"0x8000", 0x8000}, IntCase{"0XfF", 255},
+                      IntCase{"$FFFFFFFF", -1}, IntCase{"2147483647", 2147483647},
+                      IntCase{"-2147483648", -2147483647 - 1}, IntCase{"2147483648", std::nullopt},
+                      IntCase{"", std::nullopt}, IntCase{"12a", std::nullopt},
+                      IntCase{"1.5", std::nullopt}, IntCase{"--1", std::nullopt},
+                      IntCase{"$", std::nullopt}, IntCase{"１２", std::nullopt}));
+
+}  // namespace
+}  // namespace qvb

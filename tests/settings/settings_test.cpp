@@ -1,0 +1,149 @@
+#include "app/settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "qvb/build_defaults.h"
+#include "tests/support/fake_message_boxes.h"
+
+namespace qvb {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void Write(const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QByteArray Read() {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    QStringList WrittenKeys() {
+        QStringList keys;
+        for (const QByteArray& line : Read().split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq > 0) {
+                keys << QString::fromUtf8(line.left(eq));
+            }
+        }
+        return keys;
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("updater.ini");
+    test::FakeMessageBoxes boxes;
+};
+
+TEST_F(SettingsTest, MissingFileGivesEveryDefault) {
+    const Settings s = LoadSettings(path);
+    EXPECT_EQ(s.ComPort, 1);
+    EXPECT_EQ(s.ComSpeed, 4);
+    EXPECT_EQ(s.TCPPort, 3335);
+    EXPECT_EQ(s.TCPServPort, 10777);
+    EXPECT_EQ(s.fNoVerCheck, 1);
+    EXPECT_EQ(s.UploadSpeed, 5);
+    EXPECT_EQ(s.ProgAddr1, 65536);
+    EXPECT_EQ(s.ProgAddr2, 32768);
+    EXPECT_EQ(s.CONECT_WAIT_TIME, 15000);
+    EXPECT_EQ(s.Prog_WAIT_TIME, 60000);
+    EXPECT_EQ(s.CHK_QVB_TIME, 10000);
+    EXPECT_EQ(s.SelectModel, 1);
+    EXPECT_EQ(s.binPath_Mode, 1);
+    EXPECT_EQ(s.USBWait_Mode, 1);
+    EXPECT_EQ(s.USBchange, 1);
+    EXPECT_TRUE(s.App_ESPOta.isEmpty());
+    EXPECT_EQ(s.OtaPassword, QString::fromUtf8(build::kDefaultOtaPassword));
+    EXPECT_EQ(s.ApPassword, QString::fromUtf8(build::kDefaultApPassword));
+}
+
+TEST_F(SettingsTest, InvalidIntegersFallBackToTheirDefaults) {
+    Write("[Option]\nComPort=abc\nComSpeed=9\nCHK_QVB_TIME=\nProg_WAIT_TIME=$10\n");
+    const Settings s = LoadSettings(path);
+    EXPECT_EQ(s.ComPort, 1);
+    EXPECT_EQ(s.ComSpeed, 9);  // kept as read; the link maps it to 19200
+    EXPECT_EQ(s.CHK_QVB_TIME, 10000);
+    EXPECT_EQ(s.Prog_WAIT_TIME, 16);
+}
+
+TEST_F(SettingsTest, WritesTheOwnedKeysInTheirFixedOrder) {
+    ASSERT_TRUE(SaveSettings(path, Settings{}, 0x0B, boxes));
+    const QStringList expected = {
+        "ComPort",      "ComSpeed",     "Parity",           "UseUSB",         "TCPPort",
+        "fTCPServer",   "TCPServPort",  "TCPServAddr",      "fNoVerCheck",    "SPISpeed",
+        "SPIMode",      "ProgMode",     "UploadSpeed",      "App_ESPOta",     "ProgAddr1",
+        "ProgAddr2",    "SpiffSOffset", "CONECT_WAIT_TIME", "Prog_WAIT_TIME", "fBoot",
+        "CHK_QVB_TIME", "OldDousaMode", "SelectModel",      "binPath_Mode",   "USBWait_Mode",
+        "USBchange"};
+    EXPECT_EQ(WrittenKeys(), expected);
+    EXPECT_TRUE(Read().contains("OldDousaMode=3"));  // 0x0B & 7
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SettingsTest, KeptKeysAndForeignSectionsSurviveARun) {
+    const QByteArray foreign =
+        "[ComDebug]\r\nPort=3\r\n[Option]\r\nfProgFile2=77\r\nfWrSpiffs=-5\r\n"
+        "App_ESPTool=C:\\new\\tools\\esptool.exe\r\nPartitionTables=D:\\パーティション\\p.csv\r\n"
+        "ProgFile1=x\r\nProgFile2=y\r\nSpiffsFile=z\r\nUnknownKey=keep me\r\n"
+        "App_ESPOta=C:\\new\\tools\\espota.exe\r\n";
+    Write(foreign);
+    Settings s = LoadSettings(path);
+    EXPECT_EQ(s.App_ESPOta, "C:\\new\\tools\\espota.exe");
+    s.ComPort = 4;
+    ASSERT_TRUE(SaveSettings(path, s, 3, boxes));
+    const QByteArray after = Read();
+    // Everything the file held before is still there byte for byte, in place.
+    EXPECT_TRUE(after.startsWith(foreign.left(foreign.indexOf("App_ESPOta"))));
+    EXPECT_TRUE(after.contains("App_ESPOta=C:\\new\\tools\\espota.exe\r\n"));
+    EXPECT_TRUE(after.contains("ComPort=4\r\n"));
+    const Settings again = LoadSettings(path);
+    EXPECT_EQ(again.PartitionTables, QStringLiteral("D:\\パーティション\\p.csv"));
+    EXPECT_EQ(again.fWrSpiffs, -5);
+}
+
+TEST_F(SettingsTest, ReadOnlyFileShowsTheMessageAndStaysUnchanged) {
+    const QByteArray content = "[Option]\nComPort=2\n";
+    Write(content);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    Settings s;
+    s.ComPort = 9;
+    EXPECT_FALSE(SaveSettings(path, s, 0, boxes));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "例外エラー");
+    EXPECT_EQ(boxes.shown[0].text,
+              "iniファイルの生成・更新に失敗しました。\n\nアクセス権限を確認してください。");
+    EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::Error);
+    EXPECT_EQ(boxes.shown[0].owner, MessageBoxes::Owner::None);
+    EXPECT_EQ(Read(), content);
+}
+
+TEST_F(SettingsTest, FileThatCannotBeCreatedShowsTheMessage) {
+    EXPECT_FALSE(SaveSettings(dir.filePath("no/such/dir/u.ini"), Settings{}, 0, boxes));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(SettingsTest, PasswordsAreNeverWrittenBack) {
+    Settings s = LoadSettings(path);
+    s.OtaPassword = "SECRET0001";
+    ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
+    EXPECT_FALSE(Read().contains("SECRET0001"));
+    EXPECT_FALSE(Read().contains(build::kDefaultApPassword));
+}
+
+TEST(MakeIniPath, FolderBesideTheProgramIsCreated) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath("Updater.exe");
+    EXPECT_EQ(MakeIniPath(program), dir.filePath("QVBVerUPTool/Updater.ini"));
+    EXPECT_TRUE(QDir(dir.filePath("QVBVerUPTool")).exists());
+    EXPECT_EQ(MakeIniPath(dir.filePath("qvb-updater")),
+              dir.filePath("QVBVerUPTool/qvb-updater.ini"));
+}
+
+}  // namespace
+}  // namespace qvb

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "app/log/message_boxes.h"
+
+namespace qvb::test {
+
+// Records every box the code under test shows and answers from a queue
+// (Ok/Yes by default when the queue is empty).
+class FakeMessageBoxes final : public MessageBoxes {
+public:
+    Answer Show(const Request& request) override {
+        shown.push_back(request);
+        if (answers.empty()) {
+            return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+        }
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void Beep() override { ++beeps; }
+
+    std::vector<Request> shown;
+    std::deque<Answer> answers;
+    int beeps = 0;
+};
+
+}  // namespace qvb::test
