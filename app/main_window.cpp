@@ -16,6 +16,7 @@
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/memo_log_pane.h"
 #include "dialogs/about_box.h"
+#include "dialogs/qt_config_dialog_port.h"
 #include "link/tcomx_dlg.h"
 #include "ota/espota_dialog.h"
 #include "ports/qt_com_port_dialog.h"
@@ -327,6 +328,7 @@ void TPL7QVBProgAppForm::BuildUpdater() {
         .setWriteCommandAvailable = [this](bool on) { SetWriteCommandAvailable(on); },
         .makeComPortDialog = [this] { return std::make_unique<QtComPortDialog>(this, ports_); },
         .makeEspotaDialog = [this] { return std::make_unique<TInputDlg1>(this, boxes_); },
+        .makeConfigDialog = [this] { return std::make_unique<QtConfigDialogPort>(boxes_, this); },
         .makeEngine = makeEngine,
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),
@@ -385,7 +387,7 @@ void TPL7QVBProgAppForm::ToolButton4Click() {
 
 void TPL7QVBProgAppForm::N8Click() {}
 
-void TPL7QVBProgAppForm::MnSetConfigClick() {}
+void TPL7QVBProgAppForm::MnSetConfigClick() { updater_->MnSetConfigClick(); }
 
 void TPL7QVBProgAppForm::ESP32_RestartClick() {
     updater_->ESP32_RestartClick();

@@ -12,6 +12,7 @@
 #include "app/log/timer_check.h"
 #include "board/board_requests.h"
 #include "board/main_context.h"
+#include "board/parameter_setting.h"
 #include "ota/espota_selection.h"
 #include "ota/tool_runner.h"
 #include "ota/wifi_adapters.h"
@@ -39,6 +40,7 @@ struct UpdaterUi {
     std::function<void(bool)> setWriteCommandAvailable;
     std::function<std::unique_ptr<ComPortDialog>()> makeComPortDialog;
     std::function<std::unique_ptr<EspotaDialog>()> makeEspotaDialog;
+    std::function<std::unique_ptr<ConfigDialogPort>()> makeConfigDialog;
     EngineFactory makeEngine;
     std::function<QList<NetworkAdapter>()> adapters;
     QString firmwareResource;
@@ -64,6 +66,8 @@ public:
     void ESP32_RestartClick();
     void MnESP32ResetClick();
     void N5Click();
+    // "パラメータ設定...": the settings dialog and the board's parameters.
+    void MnSetConfigClick();
     void Timer1Timer();
     // The About box's hidden switch: every diagnostic log on.
     void TurnOnDiagnostics();
