@@ -78,4 +78,9 @@ void Updater::N5Click() {
     ListWifiAdapters(ui_.adapters(), log_);
 }
 
+void Updater::MnSetConfigClick() {
+    auto dialog = ui_.makeConfigDialog();
+    SetBoardParameters(ctx_, board_, *dialog);
+}
+
 }  // namespace qvb
