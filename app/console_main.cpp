@@ -1,0 +1,73 @@
+// qvb-write-cli: the whole firmware write without a screen. It does what a
+// technician does in the window: confirms the stored port, starts the write,
+// joins the access point and reads the result. Its settings file sits beside
+// it, like the window's. Exit status: the write's result code, or 10 when the
+// start-up did not reach the ready state.
+
+#include <QCoreApplication>
+
+#include "app/console_ui.h"
+#include "app/log/qt_host.h"
+#include "app/updater.h"
+#include "link/tcomx_dlg.h"
+#include "ota/process_tool_runner.h"
+#include "ports/port_source.h"
+#include "resources/firmware/firmware_resource.h"
+
+namespace {
+constexpr int kNotReady = 10;
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    using namespace qvb;
+    QtHost host;
+    console::ConsoleLogPane pane;
+    AppLog log(&pane);
+    console::ConsoleMessageBoxes boxes;
+    console::ConsoleWaitDialogFactory waitDialogs;
+    console::ConsoleWriteUi writeUi;
+    ProcessToolRunner toolRunner(host, boxes);
+    SystemPortSource ports;
+    MainState state;
+    state.programPath = QCoreApplication::applicationFilePath();
+    state.iniPath = MakeIniPath(state.programPath);
+    state.settings = LoadSettings(state.iniPath);
+    state.WiFi_AP.APPassword = state.settings.ApPassword;
+    bool closeRequested = false;
+
+    UpdaterUi ui{
+        .boxes = boxes,
+        .waitDialogs = waitDialogs,
+        .writeUi = writeUi,
+        .toolRunner = toolRunner,
+        .ports = ports,
+        .memo = &pane,
+        .setStatusText = [](const QString&) {},
+        .setEnabled = [](bool) {},
+        .requestClose = [&] { closeRequested = true; },
+        .showSelection = [](const QString&, const QString&) {},
+        .setWriteCommandAvailable = [](bool) {},
+        .makeComPortDialog = [] { return std::make_unique<console::ConsoleComPortDialog>(); },
+        .makeEspotaDialog = [] { return std::make_unique<console::ConsoleEspotaDialog>(); },
+        .makeConfigDialog = {},
+        .makeEngine =
+            [&](const Settings& s, LogPane* memo) {
+                return std::make_unique<link::TTComXDlg>(
+                    nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB,
+                    s.ComPort, s.ComSpeed, s.Parity, memo,
+                    link::LinkSeams{host, boxes, state.iniPath, {}, s.ComPortName});
+            },
+        .adapters = [] { return ReadNetworkAdapters(); },
+        .firmwareResource = FirmwareResourcePath(),
+    };
+    Updater updater(host, log, state, ui);
+    updater.FormShow();
+    int status = kNotReady;
+    if (!closeRequested) {
+        updater.FileSave1Execute();
+        status = writeUi.result;
+    }
+    updater.FormCloseQuery();
+    return status;
+}

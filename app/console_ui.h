@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QTextStream>
+
+#include "app/log/log_pane.h"
+#include "app/log/message_boxes.h"
+#include "board/wait_dialog.h"
+#include "ota/espota_selection.h"
+#include "ota/write_ui.h"
+#include "ports/com_port_dialog.h"
+
+namespace qvb::console {
+
+// The updater's windows for a terminal: every line, question and result is
+// printed, and every question is answered as a technician pressing the
+// default button would.
+QTextStream& Out();
+
+class ConsoleLogPane final : public LogPane {
+public:
+    int LineCount() const override { return lines_; }
+    void Clear() override { lines_ = 0; }
+    void AppendLine(const QString& text) override;
+
+private:
+    int lines_ = 0;
+};
+
+class ConsoleMessageBoxes final : public MessageBoxes {
+public:
+    Answer Show(const Request& request) override;
+    void Beep() override {}
+};
+
+class ConsoleWaitDialogFactory final : public WaitDialogFactory {
+public:
+    std::unique_ptr<WaitDialog> Create() override;
+};
+
+class ConsoleWriteUi final : public WriteUi {
+public:
+    bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) override;
+    void ShowResult(int code) override;
+    int result = -1;
+};
+
+// Takes the entry the start-up preselected, at the stored speed.
+class ConsoleComPortDialog final : public ComPortDialog {
+public:
+    void Prepare(const QString&) override {}
+    void AddPortEntries(const TEnumCom& ports) override;
+    int EntryCount() const override { return static_cast<int>(entries_.size()); }
+    QString EntryText(int index) const override { return entries_.value(index); }
+    void ChooseEntry(int index) override { chosen_ = index; }
+    int ChosenEntry() const override { return chosen_; }
+    void SetSpeedCode(int code) override { speed_ = code; }
+    int SpeedCode() const override { return speed_; }
+    void SetParityCode(int code) override { parity_ = code; }
+    int ParityCode() const override { return parity_; }
+    bool Exec() override;
+    bool NoVerCheck() const override { return false; }
+    bool UsbOta() const override { return usbOta_; }
+    void SetUsbOta(bool on) override { usbOta_ = on; }
+
+private:
+    QStringList entries_;
+    int chosen_ = -1;
+    int speed_ = 0;
+    int parity_ = 0;
+    bool usbOta_ = false;
+};
+
+// Nobody can browse in a terminal: the stored path must already be right.
+class ConsoleEspotaDialog final : public EspotaDialog {
+public:
+    void SetPath(const QString& path) override { path_ = path; }
+    QString Path() const override { return path_; }
+    void SetDownloadUrl(const QString&) override {}
+    bool Exec() override;
+
+private:
+    QString path_;
+};
+
+}  // namespace qvb::console
