@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "link/frame.h"
+#include "tests/ota/lines_in_order.h"
 #include "tests/support/board_fixture.h"
 
 namespace qvb {
 namespace {
 
 using test::BoardFixture;
+using test::ContainsInOrder;
 
 sim::Scenario Silent() {
     sim::Scenario s;
@@ -78,6 +80,10 @@ struct RefusedApInfo {
     std::function<void(ApRequestsTest&)> answer;
 };
 
+void PrintTo(const RefusedApInfo& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class ApInfoRefusedTest : public ApRequestsTest,
                           public ::testing::WithParamInterface<RefusedApInfo> {};
 
@@ -123,6 +129,10 @@ struct EndpointCase {
     uint16_t port;
     uint32_t address;
 };
+
+void PrintTo(const EndpointCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class OtaEndpointTest : public ApRequestsTest,
                         public ::testing::WithParamInterface<EndpointCase> {};
@@ -228,6 +238,32 @@ TEST_F(ApRequestsTest, PrepareRequestLeavesAnOpenLinkAlone) {
     EXPECT_TRUE(ap.SendCommand0B(2, true));
     EXPECT_EQ(f.port->OpenCount(), opens);
     EXPECT_EQ(f.timer1Starts, starts);
+}
+
+// Frame dumps follow the engine's debug switch; only the access-point
+// request's dump takes the caller's always flag.
+TEST_F(ApRequestsTest, FrameDumpsWhileTheEngineDebugSwitchIsOn) {
+    const QString apInfo = "02 00 45 02 03 71 03 C0 0D ";
+    const QString prepare = "02 00 45 03 0B 02 01 03 5B 0D ";
+    const QString status = "02 00 45 01 00 03 4B 0D ";
+    WiFiAp record;
+    uint16_t port = 0;
+    uint32_t address = 0;
+    auto requestAll = [&] {
+        f.memo.Clear();
+        ap.ReadApInfo(record, 1);
+        ap.SendCommand0B(2, true);
+        ap.ReadOtaEndpoint(port, address);
+    };
+    requestAll();
+    EXPECT_FALSE(f.memo.Lines().contains(apInfo));
+    f.engine->fDebugLog = 1;
+    requestAll();
+    EXPECT_TRUE(f.memo.Lines().contains(apInfo));
+    EXPECT_FALSE(f.memo.Lines().contains(prepare));
+    f.log.fDiagLog = 1;
+    requestAll();
+    EXPECT_TRUE(ContainsInOrder(f.memo.Lines(), {apInfo, "NG", prepare, status}));
 }
 
 // --- WaitApConnection -------------------------------------------------------

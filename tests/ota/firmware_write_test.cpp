@@ -48,12 +48,20 @@ struct ResultCase {
     std::vector<bool> availability;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class WriteResultTest : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(WriteResultTest, EndsWithItsCodeAfterTheModeIsRestoredAndTheFileIsGone) {
     const ResultCase& c = GetParam();
     WriteFixture f;
     f.log.fDiagLog = 1;
+    // Left over from an earlier write: each write starts afresh.
+    f.state.fToolOK = 0;
+    f.engine->fUpdateResult = 1;
+    f.engine->fUpdateOK = 1;
     c.arrange(f);
 
     EXPECT_EQ(f.write.WriteFirmwareOta(), c.code == kWriteOk);
@@ -160,6 +168,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Program Update", kAbortLine},
                    {false, true}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// After a time-out the user may write again: nothing of the first write
+// decides the second.
+TEST(FirmwareWrite, SecondWriteAfterATimeOutSucceeds) {
+    WriteFixture f;
+    f.runner.steps = WriteFixture::Upload(std::nullopt);
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    f.runner.steps = WriteFixture::Upload(WriteFixture::Good());
+    EXPECT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_EQ(f.writeUi.answers.results, (std::vector<int>{kWriteTimeOut, kWriteOk}));
+    EXPECT_EQ(f.availability, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(f.SentRequests().count("0B 02 01"), 2);
+    EXPECT_EQ(f.state.RomVersion, "1050QVB00");
+}
 
 // The board's verdict leads to a restart with CHK_QVB_TIME and the version
 // read back; the restore follows.
@@ -377,6 +399,47 @@ TEST(FirmwareWrite, PcThatNeverJoinsEndsAsATimeOutWithTheModeRestored) {
     EXPECT_GE(restore - firstStatus, 15000u);
     EXPECT_LE(restore - firstStatus, 15000u + 2600u);
     EXPECT_EQ(f.waits.record.created, 1);
+}
+
+TEST(FirmwareWrite, ImageThatCannotBeWrittenEndsAsAbortedWithoutTheUploader) {
+    WriteFixture f;
+    f.deps.firmwareResource = ":/firmware/none";
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_TRUE(f.runner.commands.empty());
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteAborted});
+    EXPECT_EQ(f.writeUi.shown.front().requestsBefore.mid(f.SentRequests().size() - 2), kRestore);
+    EXPECT_TRUE(ContainsInOrder(f.memo.Lines(), {"Not Connection", kAbortLine, kRestartLine}));
+    EXPECT_TRUE(f.availability.empty());
+    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+}
+
+TEST(FirmwareWrite, RefusedRestoreIsNotFollowedByARestart) {
+    sim::Scenario s;
+    s.nackFor[0x01] = 0x44;
+    WriteFixture f(s);
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_EQ(f.SentRequests().last(), "01 03 00");
+    EXPECT_EQ(f.writeUi.shown.front().requestsBefore.last(), "01 03 00");
+}
+
+// Both times run on the write's stopwatch from the user's OK: the connection
+// time when the board reports the PC joined (1500 ms after the prepare
+// request, seen at the next status request), the run time once the result
+// dialog is closed.
+TEST(FirmwareWrite, ConnectionAndRunTimeCountFromTheConfirmation) {
+    WriteFixture f;
+    f.log.fDiagLog = 1;
+    f.writeUi.resultDialogMs = 4000;
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    const QStringList log = f.memo.Lines();
+    const qsizetype connection = log.indexOf(QRegularExpression("^Connection: \\d+ms$"));
+    ASSERT_GE(connection, 0) << log.join('\n').toStdString();
+    const int connectionMs = log.at(connection).mid(12).chopped(2).toInt();
+    EXPECT_GE(connectionMs, 1500);
+    EXPECT_LE(connectionMs, 1500 + 600);
+    const QString runTime =
+        QStringLiteral("実行時間: %1ms").arg(f.host.ElapsedMs() - f.writeUi.answeredAtMs);
+    EXPECT_TRUE(log.contains(runTime)) << log.join('\n').toStdString();
 }
 
 // --- where the image goes ----------------------------------------------------

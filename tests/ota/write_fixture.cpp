@@ -65,16 +65,4 @@ ResultShown WriteFixture::LookAtResult(int code) const {
     return {code, SentRequests(), QFile::exists(file), waits.record.alive};
 }
 
-bool ContainsInOrder(const QStringList& lines, const QStringList& expected) {
-    qsizetype from = 0;
-    for (const QString& line : expected) {
-        from = lines.indexOf(line, from);
-        if (from < 0) {
-            return false;
-        }
-        ++from;
-    }
-    return true;
-}
-
 }  // namespace qvb::test

@@ -9,6 +9,7 @@
 #include "board/wait_dialog.h"
 #include "ota/firmware_write.h"
 #include "ota/wifi_adapters.h"
+#include "tests/ota/lines_in_order.h"
 #include "tests/ota/scripted_tool_runner.h"
 #include "tests/support/board_fixture.h"
 #include "tests/support/fake_write_ui.h"
@@ -23,24 +24,30 @@ struct ResultShown {
     int waitDialogsAlive = 0;
 };
 
-// The user's side of the write: scripted answers, plus a look at the board
-// and the disk at the moment the result is shown.
+// The user's side of the write: scripted answers, a look at the board and
+// the disk at the moment the result is shown, and the time the user takes.
 class ResultWatchingUi final : public WriteUi {
 public:
-    explicit ResultWatchingUi(std::function<ResultShown(int)> look) : look_(std::move(look)) {}
+    ResultWatchingUi(VirtualHost& host, std::function<ResultShown(int)> look)
+        : host_(host), look_(std::move(look)) {}
 
     bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) override {
+        answeredAtMs = host_.ElapsedMs();
         return answers.ConfirmAccessPoint(apName, apPassword);
     }
     void ShowResult(int code) override {
         answers.ShowResult(code);
         shown.push_back(look_(code));
+        host_.SleepMs(resultDialogMs);
     }
 
     fakes::FakeWriteUi answers;
+    int resultDialogMs = 0;  // until the user closes the result dialog
+    uint64_t answeredAtMs = 0;
     std::vector<ResultShown> shown;
 
 private:
+    VirtualHost& host_;
     std::function<ResultShown(int)> look_;
 };
 
@@ -85,7 +92,7 @@ public:
     std::optional<uint64_t> SentAtFirst(const QString& request, uint64_t fromMs = 0) const;
 
     ScriptedToolRunner runner{host, sim};
-    ResultWatchingUi writeUi{[this](int code) { return LookAtResult(code); }};
+    ResultWatchingUi writeUi{host, [this](int code) { return LookAtResult(code); }};
     QList<NetworkAdapter> adapters;
     std::vector<bool> availability;  // each change of "書き込み開始", in order
     TimedWaitDialogs timedWaits{host, waits};
@@ -100,8 +107,5 @@ public:
 private:
     ResultShown LookAtResult(int code) const;
 };
-
-// True when every line of expected appears in lines, in this order.
-bool ContainsInOrder(const QStringList& lines, const QStringList& expected);
 
 }  // namespace qvb::test
