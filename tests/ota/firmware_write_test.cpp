@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/frame.h"
 #include "tests/ota/write_fixture.h"
 
 namespace qvb {
@@ -161,6 +162,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"NG: ERROR espota.exe", kAbortLine},
                    {kRestartLine, "Program Update"},
                    {false}},
+        ResultCase{"other_result_text",
+                   [](WriteFixture& f) {
+                       f.runner.steps = WriteFixture::Upload(std::nullopt);
+                       f.host.Schedule(25000, [&f] {
+                           f.port->Inject(link::BuildFrame(0, link::kResultText, "NG"));
+                       });
+                   },
+                   kWriteTimeOut,
+                   {"NG: Time Over", kTimeoutLine, kRetryLine},
+                   {"Program Update"},
+                   {false, true}},
         ResultCase{"no_result_text",
                    [](WriteFixture& f) { f.runner.steps = WriteFixture::Upload(std::nullopt); },
                    kWriteTimeOut,
@@ -235,6 +247,23 @@ TEST(FirmwareWrite, RequestsUpToTheUploader) {
     EXPECT_GE(before.size(), 2);
     EXPECT_EQ(before, QStringList(before.size(), "00"));
     EXPECT_LT(f.SentAt()[static_cast<size_t>(sent.indexOf("0A")) - 1], f.runner.startedAtMs);
+}
+
+TEST(FirmwareWrite, UploaderRunsWithTheWriteCommandOffAndTheWaitDialogShown) {
+    WriteFixture f;
+    std::vector<bool> availability;
+    bool dialogShown = false;
+    QString step;
+    f.runner.onStart = [&] {
+        availability = f.availability;
+        dialogShown = f.waits.record.shown;
+        step = f.waits.record.stepText;
+    };
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_EQ(availability, std::vector<bool>{false});
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(step, "------- WiFi OTA Mode ----------");
+    EXPECT_FALSE(f.waits.record.shown);
 }
 
 TEST(FirmwareWrite, UploaderGetsTheBoardAddressAndTheImage) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
         commands.push_back(command);
         startedAtMs = host_.ElapsedMs();
         firmwareAtStart = ReadFirmware();
+        if (onStart) {
+            onStart();
+        }
         if (!startable) {
             return false;
         }
@@ -65,6 +69,7 @@ public:
     bool startable = true;
     std::vector<ToolStep> steps;
     bool hangUntilGivenUp = false;  // after the steps, run until the caller gives up
+    std::function<void()> onStart;  // a look around when the uploader starts
 
     // What the run saw.
     std::vector<ToolCommand> commands;
