@@ -231,6 +231,18 @@ TEST_F(ApRequestsTest, PrepareRequestReopensAClosedLinkAndStartsTimer1) {
     EXPECT_EQ(f.SentRequests(), QStringList{"0B 02 01"});
 }
 
+// A port that will not open again: the engine says so, and the request
+// simply goes unanswered.
+TEST_F(ApRequestsTest, PrepareRequestOverALinkThatWillNotReopenGetsNoAnswer) {
+    f.port->Close();
+    f.port->SetOpenFails(true);
+    const uint64_t start = f.host.ElapsedMs();
+    EXPECT_FALSE(ap.SendCommand0B(2, true));
+    EXPECT_EQ(f.host.ElapsedMs() - start, 2000u);
+    EXPECT_TRUE(f.SentRequests().isEmpty());
+    EXPECT_EQ(f.boxes.shown.size(), 1u);
+}
+
 TEST_F(ApRequestsTest, PrepareRequestLeavesAnOpenLinkAlone) {
     const int opens = f.port->OpenCount();
     const int starts = f.timer1Starts;

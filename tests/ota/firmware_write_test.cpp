@@ -195,8 +195,8 @@ TEST(FirmwareWrite, SecondWriteAfterATimeOutSucceeds) {
     EXPECT_EQ(f.state.RomVersion, "1050QVB00");
 }
 
-// The board's verdict leads to a restart with CHK_QVB_TIME and the version
-// read back; the restore follows.
+// The board's "OK" leads to a restart and the version read back; the
+// restore follows.
 TEST(FirmwareWrite, SuccessRestartsReadsBackAndRestores) {
     WriteFixture f;
     ASSERT_TRUE(f.write.WriteFirmwareOta());
@@ -218,12 +218,13 @@ TEST(FirmwareWrite, RestartWaitsCheckTimeAfterTheVerdictAndTwoSecondsAfterTheRes
     EXPECT_EQ(*f.SentAtFirst("93", verdictRestart) - verdictRestart, 7000u);
     const uint64_t restoreRestart = *f.SentAtFirst("0A", *f.SentAtFirst("01 03 00"));
     EXPECT_EQ(f.SentAt().back(), restoreRestart);
+    EXPECT_EQ(f.host.ElapsedMs() - restoreRestart, 2000u);
     EXPECT_TRUE(f.memo.Lines().contains("QVB-ROMVer : 1040QVB00"));  // never restarted
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteAborted});
 }
 
-// A write that ends with "ERROR" still reads the board back when it reported
-// success, but never logs a version.
+// An "Error" in the uploader's output does not keep the write from reading
+// the board back after its "OK"; it only decides the verdict.
 TEST(FirmwareWrite, ErrorWordStillReadsTheVersionBack) {
     WriteFixture f;
     f.runner.steps = WithOutput("Error: x\r\n", WriteFixture::Good());
