@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -431,15 +432,23 @@ TEST(FirmwareWrite, PcThatNeverJoinsEndsAsATimeOutWithTheModeRestored) {
     EXPECT_EQ(f.waits.record.created, 1);
 }
 
+// A file left by an earlier run that ended abruptly is no image of this
+// write: it is not sent, and it is gone before the result is shown.
 TEST(FirmwareWrite, ImageThatCannotBeWrittenEndsAsAbortedWithoutTheUploader) {
     WriteFixture f;
     f.deps.firmwareResource = ":/firmware/none";
+    QDir().mkpath(QFileInfo(f.FirmwarePathBesideProgram()).path());
+    QFile stale(f.FirmwarePathBesideProgram());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("left over");
+    stale.close();
     EXPECT_FALSE(f.write.WriteFirmwareOta());
     EXPECT_TRUE(f.runner.commands.empty());
     ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteAborted});
     EXPECT_EQ(f.writeUi.shown.front().requestsBefore.mid(f.SentRequests().size() - 2), kRestore);
     EXPECT_TRUE(ContainsInOrder(f.memo.Lines(), {"Not Connection", kAbortLine, kRestartLine}));
     EXPECT_TRUE(f.availability.empty());
+    EXPECT_FALSE(f.writeUi.shown.front().firmwareFileExisted);
     EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
 }
 
