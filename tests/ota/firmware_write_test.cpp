@@ -109,6 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"QVB-ROMVer : 1050QVB00", kOkLine},
                    {"NG: Time Over"},
                    {false}},
+        // Given up at the deadline, the uploader's run still leaves the
+        // board's verdict to be taken.
+        ResultCase{"result_then_a_hung_uploader",
+                   [](WriteFixture& f) { f.runner.hangUntilGivenUp = true; },
+                   kWriteOk,
+                   {"OK: Program Update", "QVB-ROMVer : 1050QVB00", kOkLine},
+                   {"NG: Time Over"},
+                   {false}},
         ResultCase{"board_br",
                    [](WriteFixture& f) {
                        f.runner.steps = WriteFixture::Upload({{false, {}}});
