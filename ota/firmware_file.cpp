@@ -17,12 +17,16 @@ QString FirmwareFolder(int binPathMode, const QString& programPath) {
            QFileInfo(program).completeBaseName();
 }
 
+QString FirmwareFilePath(const QString& folder) {
+    return folder + QStringLiteral("/UOf.bin");
+}
+
 QString ExtractFirmware(const QString& resourcePath, const QString& folder) {
     QFile image(resourcePath);
     if (!QDir().mkpath(folder) || !image.open(QIODevice::ReadOnly)) {
         return QString();
     }
-    const QString path = folder + QStringLiteral("/UOf.bin");
+    const QString path = FirmwareFilePath(folder);
     // Written through a temporary file: a full disk leaves no half image
     // that a later run could send to a board.
     QSaveFile file(path);

@@ -9,6 +9,9 @@ namespace qvb {
 // followed by "vornex" and the program's name without its extension.
 QString FirmwareFolder(int binPathMode, const QString& programPath);
 
+// Where the image goes in folder: "UOf.bin".
+QString FirmwareFilePath(const QString& folder);
+
 // The roaming application-data folder of the user (per platform).
 QString RoamingAppDataFolder();
 

@@ -48,10 +48,12 @@ bool FirmwareWrite::WriteFirmwareOta() {
         ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
         code = kWriteTimeOut;
     } else {
-        firmwarePath = ExtractFirmware(
-            deps_.firmwareResource,
-            FirmwareFolder(ctx_.state.settings.binPath_Mode, ctx_.state.programPath));
-        if (firmwarePath.isEmpty()) {
+        const QString folder =
+            FirmwareFolder(ctx_.state.settings.binPath_Mode, ctx_.state.programPath);
+        // Kept even when the image cannot be written: a file left there by an
+        // earlier run that ended abruptly goes at the close all the same.
+        firmwarePath = FirmwareFilePath(folder);
+        if (ExtractFirmware(deps_.firmwareResource, folder).isEmpty()) {
             ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
             code = kWriteAborted;
         } else {

@@ -1,0 +1,556 @@
+#include "ota/firmware_write.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "link/frame.h"
+#include "tests/ota/write_fixture.h"
+
+namespace qvb {
+namespace {
+
+using test::ContainsInOrder;
+using test::ToolStep;
+using test::WriteFixture;
+
+const QString kOkLine = "OK:ファームウェア書き込みが正常に完了しました。";
+const QString kAbortLine = "NG:ファームウェアの書き込みを中止しました。";
+const QString kRestartLine = "ソフトを再起動し、もう一度書き込みを行ってください。";
+const QString kTimeoutLine = "NG:タイムアウトしました。";
+const QString kRetryLine = "接続を確認し、もう一度書き込みを行ってください。";
+const QString kNoAddressLine = "PC側IPアドレスの自動割付に失敗しました。";
+const QString kSecurityLine = "PCのセキュリティ設定などを確認してください。";
+
+// The mode found at start (3) written back, then the restart it calls for.
+const QStringList kRestore{"01 03 00", "0A"};
+
+QList<NetworkAdapter> WifiWithAddress(const QString& address) {
+    return {NetworkAdapter{"Wi-Fi", true, {address}}};
+}
+
+std::vector<ToolStep> WithOutput(QByteArray line, std::optional<sim::UploadOutcome> finish) {
+    std::vector<ToolStep> steps = WriteFixture::Upload(finish);
+    steps.insert(steps.begin() + 3, ToolStep{200, std::move(line), std::nullopt});
+    return steps;
+}
+
+// --- every way a write that got past the confirmation ends ------------------
+
+struct ResultCase {
+    const char* label;
+    std::function<void(WriteFixture&)> arrange;
+    int code;
+    QStringList lines;   // in this order (verdicts, always-shown and diagnostic)
+    QStringList absent;  // nowhere in the log
+    std::vector<bool> availability;
+};
+
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class WriteResultTest : public ::testing::TestWithParam<ResultCase> {};
+
+TEST_P(WriteResultTest, EndsWithItsCodeAfterTheModeIsRestoredAndTheFileIsGone) {
+    const ResultCase& c = GetParam();
+    WriteFixture f;
+    f.log.fDiagLog = 1;
+    // Left over from an earlier write: each write starts afresh.
+    f.state.fToolOK = 0;
+    f.engine->fUpdateResult = 1;
+    f.engine->fUpdateOK = 1;
+    c.arrange(f);
+
+    EXPECT_EQ(f.write.WriteFirmwareOta(), c.code == kWriteOk);
+
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
+    const test::ResultShown& shown = f.writeUi.shown.front();
+    ASSERT_GE(shown.requestsBefore.size(), 2);
+    EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), kRestore);
+    EXPECT_FALSE(shown.firmwareFileExisted);
+    EXPECT_EQ(shown.waitDialogsAlive, 0);
+    EXPECT_EQ(f.SentRequests().size(), shown.requestsBefore.size());  // nothing sent after
+    const QStringList log = f.memo.Lines();
+    EXPECT_TRUE(ContainsInOrder(log, c.lines)) << log.join('\n').toStdString();
+    for (const QString& line : c.absent) {
+        EXPECT_FALSE(log.join('\n').contains(line)) << line.toStdString();
+    }
+    EXPECT_EQ(f.availability, c.availability);
+    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+    // The run time is logged after the result dialog, then the verdict.
+    const qsizetype runTime = log.indexOf(QRegularExpression("^実行時間: \\d+ms$"));
+    ASSERT_GE(runTime, 0);
+    EXPECT_EQ(log.at(runTime + 1), c.code == kWriteOk        ? kOkLine
+                                   : c.code == kWriteTimeOut ? kTimeoutLine
+                                                             : kAbortLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WriteResultTest,
+    ::testing::Values(
+        ResultCase{"board_ok",
+                   [](WriteFixture&) {},
+                   kWriteOk,
+                   {"OK: Program Update", "QVB-ROMVer : 1050QVB00", kOkLine},
+                   {"NG: Program Update", kAbortLine},
+                   {false}},
+        ResultCase{"result_while_the_uploader_still_runs",
+                   [](WriteFixture& f) {
+                       f.runner.steps = WriteFixture::Upload(std::nullopt);
+                       f.runner.steps.front().finish = WriteFixture::Good();
+                       f.runner.steps.push_back({30000, "\r\n", std::nullopt});
+                   },
+                   kWriteOk,
+                   {"QVB-ROMVer : 1050QVB00", kOkLine},
+                   {"NG: Time Over"},
+                   {false}},
+        // Given up at the deadline, the uploader's run still leaves the
+        // board's verdict to be taken.
+        ResultCase{"result_then_a_hung_uploader",
+                   [](WriteFixture& f) { f.runner.hangUntilGivenUp = true; },
+                   kWriteOk,
+                   {"OK: Program Update", "QVB-ROMVer : 1050QVB00", kOkLine},
+                   {"NG: Time Over"},
+                   {false}},
+        ResultCase{"board_br",
+                   [](WriteFixture& f) {
+                       f.runner.steps = WriteFixture::Upload({{false, {}}});
+                   },
+                   kWriteAborted,
+                   {"NG: Program Update", kAbortLine, kRestartLine},
+                   {"QVB-ROMVer", "OK: Program Update"},
+                   {false}},
+        ResultCase{"other_version_after_restart",
+                   [](WriteFixture& f) {
+                       f.runner.steps =
+                           WriteFixture::Upload(sim::UploadOutcome{true, QByteArray("1050QVB01")});
+                   },
+                   kWriteAborted,
+                   {"QVB-ROMVer : 1050QVB01", "NG: Program Update", kAbortLine, kRestartLine},
+                   {kOkLine},
+                   {false}},
+        ResultCase{"Error_in_the_output",
+                   [](WriteFixture& f) {
+                       f.runner.steps =
+                           WithOutput("Error: short write, retrying\r\n", WriteFixture::Good());
+                   },
+                   kWriteAborted,
+                   {"Error: short write, retrying\r\n", "OK: Program Update", "NG: Program Update",
+                    kAbortLine, kRestartLine},
+                   {"QVB-ROMVer"},
+                   {false}},
+        ResultCase{"ERROR_with_an_address_on_the_boards_network",
+                   [](WriteFixture& f) {
+                       f.adapters = WifiWithAddress("192.168.0.12");
+                       f.runner.steps =
+                           WithOutput("[ERROR]: retrying chunk\r\n", WriteFixture::Good());
+                   },
+                   kWriteAborted,
+                   {"OK: Program Update", "NG: Program Update", kAbortLine, kRestartLine},
+                   {kNoAddressLine, "QVB-ROMVer"},
+                   {false}},
+        ResultCase{"ERROR_without_an_address",
+                   [](WriteFixture& f) {
+                       f.adapters = WifiWithAddress("169.254.7.9");
+                       f.runner.steps =
+                           WithOutput("[ERROR]: No response from device\r\n", std::nullopt);
+                   },
+                   kWriteToolError,
+                   {"IPv4:169.254.7.9", kNoAddressLine, kSecurityLine, "", "NG: ERROR espota.exe",
+                    kAbortLine},
+                   {kRestartLine, "Program Update"},
+                   {false}},
+        ResultCase{"uploader_not_startable",
+                   [](WriteFixture& f) { f.runner.startable = false; },
+                   kWriteToolError,
+                   {"NG: ERROR espota.exe", kAbortLine},
+                   {kRestartLine, "Program Update"},
+                   {false}},
+        ResultCase{"other_result_text",
+                   [](WriteFixture& f) {
+                       f.runner.steps = WriteFixture::Upload(std::nullopt);
+                       f.host.Schedule(25000, [&f] {
+                           f.port->Inject(link::BuildFrame(0, link::kResultText, "NG"));
+                       });
+                   },
+                   kWriteTimeOut,
+                   {"NG: Time Over", kTimeoutLine, kRetryLine},
+                   {"Program Update"},
+                   {false, true}},
+        ResultCase{"no_result_text",
+                   [](WriteFixture& f) { f.runner.steps = WriteFixture::Upload(std::nullopt); },
+                   kWriteTimeOut,
+                   {"NG: Time Over", kTimeoutLine, kRetryLine},
+                   {"Program Update", kAbortLine},
+                   {false, true}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// After a time-out the user may write again: nothing of the first write
+// decides the second.
+TEST(FirmwareWrite, SecondWriteAfterATimeOutSucceeds) {
+    WriteFixture f;
+    f.runner.steps = WriteFixture::Upload(std::nullopt);
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    f.runner.steps = WriteFixture::Upload(WriteFixture::Good());
+    EXPECT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_EQ(f.writeUi.answers.results, (std::vector<int>{kWriteTimeOut, kWriteOk}));
+    EXPECT_EQ(f.availability, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(f.SentRequests().count("0B 02 01"), 2);
+    EXPECT_EQ(f.state.RomVersion, "1050QVB00");
+}
+
+// The board's "OK" leads to a restart and the version read back; the
+// restore follows.
+TEST(FirmwareWrite, SuccessRestartsReadsBackAndRestores) {
+    WriteFixture f;
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    const QStringList after = f.RequestsSince(f.runner.startedAtMs);
+    EXPECT_EQ(after, (QStringList{"0A", "93", "90", "01 03 00", "0A"}));
+    EXPECT_EQ(f.state.RomVersion, "1050QVB00");
+    EXPECT_EQ(f.sim.Model().State().modeWord, 3);
+}
+
+// The restart after the verdict waits CHK_QVB_TIME for its acknowledgement;
+// the one after the restore waits 2000 ms.
+TEST(FirmwareWrite, RestartWaitsCheckTimeAfterTheVerdictAndTwoSecondsAfterTheRestore) {
+    sim::Scenario s;
+    s.nackFor[0x0A] = 0x44;
+    WriteFixture f(s);
+    f.state.settings.CHK_QVB_TIME = 7000;
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    const uint64_t verdictRestart = *f.SentAtFirst("0A", f.runner.startedAtMs);
+    EXPECT_EQ(*f.SentAtFirst("93", verdictRestart) - verdictRestart, 7000u);
+    const uint64_t restoreRestart = *f.SentAtFirst("0A", *f.SentAtFirst("01 03 00"));
+    EXPECT_EQ(f.SentAt().back(), restoreRestart);
+    EXPECT_EQ(f.host.ElapsedMs() - restoreRestart, 2000u);
+    EXPECT_TRUE(f.memo.Lines().contains("QVB-ROMVer : 1040QVB00"));  // never restarted
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteAborted});
+}
+
+// An "Error" in the uploader's output does not keep the write from reading
+// the board back after its "OK"; it only decides the verdict.
+TEST(FirmwareWrite, ErrorWordStillReadsTheVersionBack) {
+    WriteFixture f;
+    f.runner.steps = WithOutput("Error: x\r\n", WriteFixture::Good());
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_EQ(f.RequestsSince(f.runner.startedAtMs),
+              (QStringList{"0A", "93", "90", "01 03 00", "0A"}));
+    EXPECT_EQ(f.state.RomVersion, "1050QVB00");
+    EXPECT_EQ(f.state.fToolOK, 0);
+}
+
+// --- the write as the board sees it -----------------------------------------
+
+TEST(FirmwareWrite, RequestsUpToTheUploader) {
+    WriteFixture f;
+    f.write.WriteFirmwareOta();
+    const QStringList sent = f.SentRequests();
+    ASSERT_GE(sent.size(), 3);
+    EXPECT_EQ(sent.mid(0, 2), (QStringList{"03 71", "0B 02 01"}));
+    // Status requests until the board reports the PC joined (1500 ms after 0B).
+    const QStringList before = sent.mid(2, sent.indexOf("0A") - 2);
+    EXPECT_GE(before.size(), 2);
+    EXPECT_EQ(before, QStringList(before.size(), "00"));
+    EXPECT_LT(f.SentAt()[static_cast<size_t>(sent.indexOf("0A")) - 1], f.runner.startedAtMs);
+}
+
+TEST(FirmwareWrite, UploaderRunsWithTheWriteCommandOffAndTheWaitDialogShown) {
+    WriteFixture f;
+    std::vector<bool> availability;
+    bool dialogShown = false;
+    QString step;
+    f.runner.onStart = [&] {
+        availability = f.availability;
+        dialogShown = f.waits.record.shown;
+        step = f.waits.record.stepText;
+    };
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_EQ(availability, std::vector<bool>{false});
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(step, "------- WiFi OTA Mode ----------");
+    EXPECT_FALSE(f.waits.record.shown);
+}
+
+TEST(FirmwareWrite, UploaderGetsTheBoardAddressAndTheImage) {
+    WriteFixture f;
+    f.write.WriteFirmwareOta();
+    ASSERT_EQ(f.runner.commands.size(), 1u);
+    const ToolCommand& command = f.runner.commands.front();
+    EXPECT_EQ(command.program, WriteFixture::kEspota);
+    EXPECT_EQ(
+        command.arguments,
+        (QStringList{"-i", "192.168.4.1", "-p", "3232", "--auth=" + WriteFixture::kOtaPassword,
+                     "-f", QDir::toNativeSeparators(f.FirmwarePathBesideProgram())}));
+    EXPECT_EQ(f.runner.firmwareAtStart, f.FirmwareImage());
+    EXPECT_EQ(f.runner.firmwareAtStart.size(), 1616880);
+    EXPECT_EQ(f.state.WiFi_AP.OTAPort, 3232);
+    EXPECT_EQ(f.state.settings.ProgMode, 1);
+}
+
+// The board reports its own port with the access point; the uploader always
+// gets 3232.
+TEST(FirmwareWrite, UploaderPortIsAlways3232) {
+    sim::Scenario s;
+    s.otaPort = 8266;
+    WriteFixture f(s);
+    f.write.WriteFirmwareOta();
+    ASSERT_EQ(f.runner.commands.size(), 1u);
+    EXPECT_TRUE(f.memo.Lines().contains("Port: 8266"));
+    EXPECT_EQ(f.runner.commands.front().arguments.mid(2, 2), (QStringList{"-p", "3232"}));
+}
+
+TEST(FirmwareWrite, ConfirmationShowsTheAccessPointAndItsPassword) {
+    sim::Scenario s;
+    s.apName = "ESP1";
+    WriteFixture f(s);
+    f.write.WriteFirmwareOta();
+    ASSERT_EQ(f.writeUi.answers.questions.size(), 1u);
+    EXPECT_EQ(f.writeUi.answers.questions[0].apName, "ESP1");
+    EXPECT_EQ(f.writeUi.answers.questions[0].apPassword, WriteFixture::kApPassword);
+}
+
+// --- timing -----------------------------------------------------------------
+
+// The uploader's deadline runs from its start: a long uploader run eats into
+// the wait for the board's verdict.
+TEST(FirmwareWrite, NoVerdictEndsAtTheDeadlineCountedFromTheUploaderStart) {
+    WriteFixture f;
+    f.state.settings.Prog_WAIT_TIME = 60000;
+    f.runner.steps = {{20000, "Uploading: []\r\n", std::nullopt}};
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    ASSERT_EQ(f.timedWaits.createdAtMs.size(), 2u);
+    const uint64_t start = f.timedWaits.createdAtMs[1];
+    EXPECT_LE(f.runner.startedAtMs - start, 2u);
+    EXPECT_EQ(f.SentAtFirst("01 03 00", start), start + 60000);
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteTimeOut});
+}
+
+TEST(FirmwareWrite, HungUploaderIsGivenUpAtTheDeadline) {
+    WriteFixture f;
+    f.state.settings.Prog_WAIT_TIME = 30000;
+    f.runner.steps = {{100, "Sending invitation to 192.168.4.1 \r\n", std::nullopt}};
+    f.runner.hangUntilGivenUp = true;
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    ASSERT_EQ(f.timedWaits.createdAtMs.size(), 2u);
+    const uint64_t start = f.timedWaits.createdAtMs[1];
+    ASSERT_TRUE(f.runner.gaveUpAtMs);
+    EXPECT_EQ(*f.runner.gaveUpAtMs, start + 30000);
+    EXPECT_EQ(f.SentAtFirst("01 03 00", start), start + 30000);
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteTimeOut});
+}
+
+// --- the wait dialog during the upload --------------------------------------
+
+TEST(FirmwareWrite, WaitDialogShowsTheStepTheDotsAndTheUploadPercentage) {
+    WriteFixture f;
+    const int chunks = (1616880 + 1023) / 1024;
+    std::vector<ToolStep> steps = {{300, "Sending invitation to 192.168.4.1 \r\n", std::nullopt},
+                                   {100, "Uploading: [", std::nullopt}};
+    for (int i = 0; i < chunks; ++i) {
+        steps.push_back({5, ".", std::nullopt});
+    }
+    steps.push_back({5, "]\r\n", WriteFixture::Good()});
+    f.runner.steps = steps;
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+
+    const auto& r = f.waits.record;
+    EXPECT_EQ(r.created, 2);
+    EXPECT_EQ(r.alive, 0);
+    const QStringList calls = r.calls.mid(r.calls.lastIndexOf("create"));
+    EXPECT_EQ(calls.mid(0, 7),
+              (QStringList{"create", "button off", "progress off", "caption しばらくお待ちください",
+                           "step ------- WiFi OTA Mode ----------", "writing", "show"}));
+    EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{"close", "destroy"}));
+    EXPECT_TRUE(calls.contains("dots ・　　"));
+    EXPECT_TRUE(calls.contains("dots ・・・"));
+    EXPECT_TRUE(calls.contains("dots 　　・"));
+    EXPECT_TRUE(f.status.isEmpty());
+
+    std::vector<int> percents;
+    for (const QString& call : calls) {
+        if (call.startsWith("percent ")) {
+            percents.push_back(call.mid(8).toInt());
+        }
+    }
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+    // 100 only once the last chunk's dot is in.
+    EXPECT_EQ(std::count(percents.begin(), percents.end(), 100), 2);  // last dot and "]\r\n"
+    EXPECT_EQ(percents[percents.size() - 3], 99);
+}
+
+// --- writes that end early or before the uploader ----------------------------
+
+TEST(FirmwareWrite, CancelEndsWithARestartAndAPauseOnly) {
+    WriteFixture f;
+    f.log.fDiagLog = 1;
+    f.writeUi.answers.confirm = false;
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_EQ(f.SentRequests(), (QStringList{"03 71", "0B 02 01", "0A"}));
+    const uint64_t restartSent = f.SentAt().back();
+    // The restart is acknowledged within one receive tick, then the pause.
+    EXPECT_GE(f.host.ElapsedMs() - restartSent, 2000u);
+    EXPECT_LE(f.host.ElapsedMs() - restartSent, 2050u);
+    EXPECT_TRUE(f.writeUi.answers.results.empty());
+    EXPECT_TRUE(f.runner.commands.empty());
+    EXPECT_EQ(f.waits.record.created, 0);
+    EXPECT_TRUE(f.availability.empty());
+    EXPECT_FALSE(f.memo.Lines().join('\n').contains("実行時間"));
+    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+}
+
+TEST(FirmwareWrite, NoAccessPointAnswerEndsBeforeTheQuestion) {
+    sim::Scenario s;
+    s.nackFor[0x03] = 0x44;
+    WriteFixture f(s);
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_EQ(f.SentRequests(), (QStringList{"03 71", "0A"}));
+    EXPECT_TRUE(f.memo.Lines().contains("NG"));
+    EXPECT_TRUE(f.writeUi.answers.questions.empty());
+    EXPECT_TRUE(f.writeUi.answers.results.empty());
+    EXPECT_GE(f.host.ElapsedMs() - f.SentAt().back(), 2000u);
+}
+
+TEST(FirmwareWrite, PcThatNeverJoinsEndsAsATimeOutWithTheModeRestored) {
+    sim::Scenario s;
+    s.neverJoined = true;
+    WriteFixture f(s);
+    f.state.settings.CONECT_WAIT_TIME = 15000;
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_TRUE(f.runner.commands.empty());
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteTimeOut});
+    const test::ResultShown& shown = f.writeUi.shown.front();
+    EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), kRestore);
+    EXPECT_FALSE(shown.firmwareFileExisted);
+    const QStringList log = f.memo.Lines();
+    EXPECT_TRUE(ContainsInOrder(log, {"Not Connection", kTimeoutLine, kRetryLine}));
+    EXPECT_FALSE(log.join('\n').contains("Connection: "));
+    // The wait ran its full time: the last status request went out after it.
+    const uint64_t firstStatus = *f.SentAtFirst("00");
+    const uint64_t restore = *f.SentAtFirst("01 03 00");
+    EXPECT_GE(restore - firstStatus, 15000u);
+    EXPECT_LE(restore - firstStatus, 15000u + 2600u);
+    EXPECT_EQ(f.waits.record.created, 1);
+}
+
+// A file left by an earlier run that ended abruptly is no image of this
+// write: it is not sent, and it is gone before the result is shown.
+TEST(FirmwareWrite, ImageThatCannotBeWrittenEndsAsAbortedWithoutTheUploader) {
+    WriteFixture f;
+    f.deps.firmwareResource = ":/firmware/none";
+    QDir().mkpath(QFileInfo(f.FirmwarePathBesideProgram()).path());
+    QFile stale(f.FirmwarePathBesideProgram());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("left over");
+    stale.close();
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_TRUE(f.runner.commands.empty());
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteAborted});
+    EXPECT_EQ(f.writeUi.shown.front().requestsBefore.mid(f.SentRequests().size() - 2), kRestore);
+    EXPECT_TRUE(ContainsInOrder(f.memo.Lines(), {"Not Connection", kAbortLine, kRestartLine}));
+    EXPECT_TRUE(f.availability.empty());
+    EXPECT_FALSE(f.writeUi.shown.front().firmwareFileExisted);
+    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+}
+
+TEST(FirmwareWrite, RefusedRestoreIsNotFollowedByARestart) {
+    sim::Scenario s;
+    s.nackFor[0x01] = 0x44;
+    WriteFixture f(s);
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_EQ(f.SentRequests().last(), "01 03 00");
+    EXPECT_EQ(f.writeUi.shown.front().requestsBefore.last(), "01 03 00");
+}
+
+// Both times run on the write's stopwatch from the user's OK: the connection
+// time when the board reports the PC joined (1500 ms after the prepare
+// request, seen at the next status request), the run time once the result
+// dialog is closed.
+TEST(FirmwareWrite, ConnectionAndRunTimeCountFromTheConfirmation) {
+    WriteFixture f;
+    f.log.fDiagLog = 1;
+    f.writeUi.resultDialogMs = 4000;
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    const QStringList log = f.memo.Lines();
+    const qsizetype connection = log.indexOf(QRegularExpression("^Connection: \\d+ms$"));
+    ASSERT_GE(connection, 0) << log.join('\n').toStdString();
+    const int connectionMs = log.at(connection).mid(12).chopped(2).toInt();
+    EXPECT_GE(connectionMs, 1500);
+    EXPECT_LE(connectionMs, 1500 + 600);
+    const QString runTime =
+        QStringLiteral("実行時間: %1ms").arg(f.host.ElapsedMs() - f.writeUi.answeredAtMs);
+    EXPECT_TRUE(log.contains(runTime)) << log.join('\n').toStdString();
+}
+
+// --- where the image goes ----------------------------------------------------
+
+// Points the per-user folders at a temporary folder for one test.
+class ScopedHome {
+public:
+    explicit ScopedHome(const QString& dir)
+        : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("HOME", dir.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (dir + "/.config").toLocal8Bit());
+    }
+    ~ScopedHome() {
+        qputenv("HOME", home_);
+        if (config_.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", config_);
+        }
+    }
+
+private:
+    QByteArray home_;
+    QByteArray config_;
+};
+
+TEST(FirmwareWrite, ModeZeroPutsTheImageUnderTheRoamingFolderAndDeletesIt) {
+    QTemporaryDir home;
+    ScopedHome scoped(home.path());
+    WriteFixture f;
+    f.state.settings.binPath_Mode = 0;
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    const QString expected = home.path() + "/.config/vornex/updater/UOf.bin";
+    EXPECT_EQ(f.runner.FirmwarePath(), QDir::toNativeSeparators(expected));
+    EXPECT_EQ(f.runner.firmwareAtStart, f.FirmwareImage());
+    EXPECT_FALSE(QFile::exists(expected));
+    EXPECT_FALSE(f.writeUi.shown.front().firmwareFileExisted);
+    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+}
+
+// --- secrets -----------------------------------------------------------------
+
+TEST(FirmwareWrite, PasswordsNeverReachTheLog) {
+    WriteFixture f;
+    f.log.fDiagLog = 1;
+    f.engine->fDebugLog = 1;
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    const QString log = f.memo.Lines().join('\n');
+    EXPECT_FALSE(log.contains(WriteFixture::kOtaPassword));
+    EXPECT_FALSE(log.contains(WriteFixture::kApPassword));
+    const QString logged = "\"" + WriteFixture::kEspota +
+                           "\" -i 192.168.4.1 -p 3232 --auth=" + "******** -f \"" +
+                           QDir::toNativeSeparators(f.FirmwarePathBesideProgram()) + "\"";
+    EXPECT_TRUE(f.memo.Lines().contains(logged)) << log.toStdString();
+    // The uploader itself gets the real one.
+    EXPECT_TRUE(
+        f.runner.commands.front().arguments.contains("--auth=" + WriteFixture::kOtaPassword));
+}
+
+TEST(FirmwareWrite, CommandIsLoggedOnlyWithDiagnosticLogging) {
+    WriteFixture f;
+    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.memo.Lines().join('\n').contains("--auth="));
+}
+
+}  // namespace
+}  // namespace qvb

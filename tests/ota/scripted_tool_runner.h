@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/log/virtual_host.h"
+#include "ota/tool_runner.h"
+#include "sim/virtual_board.h"
+
+namespace qvb::test {
+
+// One thing the stand-in uploader does, after waiting afterMs of virtual time.
+struct ToolStep {
+    uint32_t afterMs = 0;
+    QByteArray output;                         // one read; empty = nothing read
+    std::optional<sim::UploadOutcome> finish;  // the board's receiver reports the upload
+};
+
+// An uploader run in virtual time: it keeps the command it got, reads its
+// scripted output through the run context the way the process runner does
+// (every read to onRead, reads of two bytes or more listed, logged and
+// scanned), lets the board report the upload, and comes to its end unless the
+// scan ends the run or the script says it cannot start.
+class ScriptedToolRunner final : public ToolRunner {
+public:
+    ScriptedToolRunner(VirtualHost& host, sim::VirtualBoard& board) : host_(host), board_(board) {}
+
+    bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
+                 const ToolRunContext& context) override {
+        commands.push_back(command);
+        startedAtMs = host_.ElapsedMs();
+        firmwareAtStart = ReadFirmware();
+        if (onStart) {
+            onStart();
+        }
+        if (!startable) {
+            return false;
+        }
+        int counter = 0;
+        for (const ToolStep& step : steps) {
+            host_.SleepMs(static_cast<int>(step.afterMs));
+            if (!step.output.isEmpty() && !Read(step.output, memo, output, context)) {
+                return false;
+            }
+            if (step.finish) {
+                board_.FinishUpload(*step.finish);
+            }
+            if (context.showDots) {
+                context.showDots(ActivityDots(counter));
+            }
+            counter = (counter + 1) % 10;
+        }
+        if (hangUntilGivenUp) {
+            while (!(context.giveUp && context.giveUp())) {
+                host_.Pump();
+            }
+            gaveUpAtMs = host_.ElapsedMs();
+        }
+        return true;
+    }
+
+    // The script.
+    bool startable = true;
+    std::vector<ToolStep> steps;
+    bool hangUntilGivenUp = false;  // after the steps, run until the caller gives up
+    std::function<void()> onStart;  // a look around when the uploader starts
+
+    // What the run saw.
+    std::vector<ToolCommand> commands;
+    uint64_t startedAtMs = 0;
+    std::optional<uint64_t> gaveUpAtMs;
+    QByteArray firmwareAtStart;  // the file named after -f, as the uploader found it
+    QString FirmwarePath() const {
+        if (commands.empty()) {
+            return QString();
+        }
+        const QStringList& args = commands.back().arguments;
+        const qsizetype at = args.indexOf(QStringLiteral("-f"));
+        return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+    }
+
+private:
+    bool Read(const QByteArray& bytes, LogPane* memo, QStringList& output,
+              const ToolRunContext& context) {
+        if (context.onRead) {
+            context.onRead(bytes);
+        }
+        if (bytes.size() < 2) {
+            return true;
+        }
+        const QString text = QString::fromLocal8Bit(bytes);
+        output << text;
+        if (!memo) {
+            return true;
+        }
+        memo->AppendLine(text);
+        return ScanToolOutput(text, context);
+    }
+
+    QByteArray ReadFirmware() const {
+        QFile file(FirmwarePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    VirtualHost& host_;
+    sim::VirtualBoard& board_;
+};
+
+}  // namespace qvb::test
