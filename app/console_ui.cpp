@@ -61,7 +61,8 @@ bool ConsoleWriteUi::ConfirmAccessPoint(const QString& apName, const QString&) {
 void ConsoleWriteUi::ShowResult(int code) {
     result = code;
     const WriteResultPage page = WriteResultPageFor(code);
-    Out() << "[書き込み結果] " << page.headline << " " << QString(page.detail).simplified() << Qt::endl;
+    Out() << "[書き込み結果] " << page.headline << " " << QString(page.detail).simplified()
+          << Qt::endl;
 }
 
 void ConsoleComPortDialog::AddPortEntries(const TEnumCom& ports) {

@@ -387,7 +387,9 @@ void TPL7QVBProgAppForm::ToolButton4Click() {
 
 void TPL7QVBProgAppForm::N8Click() {}
 
-void TPL7QVBProgAppForm::MnSetConfigClick() { updater_->MnSetConfigClick(); }
+void TPL7QVBProgAppForm::MnSetConfigClick() {
+    updater_->MnSetConfigClick();
+}
 
 void TPL7QVBProgAppForm::ESP32_RestartClick() {
     updater_->ESP32_RestartClick();

@@ -38,7 +38,7 @@ bool FirmwareWrite::WriteFirmwareOta() {
         return false;
     }
     stopwatchStart_ = ctx_.host.TickMs();
-    int code = kWriteOk;
+    int code = kWriteResultOk;
     QString firmwarePath;
     if (!ap_.WaitApConnection(ctx_.state.OtaEndpointPort, ctx_.state.OtaEndpointAddr,
                               ctx_.state.settings.CONECT_WAIT_TIME,
@@ -46,7 +46,7 @@ bool FirmwareWrite::WriteFirmwareOta() {
         // The PC never reached the board: a time-out, so the write may be tried
         // again once the PC has joined the access point.
         ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
-        code = kWriteTimeOut;
+        code = kWriteResultTimeout;
     } else {
         const QString folder =
             FirmwareFolder(ctx_.state.settings.binPath_Mode, ctx_.state.programPath);
@@ -55,13 +55,13 @@ bool FirmwareWrite::WriteFirmwareOta() {
         firmwarePath = FirmwareFilePath(folder);
         if (ExtractFirmware(deps_.firmwareResource, folder).isEmpty()) {
             ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
-            code = kWriteAborted;
+            code = kWriteResultAborted;
         } else {
             code = RunUploader(firmwarePath);
         }
     }
     Close(code, firmwarePath);
-    return code == kWriteOk;
+    return code == kWriteResultOk;
 }
 
 void FirmwareWrite::EarlyEnd() {
@@ -108,10 +108,10 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
         return ctx_.timer(TimerCheck::kTest, ctx_.state.settings.Prog_WAIT_TIME) != 0;
     };
     QStringList output;
-    int code = kWriteOk;
+    int code = kWriteResultOk;
     if (!deps_.runner.RunTool(deps_.memo, MakeEspotaCommand(invocation), output, run)) {
         ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), 0);
-        code = kWriteToolError;
+        code = kWriteResultToolError;
     } else {
         code = AwaitVerdict();
     }
@@ -128,11 +128,11 @@ int FirmwareWrite::AwaitVerdict() {
                 return VerifyNewFirmware();
             }
             ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), 0);
-            return kWriteAborted;
+            return kWriteResultAborted;
         }
         if (ctx_.timer(TimerCheck::kTest, ctx_.state.settings.Prog_WAIT_TIME)) {
             ctx_.log.WriteLog(QStringLiteral("NG: Time Over"), 0);
-            return kWriteTimeOut;
+            return kWriteResultTimeout;
         }
         ctx_.host.Pump();
     }
@@ -145,11 +145,11 @@ int FirmwareWrite::VerifyNewFirmware() {
     if (read && ctx_.state.fToolOK != 0) {
         ctx_.log.WriteLog(QStringLiteral("QVB-ROMVer : ") + ctx_.state.RomVersion, 1);
         if (ctx_.state.RomVersion == ctx_.state.FirmwareId) {
-            return kWriteOk;
+            return kWriteResultOk;
         }
     }
     ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), 0);
-    return kWriteAborted;
+    return kWriteResultAborted;
 }
 
 void FirmwareWrite::Close(int code, const QString& firmwarePath) {
@@ -167,16 +167,16 @@ void FirmwareWrite::Close(int code, const QString& firmwarePath) {
 
 void FirmwareWrite::LogVerdict(int code) {
     switch (code) {
-        case kWriteOk:
+        case kWriteResultOk:
             ctx_.log.WriteLog(QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"), 1);
             return;
-        case kWriteTimeOut:
+        case kWriteResultTimeout:
             ctx_.log.WriteLog(QStringLiteral("NG:タイムアウトしました。"), 1);
             ctx_.log.WriteLog(QStringLiteral("接続を確認し、もう一度書き込みを行ってください。"),
                               1);
             deps_.setWriteCommandAvailable(true);
             return;
-        case kWriteToolError:
+        case kWriteResultToolError:
             ctx_.log.WriteLog(QStringLiteral("NG:ファームウェアの書き込みを中止しました。"), 1);
             return;
         default:

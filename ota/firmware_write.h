@@ -9,12 +9,10 @@
 #include "ota/ap_requests.h"
 #include "ota/tool_runner.h"
 #include "ota/wifi_adapters.h"
+#include "ota/write_texts.h"
 #include "ota/write_ui.h"
 
 namespace qvb {
-
-// Result codes of a write, as the result dialog shows them.
-enum WriteResult { kWriteOk = 0, kWriteAborted = 1, kWriteTimeOut = 2, kWriteToolError = 3 };
 
 // What the write needs besides the main window's shared context.
 struct WriteDeps {

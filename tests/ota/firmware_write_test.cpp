@@ -66,7 +66,7 @@ TEST_P(WriteResultTest, EndsWithItsCodeAfterTheModeIsRestoredAndTheFileIsGone) {
     f.engine->fUpdateOK = 1;
     c.arrange(f);
 
-    EXPECT_EQ(f.write.WriteFirmwareOta(), c.code == kWriteOk);
+    EXPECT_EQ(f.write.WriteFirmwareOta(), c.code == kWriteResultOk);
 
     ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
     const test::ResultShown& shown = f.writeUi.shown.front();
@@ -85,9 +85,9 @@ TEST_P(WriteResultTest, EndsWithItsCodeAfterTheModeIsRestoredAndTheFileIsGone) {
     // The run time is logged after the result dialog, then the verdict.
     const qsizetype runTime = log.indexOf(QRegularExpression("^実行時間: \\d+ms$"));
     ASSERT_GE(runTime, 0);
-    EXPECT_EQ(log.at(runTime + 1), c.code == kWriteOk        ? kOkLine
-                                   : c.code == kWriteTimeOut ? kTimeoutLine
-                                                             : kAbortLine);
+    EXPECT_EQ(log.at(runTime + 1), c.code == kWriteResultOk        ? kOkLine
+                                   : c.code == kWriteResultTimeout ? kTimeoutLine
+                                                                   : kAbortLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResultCase{"board_ok",
                    [](WriteFixture&) {},
-                   kWriteOk,
+                   kWriteResultOk,
                    {"OK: Program Update", "QVB-ROMVer : 1050QVB00", kOkLine},
                    {"NG: Program Update", kAbortLine},
                    {false}},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps.front().finish = WriteFixture::Good();
                        f.runner.steps.push_back({30000, "\r\n", std::nullopt});
                    },
-                   kWriteOk,
+                   kWriteResultOk,
                    {"QVB-ROMVer : 1050QVB00", kOkLine},
                    {"NG: Time Over"},
                    {false}},
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         // board's verdict to be taken.
         ResultCase{"result_then_a_hung_uploader",
                    [](WriteFixture& f) { f.runner.hangUntilGivenUp = true; },
-                   kWriteOk,
+                   kWriteResultOk,
                    {"OK: Program Update", "QVB-ROMVer : 1050QVB00", kOkLine},
                    {"NG: Time Over"},
                    {false}},
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](WriteFixture& f) {
                        f.runner.steps = WriteFixture::Upload({{false, {}}});
                    },
-                   kWriteAborted,
+                   kWriteResultAborted,
                    {"NG: Program Update", kAbortLine, kRestartLine},
                    {"QVB-ROMVer", "OK: Program Update"},
                    {false}},
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps =
                            WriteFixture::Upload(sim::UploadOutcome{true, QByteArray("1050QVB01")});
                    },
-                   kWriteAborted,
+                   kWriteResultAborted,
                    {"QVB-ROMVer : 1050QVB01", "NG: Program Update", kAbortLine, kRestartLine},
                    {kOkLine},
                    {false}},
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps =
                            WithOutput("Error: short write, retrying\r\n", WriteFixture::Good());
                    },
-                   kWriteAborted,
+                   kWriteResultAborted,
                    {"Error: short write, retrying\r\n", "OK: Program Update", "NG: Program Update",
                     kAbortLine, kRestartLine},
                    {"QVB-ROMVer"},
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps =
                            WithOutput("[ERROR]: retrying chunk\r\n", WriteFixture::Good());
                    },
-                   kWriteAborted,
+                   kWriteResultAborted,
                    {"OK: Program Update", "NG: Program Update", kAbortLine, kRestartLine},
                    {kNoAddressLine, "QVB-ROMVer"},
                    {false}},
@@ -160,14 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps =
                            WithOutput("[ERROR]: No response from device\r\n", std::nullopt);
                    },
-                   kWriteToolError,
+                   kWriteResultToolError,
                    {"IPv4:169.254.7.9", kNoAddressLine, kSecurityLine, "", "NG: ERROR espota.exe",
                     kAbortLine},
                    {kRestartLine, "Program Update"},
                    {false}},
         ResultCase{"uploader_not_startable",
                    [](WriteFixture& f) { f.runner.startable = false; },
-                   kWriteToolError,
+                   kWriteResultToolError,
                    {"NG: ERROR espota.exe", kAbortLine},
                    {kRestartLine, "Program Update"},
                    {false}},
@@ -178,13 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
                            f.port->Inject(link::BuildFrame(0, link::kResultText, "NG"));
                        });
                    },
-                   kWriteTimeOut,
+                   kWriteResultTimeout,
                    {"NG: Time Over", kTimeoutLine, kRetryLine},
                    {"Program Update"},
                    {false, true}},
         ResultCase{"no_result_text",
                    [](WriteFixture& f) { f.runner.steps = WriteFixture::Upload(std::nullopt); },
-                   kWriteTimeOut,
+                   kWriteResultTimeout,
                    {"NG: Time Over", kTimeoutLine, kRetryLine},
                    {"Program Update", kAbortLine},
                    {false, true}}),
@@ -198,7 +198,7 @@ TEST(FirmwareWrite, SecondWriteAfterATimeOutSucceeds) {
     EXPECT_FALSE(f.write.WriteFirmwareOta());
     f.runner.steps = WriteFixture::Upload(WriteFixture::Good());
     EXPECT_TRUE(f.write.WriteFirmwareOta());
-    EXPECT_EQ(f.writeUi.answers.results, (std::vector<int>{kWriteTimeOut, kWriteOk}));
+    EXPECT_EQ(f.writeUi.answers.results, (std::vector<int>{kWriteResultTimeout, kWriteResultOk}));
     EXPECT_EQ(f.availability, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(f.SentRequests().count("0B 02 01"), 2);
     EXPECT_EQ(f.state.RomVersion, "1050QVB00");
@@ -229,7 +229,7 @@ TEST(FirmwareWrite, RestartWaitsCheckTimeAfterTheVerdictAndTwoSecondsAfterTheRes
     EXPECT_EQ(f.SentAt().back(), restoreRestart);
     EXPECT_EQ(f.host.ElapsedMs() - restoreRestart, 2000u);
     EXPECT_TRUE(f.memo.Lines().contains("QVB-ROMVer : 1040QVB00"));  // never restarted
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteAborted});
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
 }
 
 // An "Error" in the uploader's output does not keep the write from reading
@@ -327,7 +327,7 @@ TEST(FirmwareWrite, NoVerdictEndsAtTheDeadlineCountedFromTheUploaderStart) {
     const uint64_t start = f.timedWaits.createdAtMs[1];
     EXPECT_LE(f.runner.startedAtMs - start, 2u);
     EXPECT_EQ(f.SentAtFirst("01 03 00", start), start + 60000);
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteTimeOut});
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
 }
 
 TEST(FirmwareWrite, HungUploaderIsGivenUpAtTheDeadline) {
@@ -341,7 +341,7 @@ TEST(FirmwareWrite, HungUploaderIsGivenUpAtTheDeadline) {
     ASSERT_TRUE(f.runner.gaveUpAtMs);
     EXPECT_EQ(*f.runner.gaveUpAtMs, start + 30000);
     EXPECT_EQ(f.SentAtFirst("01 03 00", start), start + 30000);
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteTimeOut});
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
 }
 
 // --- the wait dialog during the upload --------------------------------------
@@ -425,7 +425,7 @@ TEST(FirmwareWrite, PcThatNeverJoinsEndsAsATimeOutWithTheModeRestored) {
     f.state.settings.CONECT_WAIT_TIME = 15000;
     EXPECT_FALSE(f.write.WriteFirmwareOta());
     EXPECT_TRUE(f.runner.commands.empty());
-    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteTimeOut});
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
     const test::ResultShown& shown = f.writeUi.shown.front();
     EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), kRestore);
     EXPECT_FALSE(shown.firmwareFileExisted);
@@ -452,7 +452,7 @@ TEST(FirmwareWrite, ImageThatCannotBeWrittenEndsAsAbortedWithoutTheUploader) {
     stale.close();
     EXPECT_FALSE(f.write.WriteFirmwareOta());
     EXPECT_TRUE(f.runner.commands.empty());
-    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteAborted});
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
     EXPECT_EQ(f.writeUi.shown.front().requestsBefore.mid(f.SentRequests().size() - 2), kRestore);
     EXPECT_TRUE(ContainsInOrder(f.memo.Lines(), {"Not Connection", kAbortLine, kRestartLine}));
     EXPECT_TRUE(f.availability.empty());

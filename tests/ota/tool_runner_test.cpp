@@ -113,9 +113,9 @@ TEST_F(ProcessToolRunnerTest, LargeOutputIsReadWholeInChunksOfAtMost2049) {
 TEST_F(ProcessToolRunnerTest, SingleByteReadsAreDroppedButStillCounted) {
     QStringList output;
     EXPECT_TRUE(Run(&memo,
-                               Shell("printf Uploading; sleep 0.05; for i in 1 2 3; do "
-                                     "printf .; sleep 0.05; done"),
-                               output));
+                    Shell("printf Uploading; sleep 0.05; for i in 1 2 3; do "
+                          "printf .; sleep 0.05; done"),
+                    output));
     EXPECT_FALSE(output.join("").contains("."));
     EXPECT_EQ(reads, "Uploading...");
 }
@@ -125,9 +125,9 @@ TEST_F(ProcessToolRunnerTest, ErrorWithoutAddressReturnsEarlyAndTheChildIsReaped
     const QString marker = dir.filePath("done");
     adapterAnswer = 0;
     QStringList output;
-    EXPECT_FALSE(Run(
-        &memo, Shell("echo '[ERROR]: No response from the ESP'; sleep 0.3; touch " + marker),
-        output));
+    EXPECT_FALSE(Run(&memo,
+                     Shell("echo '[ERROR]: No response from the ESP'; sleep 0.3; touch " + marker),
+                     output));
     EXPECT_FALSE(QFile::exists(marker));  // returned before the child ended
     EXPECT_EQ(toolOk, 0);
     EXPECT_TRUE(memo.Lines().contains("PC側IPアドレスの自動割付に失敗しました。"));
