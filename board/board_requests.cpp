@@ -34,14 +34,14 @@ link::TTComXDlg* Engine() {
     return link::TComXDlg;
 }
 
-bool BoardRequests::Send(const QByteArray& data, bool dumpFrame) {
+bool BoardRequests::Send(const QByteArray& data, Dump dump) {
     link::TTComXDlg* engine = Engine();
     if (!engine) {
         return false;
     }
     const QByteArray frame = link::BuildRequest(engine->IDNo, data);
-    if (dumpFrame && engine->fDebugLog) {
-        log_.WriteLog(HexDump(frame), 0);
+    if (dump != Dump::None && engine->fDebugLog) {
+        log_.WriteLog(HexDump(frame), dump == Dump::Always ? 1 : 0);
     }
     engine->SendData(frame);
     return true;

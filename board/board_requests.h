@@ -34,10 +34,14 @@ public:
     bool ReadTcpIpParameters(TCPIPPARAM& record, uint32_t timeoutMs);
     bool ReadNetworkParameters(uint32_t timeoutMs);
 
+    // How a request's hex dump is logged while the engine's debug switch is
+    // on: not at all (the frame carries a secret), as a diagnostic line, or
+    // shown always (the access-point request at the caller's wish).
+    enum class Dump { None, Diagnostic, Always };
+
     // Shared by every sender of the main window: builds the request frame
-    // with the engine's reader ID, writes its hex dump while the engine's
-    // debug switch is on (unless the frame carries a secret), and sends it.
-    bool Send(const QByteArray& data, bool dumpFrame = true);
+    // with the engine's reader ID, writes its dump, and sends it.
+    bool Send(const QByteArray& data, Dump dump = Dump::Diagnostic);
     bool AckWait(uint32_t timeoutMs);
     bool ShortWait();
     // The engine's response buffer: the ACK, NACK or gate frame it kept last,

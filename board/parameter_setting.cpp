@@ -77,7 +77,8 @@ bool ParameterWrites::WriteParameter(uint8_t param, const QByteArray& value, boo
     data.append(static_cast<char>(link::kSubWriteParam));
     data.append(static_cast<char>(param));
     data.append(value);
-    return board_.Send(data, dumpFrame) && board_.AckWait(timeoutMs);
+    const auto dump = dumpFrame ? BoardRequests::Dump::Diagnostic : BoardRequests::Dump::None;
+    return board_.Send(data, dump) && board_.AckWait(timeoutMs);
 }
 
 bool ParameterWrites::WriteWifiCredentials(const QString& ssid, const QString& password,

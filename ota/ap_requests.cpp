@@ -18,16 +18,8 @@ uint8_t At(const QByteArray& a, int i) {
 }  // namespace
 
 bool ApRequests::Request(const QByteArray& data, int always) {
-    link::TTComXDlg* engine = Engine();
-    if (!engine) {
-        return false;
-    }
-    const QByteArray frame = link::BuildRequest(engine->IDNo, data);
-    if (engine->fDebugLog) {
-        ctx_.log.WriteLog(HexDump(frame), always);
-    }
-    engine->SendData(frame);
-    return engine->WaitResponse();
+    const auto dump = always ? BoardRequests::Dump::Always : BoardRequests::Dump::Diagnostic;
+    return board_.Send(data, dump) && board_.ShortWait();
 }
 
 bool ApRequests::ReadApInfo(WiFiAp& record, int always) {
