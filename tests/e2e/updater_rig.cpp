@@ -161,8 +161,9 @@ QString UpdaterRig::BoardTrace() {
 
 bool UpdaterRig::CloseMainWindow(int timeoutMs) {
     const QString main = display_.WaitForWindow(kMainWindowTitle, kWindowWaitMs);
-    // The "ファイル" menu's "終了" item, by its mnemonics: there is no window
-    // manager to turn alt+F4 or a close button into a close request.
+    // The "ファイル" menu's "終了" item, by its mnemonics. Without a window
+    // manager alt+F4 does nothing, and xdotool's windowclose destroys the X
+    // window behind Qt's back: the program then runs on without its close.
     return !main.isEmpty() &&
            display_.FocusAndKey(main, {QStringLiteral("alt+f"), QStringLiteral("x")}) &&
            UpdaterExited(timeoutMs);
