@@ -130,9 +130,9 @@ TEST_F(SettingsTest, FileThatCannotBeCreatedShowsTheMessage) {
 
 TEST_F(SettingsTest, PasswordsAreNeverWrittenBack) {
     Settings s = LoadSettings(path);
-    s.OtaPassword = "SECRET0001";
+    s.OtaPassword = "never-saved-secret";
     ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
-    EXPECT_FALSE(Read().contains("SECRET0001"));
+    EXPECT_FALSE(Read().contains("never-saved-secret"));
     EXPECT_FALSE(Read().contains(build::kDefaultApPassword));
 }
 
