@@ -43,7 +43,6 @@ public:
     AppLog& Log() { return log_; }
     const Settings& CurrentSettings() const { return state_.settings; }
     const QString& IniPath() const { return state_.iniPath; }
-    const QString& FirmwareId() const { return state_.FirmwareId; }
 
 public slots:
     void FormShow();

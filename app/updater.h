@@ -72,10 +72,6 @@ public:
     // The About box's hidden switch: every diagnostic log on.
     void TurnOnDiagnostics();
 
-    MainState& State() { return state_; }
-    BoardRequests& Board() { return board_; }
-    MainContext& Context() { return ctx_; }
-
 private:
     bool CheckProgramPath();
     bool CheckRomVersionRule();
