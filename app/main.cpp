@@ -8,6 +8,6 @@ int main(int argc, char** argv) {
     qvb::TPL7QVBProgAppForm window(QCoreApplication::applicationFilePath());
     qvb::TAboutBox aboutBox(&window);
     window.SetAboutBox(&aboutBox);
-    window.show();
+    window.ShowAtStart();
     return app.exec();
 }

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -17,6 +16,11 @@
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/memo_log_pane.h"
 #include "dialogs/about_box.h"
+#include "dialogs/qt_config_dialog_port.h"
+#include "link/tcomx_dlg.h"
+#include "ota/espota_dialog.h"
+#include "ports/qt_com_port_dialog.h"
+#include "resources/firmware/firmware_resource.h"
 #include "resources/icon_set.h"
 
 namespace qvb {
@@ -57,7 +61,7 @@ QLabel* MakeStaticText(QWidget* parent, const char* name, const QString& text, b
 }  // namespace
 
 TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* parent)
-    : QMainWindow(parent), programPath_(programPath) {
+    : QMainWindow(parent) {
     // 1. The form from its layout.
     setObjectName(QStringLiteral("PL7QVBProgAppForm"));
     resize(851, 406);
@@ -71,14 +75,18 @@ TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* pare
     boxes_.SetMainWindow(this);
     // 2.-4. Diagnostic logging off, the settings path, the settings.
     log_.fDiagLog = 0;
-    IniPath_ = MakeIniPath(programPath_);
-    settings_ = LoadSettings(IniPath_);
+    state_.programPath = programPath;
+    state_.iniPath = MakeIniPath(programPath);
+    state_.settings = LoadSettings(state_.iniPath);
+    // 5.-6. The access point's password for the user, the uploader's password.
+    state_.WiFi_AP.APPassword = state_.settings.ApPassword;
     // 7.-9. Timer resolution, the firmware carried, the caption.
     RaiseTimerResolution();
-    FirmwareId_ = kFirmwareId;
+    state_.FirmwareId = MainState::kFirmwareId;
     setWindowTitle(QStringLiteral("I/Fボード ファームウェアアップデート") +
-                   QStringLiteral(" for MX-RT01") + QStringLiteral(" (") + FirmwareId_ +
+                   QStringLiteral(" for MX-RT01") + QStringLiteral(" (") + state_.FirmwareId +
                    QStringLiteral(")"));
+    BuildUpdater();
 }
 
 TPL7QVBProgAppForm::~TPL7QVBProgAppForm() = default;
@@ -280,13 +288,10 @@ void TPL7QVBProgAppForm::BuildLogPane() {
     log_.SetPane(logPane_.get());
 }
 
-void TPL7QVBProgAppForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        // After the window has painted, as the first show of the layout does.
-        QMetaObject::invokeMethod(this, &TPL7QVBProgAppForm::FormShow, Qt::QueuedConnection);
-    }
+void TPL7QVBProgAppForm::ShowAtStart() {
+    show();
+    // After the window has painted, as the first show of the layout does.
+    QMetaObject::invokeMethod(this, &TPL7QVBProgAppForm::FormShow, Qt::QueuedConnection);
 }
 
 void TPL7QVBProgAppForm::closeEvent(QCloseEvent* event) {
@@ -294,13 +299,64 @@ void TPL7QVBProgAppForm::closeEvent(QCloseEvent* event) {
     event->accept();  // the close is never refused
 }
 
-void TPL7QVBProgAppForm::FormCloseQuery() {
-    SaveSettings(IniPath_, settings_, 0, boxes_);
+void TPL7QVBProgAppForm::BuildUpdater() {
+    const auto makeEngine = [this](const Settings& s, LogPane* memo) {
+        return std::make_unique<link::TTComXDlg>(
+            nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
+            s.ComSpeed, s.Parity, memo,
+            link::LinkSeams{host_, boxes_, state_.iniPath, {}, s.ComPortName});
+    };
+    ui_ = std::make_unique<UpdaterUi>(UpdaterUi{
+        .boxes = boxes_,
+        .waitDialogs = waitDialogs_,
+        .writeUi = writeUi_,
+        .toolRunner = toolRunner_,
+        .ports = ports_,
+        .memo = logPane_.get(),
+        .setStatusText = [this](const QString& text) { statusBar()->showMessage(text); },
+        .setEnabled = [this](bool on) { setEnabled(on); },
+        // After the operation that asks has returned, as a posted close would.
+        .requestClose =
+            [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
+        .showSelection =
+            [this](const QString& espota, const QString& firmware) {
+                Sel_espota->setText(espota);
+                if (!firmware.isEmpty()) {
+                    Sel_firm->setText(firmware);
+                }
+            },
+        .setWriteCommandAvailable = [this](bool on) { SetWriteCommandAvailable(on); },
+        .makeComPortDialog = [this] { return std::make_unique<QtComPortDialog>(this, ports_); },
+        .makeEspotaDialog = [this] { return std::make_unique<TInputDlg1>(this, boxes_); },
+        .makeConfigDialog = [this] { return std::make_unique<QtConfigDialogPort>(boxes_, this); },
+        .makeEngine = makeEngine,
+        .adapters = [] { return ReadNetworkAdapters(); },
+        .firmwareResource = FirmwareResourcePath(),
+    });
+    updater_ = std::make_unique<Updater>(host_, log_, state_, *ui_);
 }
 
-void TPL7QVBProgAppForm::FormShow() {}
+// The write command is the tool button and the menu item; its short-cuts
+// follow, so a write that asked for a restart of the program cannot be
+// started again from the keyboard either.
+void TPL7QVBProgAppForm::SetWriteCommandAvailable(bool available) {
+    ToolButton2->setEnabled(available);
+    FileSaveItem->setVisible(available);
+    FileSave1->setEnabled(available);
+    FileSaveAs1->setEnabled(available);
+}
 
-void TPL7QVBProgAppForm::FileSave1Execute() {}
+void TPL7QVBProgAppForm::FormCloseQuery() {
+    updater_->FormCloseQuery();
+}
+
+void TPL7QVBProgAppForm::FormShow() {
+    updater_->FormShow();
+}
+
+void TPL7QVBProgAppForm::FileSave1Execute() {
+    updater_->FileSave1Execute();
+}
 
 void TPL7QVBProgAppForm::FileExit1Execute() {
     close();
@@ -308,11 +364,7 @@ void TPL7QVBProgAppForm::FileExit1Execute() {
 
 void TPL7QVBProgAppForm::SetAboutBox(TAboutBox* box) {
     aboutBox_ = box;
-    aboutBox_->SetDiagnosticSwitch([this] { TurnOnDiagnostics(); });
-}
-
-void TPL7QVBProgAppForm::TurnOnDiagnostics() {
-    log_.fDiagLog = 1;
+    aboutBox_->SetDiagnosticSwitch([this] { updater_->TurnOnDiagnostics(); });
 }
 
 void TPL7QVBProgAppForm::HelpAbout1Execute() {
@@ -325,7 +377,9 @@ void TPL7QVBProgAppForm::MnClearClick() {
     logPane_->Clear();
 }
 
-void TPL7QVBProgAppForm::N7Click() {}
+void TPL7QVBProgAppForm::N7Click() {
+    updater_->N7Click();
+}
 
 void TPL7QVBProgAppForm::ToolButton4Click() {
     N7Click();
@@ -333,14 +387,22 @@ void TPL7QVBProgAppForm::ToolButton4Click() {
 
 void TPL7QVBProgAppForm::N8Click() {}
 
-void TPL7QVBProgAppForm::MnSetConfigClick() {}
+void TPL7QVBProgAppForm::MnSetConfigClick() { updater_->MnSetConfigClick(); }
 
-void TPL7QVBProgAppForm::ESP32_RestartClick() {}
+void TPL7QVBProgAppForm::ESP32_RestartClick() {
+    updater_->ESP32_RestartClick();
+}
 
-void TPL7QVBProgAppForm::MnESP32ResetClick() {}
+void TPL7QVBProgAppForm::MnESP32ResetClick() {
+    updater_->MnESP32ResetClick();
+}
 
-void TPL7QVBProgAppForm::N5Click() {}
+void TPL7QVBProgAppForm::N5Click() {
+    updater_->N5Click();
+}
 
-void TPL7QVBProgAppForm::Timer1Timer() {}
+void TPL7QVBProgAppForm::Timer1Timer() {
+    updater_->Timer1Timer();
+}
 
 }  // namespace qvb

@@ -6,8 +6,13 @@
 
 #include "app/log/log_pane.h"
 #include "app/log/qt_host.h"
-#include "app/settings/settings.h"
+#include "app/updater.h"
 #include "app/widgets/qt_message_boxes.h"
+#include "board/main_state.h"
+#include "ota/process_tool_runner.h"
+#include "ota/qt_wait_dialog.h"
+#include "ota/qt_write_ui.h"
+#include "ports/port_source.h"
 
 class QAction;
 class QFrame;
@@ -25,19 +30,20 @@ class TAboutBox;
 class TPL7QVBProgAppForm : public QMainWindow {
     Q_OBJECT
 public:
-    static inline const QString kFirmwareId = QStringLiteral("1050QVB00");
-
     explicit TPL7QVBProgAppForm(const QString& programPath, QWidget* parent = nullptr);
     ~TPL7QVBProgAppForm() override;
+
+    // The program's first show: the window appears, then the start-up runs.
+    void ShowAtStart();
 
     // The About box lives for the whole run; the program entry creates it
     // right after this window.
     void SetAboutBox(TAboutBox* box);
 
     AppLog& Log() { return log_; }
-    const Settings& CurrentSettings() const { return settings_; }
-    const QString& IniPath() const { return IniPath_; }
-    const QString& FirmwareId() const { return FirmwareId_; }
+    const Settings& CurrentSettings() const { return state_.settings; }
+    const QString& IniPath() const { return state_.iniPath; }
+    const QString& FirmwareId() const { return state_.FirmwareId; }
 
 public slots:
     void FormShow();
@@ -55,7 +61,6 @@ public slots:
     void Timer1Timer();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -65,7 +70,8 @@ private:
     void BuildPanels();
     void BuildLogPane();
     void FormCloseQuery();
-    void TurnOnDiagnostics();
+    void BuildUpdater();
+    void SetWriteCommandAvailable(bool available);
 
     // Components, named as in the layout.
     QAction* FileNew1 = nullptr;
@@ -87,12 +93,14 @@ private:
     QtMessageBoxes boxes_;
     std::unique_ptr<LogPane> logPane_;
     AppLog log_;
-    QString programPath_;
-    QString IniPath_;
-    Settings settings_;
-    QString FirmwareId_;
+    MainState state_;
+    QtWaitDialogFactory waitDialogs_{this};
+    QtWriteUi writeUi_{this};
+    ProcessToolRunner toolRunner_{host_, boxes_};
+    SystemPortSource ports_;
+    std::unique_ptr<UpdaterUi> ui_;
+    std::unique_ptr<Updater> updater_;
     TAboutBox* aboutBox_ = nullptr;
-    bool shown_ = false;
 };
 
 }  // namespace qvb

@@ -6,7 +6,7 @@
 #include "app/widgets/file_drop_target.h"
 #include "app/widgets/hex_spin_box.h"
 #include "app/widgets/radio_group.h"
-#include "dialogs/credential_limit.h"
+#include "board/credential_limit.h"
 #include "dialogs/partition_table.h"
 #include "dialogs/text_file.h"
 

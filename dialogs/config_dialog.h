@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/widgets/file_picker.h"
-#include "dialogs/config_values.h"
+#include "board/config_values.h"
 
 #include <QDialog>
 

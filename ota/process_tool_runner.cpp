@@ -26,7 +26,8 @@ void StopChild(QProcess& process) {
 
 }  // namespace
 
-bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStringList& output) {
+bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
+                                const ToolRunContext& context) {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->start(command.program, command.arguments, QIODevice::ReadOnly);
@@ -42,7 +43,7 @@ bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStri
     while (!ended) {
         ended = process->state() == QProcess::NotRunning;
         if (!ended) {
-            if (context_.giveUp && context_.giveUp()) {
+            if (context.giveUp && context.giveUp()) {
                 StopChild(*process);
                 return true;
             }
@@ -51,8 +52,8 @@ bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStri
         const qint64 waiting = process->bytesAvailable();
         if (waiting > 0) {
             const QByteArray bytes = process->read(kReadChunk);
-            if (context_.onRead) {
-                context_.onRead(bytes);
+            if (context.onRead) {
+                context.onRead(bytes);
             }
             // A single byte is dropped: the uploader's progress dots come
             // that way and would flood the log.
@@ -61,7 +62,7 @@ bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStri
                 output << text;
                 if (memo) {
                     memo->AppendLine(text);
-                    if (!ScanToolOutput(text, context_)) {
+                    if (!ScanToolOutput(text, context)) {
                         LeaveRunning(process.release());
                         return false;
                     }
@@ -73,8 +74,8 @@ bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStri
         }
         if (host_.TickMs() - lastStep >= kDotsStepMs) {
             lastStep = host_.TickMs();
-            if (context_.showDots) {
-                context_.showDots(ActivityDots(counter));
+            if (context.showDots) {
+                context.showDots(ActivityDots(counter));
             }
             counter = (counter + 1) % 10;
         }

@@ -11,10 +11,10 @@ namespace qvb {
 // so the window and the 50 ms receive tick keep running and no core spins.
 class ProcessToolRunner final : public ToolRunner {
 public:
-    ProcessToolRunner(Host& host, MessageBoxes& boxes, ToolRunContext context)
-        : host_(host), boxes_(boxes), context_(std::move(context)) {}
+    ProcessToolRunner(Host& host, MessageBoxes& boxes) : host_(host), boxes_(boxes) {}
 
-    bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output) override;
+    bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
+                 const ToolRunContext& context) override;
 
     // One read takes at most this many bytes, as the pipe reads always did.
     static constexpr qint64 kReadChunk = 2049;
@@ -25,7 +25,6 @@ public:
 private:
     Host& host_;
     MessageBoxes& boxes_;
-    ToolRunContext context_;
 };
 
 }  // namespace qvb

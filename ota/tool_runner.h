@@ -18,16 +18,7 @@ struct ToolCommand {
     QStringList arguments;
 };
 
-// Runs the uploader and reports whether it came to its end. The write uses
-// the process runner; tests use a scripted one.
-class ToolRunner {
-public:
-    virtual ~ToolRunner() = default;
-    // memo may be null: then the output is only listed, never searched.
-    virtual bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output) = 0;
-};
-
-// What the runner reads and changes outside itself, all on the GUI thread.
+// What a run reads and changes outside the runner, all on the GUI thread.
 struct ToolRunContext {
     uint8_t* fToolOK = nullptr;                     // cleared on "Error"/"ERROR"
     std::function<int()> checkWifiAdapter;          // asked on "ERROR"
@@ -35,6 +26,16 @@ struct ToolRunContext {
     std::function<void(const QString&)> showDots;   // the wait dialog's activity indicator
     std::function<void(const QByteArray&)> onRead;  // every read, single bytes included
     std::function<bool()> giveUp;                   // true once the caller's deadline passed
+};
+
+// Runs the uploader and reports whether it came to its end. The write uses
+// the process runner; tests use a scripted one.
+class ToolRunner {
+public:
+    virtual ~ToolRunner() = default;
+    // memo may be null: then the output is only listed, never searched.
+    virtual bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
+                         const ToolRunContext& context) = 0;
 };
 
 // The activity indicator for a pass counter 0..9.

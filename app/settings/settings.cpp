@@ -58,6 +58,7 @@ const Key kKeys[] = {
     {"binPath_Mode", &Settings::binPath_Mode, Use::ReadWrite},
     {"USBWait_Mode", &Settings::USBWait_Mode, Use::ReadWrite},
     {"USBchange", &Settings::USBchange, Use::ReadWrite},
+    {"ComPortName", &Settings::ComPortName, Use::ReadWrite},
     {"OTAPassword", &Settings::OtaPassword, Use::ReadOnly},
     {"APPassword", &Settings::ApPassword, Use::ReadOnly},
     {"EspotaURL", &Settings::EspotaUrl, Use::ReadOnly},

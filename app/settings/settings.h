@@ -47,6 +47,9 @@ struct Settings {
     int binPath_Mode = 1;
     int USBWait_Mode = 1;
     int USBchange = 1;
+    // The chosen port's device name when it is not "COM" and a number (a
+    // Linux device such as /dev/ttyUSB0); empty for COMn ports.
+    QString ComPortName;
     // Written at close only: the lowest three bits of the mode word found at start.
     int OldDousaMode = 0;
 

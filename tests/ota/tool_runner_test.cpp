@@ -71,27 +71,31 @@ protected:
     int adapterAnswer = 1;
     QStringList dots;
     QByteArray reads;
-    ProcessToolRunner runner{host, boxes, [this] {
-                                 ToolRunContext c;
-                                 c.fToolOK = &toolOk;
-                                 c.checkWifiAdapter = [this] { return adapterAnswer; };
-                                 c.writeLog = [this](const QString& l) { memo.AppendLine(l); };
-                                 c.showDots = [this](const QString& d) { dots << d; };
-                                 c.onRead = [this](const QByteArray& b) { reads += b; };
-                                 return c;
-                             }()};
+    ToolRunContext context = [this] {
+        ToolRunContext c;
+        c.fToolOK = &toolOk;
+        c.checkWifiAdapter = [this] { return adapterAnswer; };
+        c.writeLog = [this](const QString& l) { memo.AppendLine(l); };
+        c.showDots = [this](const QString& d) { dots << d; };
+        c.onRead = [this](const QByteArray& b) { reads += b; };
+        return c;
+    }();
+    ProcessToolRunner runner{host, boxes};
+    bool Run(LogPane* log, const ToolCommand& command, QStringList& output) {
+        return runner.RunTool(log, command, output, context);
+    }
 };
 
 TEST_F(ProcessToolRunnerTest, SilentCommandEndsWithNothingListed) {
     QStringList output;
-    EXPECT_TRUE(runner.RunTool(&memo, Shell("exit 0"), output));
+    EXPECT_TRUE(Run(&memo, Shell("exit 0"), output));
     EXPECT_TRUE(output.isEmpty());
     EXPECT_TRUE(memo.Lines().isEmpty());
 }
 
 TEST_F(ProcessToolRunnerTest, StderrAndStdoutAreMergedIntoTheLogAndList) {
     QStringList output;
-    EXPECT_TRUE(runner.RunTool(&memo, Shell("echo out; sleep 0.1; echo err 1>&2"), output));
+    EXPECT_TRUE(Run(&memo, Shell("echo out; sleep 0.1; echo err 1>&2"), output));
     EXPECT_EQ(output.join(""), "out\nerr\n");
     EXPECT_EQ(memo.Lines().join(""), "out\nerr\n");
     EXPECT_EQ(toolOk, 1);
@@ -99,7 +103,7 @@ TEST_F(ProcessToolRunnerTest, StderrAndStdoutAreMergedIntoTheLogAndList) {
 
 TEST_F(ProcessToolRunnerTest, LargeOutputIsReadWholeInChunksOfAtMost2049) {
     QStringList output;
-    EXPECT_TRUE(runner.RunTool(&memo, Shell("head -c 10000 /dev/zero | tr '\\0' x"), output));
+    EXPECT_TRUE(Run(&memo, Shell("head -c 10000 /dev/zero | tr '\\0' x"), output));
     EXPECT_EQ(output.join("").size(), 10000);
     for (const QString& chunk : output) {
         EXPECT_LE(chunk.size(), 2049);
@@ -108,7 +112,7 @@ TEST_F(ProcessToolRunnerTest, LargeOutputIsReadWholeInChunksOfAtMost2049) {
 
 TEST_F(ProcessToolRunnerTest, SingleByteReadsAreDroppedButStillCounted) {
     QStringList output;
-    EXPECT_TRUE(runner.RunTool(&memo,
+    EXPECT_TRUE(Run(&memo,
                                Shell("printf Uploading; sleep 0.05; for i in 1 2 3; do "
                                      "printf .; sleep 0.05; done"),
                                output));
@@ -121,7 +125,7 @@ TEST_F(ProcessToolRunnerTest, ErrorWithoutAddressReturnsEarlyAndTheChildIsReaped
     const QString marker = dir.filePath("done");
     adapterAnswer = 0;
     QStringList output;
-    EXPECT_FALSE(runner.RunTool(
+    EXPECT_FALSE(Run(
         &memo, Shell("echo '[ERROR]: No response from the ESP'; sleep 0.3; touch " + marker),
         output));
     EXPECT_FALSE(QFile::exists(marker));  // returned before the child ended
@@ -133,14 +137,14 @@ TEST_F(ProcessToolRunnerTest, ErrorWithoutAddressReturnsEarlyAndTheChildIsReaped
 
 TEST_F(ProcessToolRunnerTest, WithoutAMemoNothingIsSearched) {
     QStringList output;
-    EXPECT_TRUE(runner.RunTool(nullptr, Shell("echo ERROR Error"), output));
+    EXPECT_TRUE(Run(nullptr, Shell("echo ERROR Error"), output));
     EXPECT_EQ(toolOk, 1);
     EXPECT_EQ(output.size(), 1);
 }
 
 TEST_F(ProcessToolRunnerTest, ProgramThatCannotStartShowsTheMessage) {
     QStringList output;
-    EXPECT_FALSE(runner.RunTool(&memo, {"/nonexistent/espota", {}}, output));
+    EXPECT_FALSE(Run(&memo, {"/nonexistent/espota", {}}, output));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "プロセスの作成に失敗しました");
     EXPECT_EQ(boxes.shown[0].caption, "エラー");
@@ -152,15 +156,15 @@ TEST(ProcessToolRunner, HangingToolIsStoppedOnceTheCallerGivesUp) {
     const uint32_t start = host.TickMs();
     ToolRunContext context;
     context.giveUp = [&] { return host.TickMs() - start >= 200; };
-    ProcessToolRunner runner(host, boxes, context);
+    ProcessToolRunner runner(host, boxes);
     QStringList output;
-    EXPECT_TRUE(runner.RunTool(nullptr, {"/bin/sh", {"-c", "sleep 30"}}, output));
+    EXPECT_TRUE(runner.RunTool(nullptr, {"/bin/sh", {"-c", "sleep 30"}}, output, context));
     EXPECT_LT(host.TickMs() - start, 3000u);
 }
 
 TEST_F(ProcessToolRunnerTest, IndicatorMovesWhileTheToolRuns) {
     QStringList output;
-    EXPECT_TRUE(runner.RunTool(&memo, Shell("sleep 0.45"), output));
+    EXPECT_TRUE(Run(&memo, Shell("sleep 0.45"), output));
     EXPECT_GE(dots.size(), 3);
     EXPECT_EQ(dots.first(), "・　　");
 }

@@ -80,7 +80,7 @@ TEST_F(SettingsTest, WritesTheOwnedKeysInTheirFixedOrder) {
         "SPIMode",      "ProgMode",     "UploadSpeed",      "App_ESPOta",     "ProgAddr1",
         "ProgAddr2",    "SpiffSOffset", "CONECT_WAIT_TIME", "Prog_WAIT_TIME", "fBoot",
         "CHK_QVB_TIME", "OldDousaMode", "SelectModel",      "binPath_Mode",   "USBWait_Mode",
-        "USBchange"};
+        "USBchange",   "ComPortName"};
     EXPECT_EQ(WrittenKeys(), expected);
     EXPECT_TRUE(Read().contains("OldDousaMode=3"));  // 0x0B & 7
     EXPECT_TRUE(boxes.shown.empty());

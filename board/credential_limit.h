@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace qvb {
@@ -9,8 +10,13 @@ namespace qvb {
 // SSID or password text.
 inline constexpr int kMaxCredentialBytes = 247;
 
-// The length of the text as the board receives it: in the system's code page.
-qsizetype SystemCodePageLength(const QString& text);
+// The text as the board receives it: in the system's code page, no terminator.
+QByteArray ToSystemCodePage(const QString& text);
+
+// The length of the text as the board receives it.
+inline qsizetype SystemCodePageLength(const QString& text) {
+    return ToSystemCodePage(text).size();
+}
 
 // True when the text fits into one parameter frame.
 inline bool FitsInParameterFrame(const QString& text) {

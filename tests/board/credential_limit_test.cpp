@@ -1,4 +1,4 @@
-#include "dialogs/credential_limit.h"
+#include "board/credential_limit.h"
 
 #include <QStringEncoder>
 

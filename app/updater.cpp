@@ -1,0 +1,86 @@
+#include "app/updater.h"
+
+#include "ota/firmware_write.h"
+
+namespace qvb {
+
+namespace {
+constexpr uint32_t kRestartMs = 2000;
+}
+
+Updater::Updater(Host& host, AppLog& log, MainState& state, UpdaterUi& ui)
+    : host_(host),
+      log_(log),
+      state_(state),
+      ui_(ui),
+      windowUi_{&ui.waitDialogs, ui.setStatusText, ui.setEnabled, [this] { StartTimer1(); }},
+      timer_(host),
+      ctx_{host, log, ui.boxes, state, windowUi_, timer_},
+      board_(log, state) {}
+
+Updater::~Updater() {
+    StopTimer1();
+    if (link::TComXDlg == engine_.get()) {
+        link::TComXDlg = nullptr;
+    }
+}
+
+void Updater::StartTimer1() {
+    host_.StartTimer1([this] { Timer1Timer(); });
+}
+
+void Updater::StopTimer1() {
+    host_.StopTimer1();
+}
+
+void Updater::Timer1Timer() {
+    if (engine_) {
+        engine_->Timer1Tick();
+    }
+}
+
+void Updater::TurnOnDiagnostics() {
+    log_.fDiagLog = 1;
+    if (engine_) {
+        engine_->fDebugLog = 1;
+        engine_->fRxTrace = 1;
+    }
+}
+
+void Updater::FileSave1Execute() {
+    if (!engine_) {
+        return;  // no board has been found to write to
+    }
+    ui_.setEnabled(false);
+    WriteDeps deps{ui_.writeUi,          ui_.toolRunner, ui_.memo,
+                   ui_.firmwareResource, ui_.adapters,   ui_.setWriteCommandAvailable};
+    FirmwareWrite(ctx_, board_, deps).WriteFirmwareOta();
+    ui_.setEnabled(true);
+}
+
+void Updater::N7Click() {
+    auto dialog = ui_.makeEspotaDialog();
+    SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta, state_.settings.EspotaUrl, 0);
+    ui_.showSelection(state_.settings.App_ESPOta, QString());
+}
+
+void Updater::ESP32_RestartClick() {
+    log_.WriteLog(board_.RestartBoard(kRestartMs) ? QStringLiteral("OK") : QStringLiteral("NG"), 1);
+}
+
+void Updater::MnESP32ResetClick() {
+    if (engine_) {
+        engine_->ResetBoardLines();
+    }
+}
+
+void Updater::N5Click() {
+    ListWifiAdapters(ui_.adapters(), log_);
+}
+
+void Updater::MnSetConfigClick() {
+    auto dialog = ui_.makeConfigDialog();
+    SetBoardParameters(ctx_, board_, *dialog);
+}
+
+}  // namespace qvb

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "app/log/host.h"
+#include "app/log/log_pane.h"
+#include "app/log/message_boxes.h"
+#include "app/log/timer_check.h"
+#include "board/board_requests.h"
+#include "board/main_context.h"
+#include "board/parameter_setting.h"
+#include "ota/espota_selection.h"
+#include "ota/tool_runner.h"
+#include "ota/wifi_adapters.h"
+#include "ota/write_ui.h"
+#include "ports/connect_at_startup.h"
+
+namespace qvb {
+
+// The visible side of the main window as its behaviour reaches it: the real
+// widgets in the program, fakes in the tests.
+struct UpdaterUi {
+    MessageBoxes& boxes;
+    WaitDialogFactory& waitDialogs;
+    WriteUi& writeUi;
+    ToolRunner& toolRunner;
+    const PortSource& ports;
+    LogPane* memo = nullptr;
+    std::function<void(const QString&)> setStatusText;
+    std::function<void(bool)> setEnabled;
+    // Closes the main window through its normal close path.
+    std::function<void()> requestClose;
+    // Captions of Sel_espota and Sel_firm.
+    std::function<void(const QString& espota, const QString& firmware)> showSelection;
+    // "書き込み開始" offered (tool button enabled, menu item visible) or not.
+    std::function<void(bool)> setWriteCommandAvailable;
+    std::function<std::unique_ptr<ComPortDialog>()> makeComPortDialog;
+    std::function<std::unique_ptr<EspotaDialog>()> makeEspotaDialog;
+    std::function<std::unique_ptr<ConfigDialogPort>()> makeConfigDialog;
+    EngineFactory makeEngine;
+    std::function<QList<NetworkAdapter>()> adapters;
+    QString firmwareResource;
+};
+
+// What the main window does, without its widgets: start-up, the write, the
+// close and the small commands. It owns the link engine from the start-up
+// connection to the close.
+class Updater {
+public:
+    Updater(Host& host, AppLog& log, MainState& state, UpdaterUi& ui);
+    ~Updater();
+
+    // The first show: path, board, versions, model, target ID, uploader.
+    // Any failure has shown its message and asked the window to close.
+    void FormShow();
+    // Every close: settings saved, the board's mode restored, engine gone.
+    void FormCloseQuery();
+    // "書き込み開始": the window disabled for the whole write.
+    void FileSave1Execute();
+    // "実行ファイル再設定": choose the uploader again.
+    void N7Click();
+    void ESP32_RestartClick();
+    void MnESP32ResetClick();
+    void N5Click();
+    // "パラメータ設定...": the settings dialog and the board's parameters.
+    void MnSetConfigClick();
+    void Timer1Timer();
+    // The About box's hidden switch: every diagnostic log on.
+    void TurnOnDiagnostics();
+
+    MainState& State() { return state_; }
+    BoardRequests& Board() { return board_; }
+    MainContext& Context() { return ctx_; }
+
+private:
+    bool CheckProgramPath();
+    bool CheckRomVersionRule();
+    bool CheckModelRule();
+    bool SelectEspotaAtStart();
+    void ShowError(const QString& text, const QString& caption = QString());
+    void StartTimer1();
+    void StopTimer1();
+    void RestoreBoardMode();
+
+    Host& host_;
+    AppLog& log_;
+    MainState& state_;
+    UpdaterUi& ui_;
+    MainWindowUi windowUi_;
+    TimerCheck timer_;
+    MainContext ctx_;
+    BoardRequests board_;
+    std::unique_ptr<link::TTComXDlg> engine_;
+};
+
+}  // namespace qvb

@@ -1,0 +1,40 @@
+#include "app/updater.h"
+
+namespace qvb {
+
+namespace {
+constexpr uint32_t kRestoreMs = 2000;
+}
+
+// Puts the board back as it was found, or after a USB-mode run restarts it
+// and tells the user to choose a mode; nothing is shown when it is silent.
+void Updater::RestoreBoardMode() {
+    if (state_.usbModeFlag == 1) {
+        if (board_.RestartBoard(kRestoreMs)) {
+            ui_.boxes.Show({QStringLiteral("動作モードが「USBモード」に切り替わっています。\n\n設定"
+                                           "ツールで任意のモードに切り替えてください。"),
+                            QStringLiteral("動作モードの再設定"), MessageBoxes::Icon::Information,
+                            MessageBoxes::Buttons::Ok, MessageBoxes::Owner::MainWindow});
+        }
+        return;
+    }
+    if (board_.SetOperationMode(state_.SavedMode, kRestoreMs)) {
+        board_.RestartBoard(kRestoreMs);
+    }
+}
+
+void Updater::FormCloseQuery() {
+    SaveSettings(state_.iniPath, state_.settings, state_.SavedMode, ui_.boxes);
+    if (!engine_) {
+        return;  // a second close, or a start-up that never opened a port
+    }
+    if (state_.settings.fNoVerCheck == 0) {
+        RestoreBoardMode();
+    }
+    engine_->FormCloseQuery();
+    StopTimer1();
+    link::TComXDlg = nullptr;
+    engine_.reset();
+}
+
+}  // namespace qvb

@@ -1,0 +1,122 @@
+#include <QFileInfo>
+
+#include "app/compatibility.h"
+#include "app/log/utils.h"
+#include "app/updater.h"
+
+namespace qvb {
+
+namespace {
+
+const QString kFirmwareFault = QStringLiteral(
+    "ファームウェアの異常を検出しました。\n\n接続の確認およびソフトと接続製品を再起動してください"
+    "。");
+const QString kUnsupportedBoard =
+    QStringLiteral("対応外のI/Fボードです。\n\nお使いのI/Fボード対応のツールをお使いください。");
+
+}  // namespace
+
+void Updater::ShowError(const QString& text, const QString& caption) {
+    ui_.boxes.Show({text, caption, MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok,
+                    MessageBoxes::Owner::MainWindow});
+}
+
+bool Updater::CheckProgramPath() {
+    if (IsAsciiPath(state_.programPath)) {
+        return true;
+    }
+    ShowError(
+        state_.programPath +
+            QStringLiteral(
+                "\n\n上記のアップデートツール実行パスに\n半角英数字以外の文字が含まれています。\n"
+                "有効なパスにツールを移動してから再度実行してください。"),
+        QStringLiteral("実行パスのエラー"));
+    return false;
+}
+
+bool Updater::CheckRomVersionRule() {
+    if (!board_.ReadRomVersion()) {
+        log_.WriteLog(QStringLiteral("QVB-ROMVer : 取得失敗"), 1);
+        ShowError(kFirmwareFault);
+        return false;
+    }
+    log_.WriteLog(QStringLiteral("QVB-ROMVer : ") + state_.RomVersion, 1);
+    switch (CheckRomVersion(state_.RomVersion, state_.FirmwareId)) {
+        case RomCheck::UnsupportedBoard:
+            ShowError(kUnsupportedBoard, QStringLiteral("エラー"));
+            return false;
+        case RomCheck::UnsupportedVersion:
+            ShowError(QStringLiteral("対応外のROMバージョンです。\n\n対応するROMバージョンのツール"
+                                     "をお使いください。"),
+                      QStringLiteral("エラー"));
+            return false;
+        case RomCheck::Supported:
+            return true;
+    }
+    return false;
+}
+
+bool Updater::CheckModelRule() {
+    if (!board_.ReadModelName()) {
+        log_.WriteLog(QStringLiteral("QVB-ModelName : 取得失敗"), 1);
+        ShowError(
+            QStringLiteral("モデル名を認識できませんでした。\n\n接続の確認およびソフトと接続製品を"
+                           "再起動してください。"));
+        return false;
+    }
+    log_.WriteLog(QStringLiteral("QVB-ModelName : ") + state_.ModelName, 1);
+    if (!IsAcceptedModel(state_.ModelName, state_.settings.SelectModel)) {
+        ShowError(kUnsupportedBoard, QStringLiteral("エラー"));
+        return false;
+    }
+    return true;
+}
+
+bool Updater::SelectEspotaAtStart() {
+    const QFileInfo tool(state_.settings.App_ESPOta);
+    if (!state_.settings.App_ESPOta.isEmpty() && tool.exists() && tool.isFile()) {
+        return true;
+    }
+    auto dialog = ui_.makeEspotaDialog();
+    return SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta, state_.settings.EspotaUrl,
+                        1);
+}
+
+void Updater::FormShow() {
+    bool ok = CheckProgramPath();
+    if (ok) {
+        auto dialog = ui_.makeComPortDialog();
+        // An engine made after the hidden switch was used logs like the rest.
+        const EngineFactory makeEngine = [this](const Settings& s, LogPane* memo) {
+            auto engine = ui_.makeEngine(s, memo);
+            engine->fDebugLog = engine->fRxTrace = log_.fDiagLog;
+            return engine;
+        };
+        StartupConnection connection{*dialog,  ui_.ports, makeEngine,
+                                     ui_.memo, engine_,   ui_.requestClose};
+        if (ConnectAtStartup(ctx_, board_, connection) != 0) {
+            log_.WriteLog(QStringLiteral("COM Port : ") + engine_->PortName(), 0);
+            log_.WriteLog(
+                QStringLiteral("COM Speed: ") + engine_->SpeedText() + QStringLiteral("bps"), 0);
+        } else {
+            ShowError(
+                QStringLiteral("I/"
+                               "Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフ"
+                               "トと接続製品を再起動してください。"));
+            ok = false;
+        }
+    }
+    ok = ok && CheckRomVersionRule() && CheckModelRule();
+    if (ok && !board_.ReadTargetId()) {
+        ShowError(kFirmwareFault);
+        ok = false;
+    }
+    ok = ok && SelectEspotaAtStart();
+    if (ok) {
+        ui_.showSelection(state_.settings.App_ESPOta, QStringLiteral("Ver : ") + state_.FirmwareId);
+    } else {
+        ui_.requestClose();
+    }
+}
+
+}  // namespace qvb

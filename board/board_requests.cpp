@@ -1,0 +1,191 @@
+#include "board/board_requests.h"
+
+#include "app/log/utils.h"
+#include "link/frame.h"
+#include "link/tcomx_dlg.h"
+
+namespace qvb {
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<uint8_t> bytes) {
+    QByteArray out;
+    for (const uint8_t b : bytes) {
+        out.append(static_cast<char>(b));
+    }
+    return out;
+}
+
+// Texts from the board: one character per byte.
+QString BoardText(const QByteArray& answer, int from, int count) {
+    if (count <= 0) {
+        return QString();
+    }
+    return BytesToText(answer.mid(from, count));
+}
+
+int Len(const QByteArray& answer) {
+    return static_cast<uint8_t>(answer.at(3));
+}
+
+}  // namespace
+
+link::TTComXDlg* Engine() {
+    return link::TComXDlg;
+}
+
+bool BoardRequests::Send(const QByteArray& data, bool dumpFrame) {
+    link::TTComXDlg* engine = Engine();
+    if (!engine) {
+        return false;
+    }
+    const QByteArray frame = link::BuildRequest(engine->IDNo, data);
+    if (dumpFrame && engine->fDebugLog) {
+        log_.WriteLog(HexDump(frame), 0);
+    }
+    engine->SendData(frame);
+    return true;
+}
+
+bool BoardRequests::AckWait(uint32_t timeoutMs) {
+    link::TTComXDlg* engine = Engine();
+    return engine && engine->WaitResponseKind(link::kKindAck, timeoutMs);
+}
+
+bool BoardRequests::ShortWait() {
+    link::TTComXDlg* engine = Engine();
+    return engine && engine->WaitResponse();
+}
+
+QByteArray BoardRequests::Answer() const {
+    // The whole buffer: positions past a short answer read as the zeros the
+    // engine leaves there, never outside it.
+    const auto& buf = Engine()->RecvBuf;
+    return QByteArray(reinterpret_cast<const char*>(buf.data()), static_cast<int>(buf.size()));
+}
+
+bool BoardRequests::GetOperationMode(uint16_t& place, uint32_t timeoutMs) {
+    if (!Send(Bytes({link::kSubReadState})) || !AckWait(timeoutMs)) {
+        return false;
+    }
+    const QByteArray a = Answer();
+    const auto* b = reinterpret_cast<const uint8_t*>(a.constData());
+    // The low 16 bits of the 32-bit little-endian value at [5..8].
+    place = static_cast<uint16_t>(b[5] | (b[6] << 8));
+    return true;
+}
+
+bool BoardRequests::SetOperationMode(uint16_t word, uint32_t timeoutMs) {
+    return Send(Bytes({link::kSubSetMode, static_cast<uint8_t>(word & 0xFF),
+                       static_cast<uint8_t>(word >> 8)})) &&
+           AckWait(timeoutMs);
+}
+
+bool BoardRequests::RestartBoard(uint32_t timeoutMs) {
+    link::TTComXDlg* engine = Engine();
+    if (engine && engine->fDebugLog) {
+        log_.WriteLog(QStringLiteral("RESTART_CMD: "), 0);
+    }
+    return Send(Bytes({link::kSubRestart})) && AckWait(timeoutMs);
+}
+
+bool BoardRequests::ReadTargetId() {
+    if (!Send(Bytes({link::kSubTargetId})) || !ShortWait()) {
+        return false;
+    }
+    const QByteArray a = Answer();
+    if (Len(a) != 7 || static_cast<uint8_t>(a.at(4)) != link::kSubTargetId) {
+        return false;
+    }
+    const auto* b = reinterpret_cast<const uint8_t*>(a.constData());
+    const int id = b[9] + 256 * b[10];
+    log_.WriteLog(QStringLiteral("ターゲットID情報"), 0);
+    log_.WriteLog(
+        QStringLiteral("ID : ") + QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper(),
+        1);
+    return true;
+}
+
+bool BoardRequests::ReadRomVersion() {
+    link::TTComXDlg* engine = Engine();
+    state_.RomVersion.clear();
+    log_.WriteLog(QStringLiteral("I/FボードのＲＯＭのバージョン情報"), 0);
+    if (!engine) {
+        return false;
+    }
+    engine->RequestRomVersion();
+    if (!ShortWait()) {
+        return false;
+    }
+    const QByteArray a = Answer();
+    state_.RomVersion = BoardText(a, 5, Len(a) - 1);
+    return true;
+}
+
+bool BoardRequests::ReadModelName() {
+    link::TTComXDlg* engine = Engine();
+    log_.WriteLog(QStringLiteral("機種名（ModelName）の取得"), 0);
+    if (!engine) {
+        return false;
+    }
+    engine->RequestModelName();
+    if (!ShortWait()) {
+        return false;
+    }
+    const QByteArray a = Answer();
+    state_.ModelName = BoardText(a, 5, Len(a) - 1);
+    return true;
+}
+
+bool BoardRequests::ReadParameter(uint8_t param, uint32_t timeoutMs) {
+    return Send(Bytes({link::kSubReadParam, param})) && AckWait(timeoutMs);
+}
+
+bool BoardRequests::ReadWifiCredentials(QString& ssid, QString& password, uint32_t timeoutMs) {
+    if (ReadParameter(2, timeoutMs)) {
+        const QByteArray a = Answer();
+        ssid = BoardText(a, 6, Len(a) - 2);
+        log_.WriteLog(ssid, 0);
+    }
+    if (!ReadParameter(3, timeoutMs)) {
+        return false;
+    }
+    const QByteArray a = Answer();
+    password = BoardText(a, 6, Len(a) - 2);  // never logged
+    return true;
+}
+
+bool BoardRequests::ReadTcpIpParameters(TCPIPPARAM& record, uint32_t timeoutMs) {
+    if (!ReadParameter(4, timeoutMs)) {
+        log_.WriteLog(QStringLiteral("NG"), 0);
+        return false;
+    }
+    log_.WriteLog(QStringLiteral("OK"), 0);
+    const QByteArray a = Answer();
+    if (Len(a) == 2 + kTcpIpBlockSize) {
+        DecodeTcpIpBlock(reinterpret_cast<const uint8_t*>(a.constData()) + 6, record);
+    }
+    return true;
+}
+
+bool BoardRequests::ReadNetworkParameters(uint32_t timeoutMs) {
+    if (!ReadWifiCredentials(state_.NetParam.SSID, state_.NetParam.Password, timeoutMs) ||
+        !ReadTcpIpParameters(state_.NetParam, timeoutMs)) {
+        return false;
+    }
+    RefreshLinkSettings();
+    return true;
+}
+
+// The PC side of a TCP link follows the board's parameters: its listening
+// port and the board's server endpoint. The server switch stays the user's
+// choice and the address stays a dotted address, so the TCP link type keeps
+// working with what is written back at close.
+void BoardRequests::RefreshLinkSettings() {
+    Settings& s = state_.settings;
+    s.TCPPort = state_.NetParam.TcpPort;
+    s.TCPServPort = state_.NetParam.ServPort;
+    s.TCPServAddr = DottedAddress(state_.NetParam.ServAddr);
+}
+
+}  // namespace qvb

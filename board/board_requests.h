@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+#include "app/log/host.h"
+#include "app/log/log_pane.h"
+#include "board/main_state.h"
+
+namespace qvb {
+
+namespace link {
+class TTComXDlg;
+}
+
+// The main window's requests to the interface board through the link engine
+// (the process-wide TComXDlg). Each sends one frame and waits: an "ack wait"
+// runs on through NACKs to an acknowledgement or its time-out, a "short wait"
+// takes the first answer within 2000 ms. All return true only when the board
+// acknowledged. Without an engine every request fails.
+class BoardRequests {
+public:
+    BoardRequests(AppLog& log, MainState& state) : log_(log), state_(state) {}
+
+    bool GetOperationMode(uint16_t& place, uint32_t timeoutMs);
+    bool SetOperationMode(uint16_t word, uint32_t timeoutMs);
+    bool RestartBoard(uint32_t timeoutMs);
+    bool ReadTargetId();
+    bool ReadRomVersion();
+    bool ReadModelName();
+    bool ReadWifiCredentials(QString& ssid, QString& password, uint32_t timeoutMs);
+    bool ReadTcpIpParameters(TCPIPPARAM& record, uint32_t timeoutMs);
+    bool ReadNetworkParameters(uint32_t timeoutMs);
+
+    // Shared by every sender of the main window: builds the request frame
+    // with the engine's reader ID, writes its hex dump while the engine's
+    // debug switch is on (unless the frame carries a secret), and sends it.
+    bool Send(const QByteArray& data, bool dumpFrame = true);
+    bool AckWait(uint32_t timeoutMs);
+    bool ShortWait();
+    // The engine's response buffer: the ACK, NACK or gate frame it kept last,
+    // STX first, zeros after its CR.
+    QByteArray Answer() const;
+
+    // The PC-side TCP link settings follow the board's network parameters.
+    void RefreshLinkSettings();
+
+private:
+    bool ReadParameter(uint8_t param, uint32_t timeoutMs);
+
+    AppLog& log_;
+    MainState& state_;
+};
+
+// The engine that exists from the start-up connection to the close, or null.
+link::TTComXDlg* Engine();
+
+}  // namespace qvb

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "app/log/host.h"
+#include "app/log/log_pane.h"
+#include "app/log/message_boxes.h"
+#include "app/log/timer_check.h"
+#include "board/main_state.h"
+#include "board/wait_dialog.h"
+
+namespace qvb {
+
+// What the main window shows besides its log, as its operations reach it.
+struct MainWindowUi {
+    WaitDialogFactory* waitDialogs = nullptr;
+    std::function<void(const QString&)> setStatusText;
+    std::function<void(bool)> setEnabled;
+    // The main window's 50 ms receive tick (Timer1), for a link reopened late.
+    std::function<void()> startTimer1;
+};
+
+// Everything the main window's operations share: time and waiting, the log,
+// message boxes, the window's state and its visible parts. The link engine is
+// the process-wide TComXDlg (see Engine()).
+struct MainContext {
+    Host& host;
+    AppLog& log;
+    MessageBoxes& boxes;
+    MainState& state;
+    MainWindowUi& ui;
+    // The main window's own deadline, separate from the engine's.
+    TimerCheck& timer;
+};
+
+}  // namespace qvb

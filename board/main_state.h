@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "app/settings/settings.h"
+#include "board/board_records.h"
+
+namespace qvb {
+
+// What the main window holds for the whole run and its operations share:
+// the settings, the board data read at start and the records of the write.
+struct MainState {
+    static inline const QString kFirmwareId = QStringLiteral("1050QVB00");
+
+    QString programPath;
+    QString iniPath;
+    Settings settings;
+    QString FirmwareId = kFirmwareId;
+    QString RomVersion;
+    QString ModelName;
+    uint16_t SavedMode = 0;  // the board's mode word as found at start
+    TCPIPPARAM NetParam;
+    WiFiAp WiFi_AP;
+    uint16_t OtaEndpointPort = 0;
+    uint32_t OtaEndpointAddr = 0;
+    int usbModeFlag = 0;  // 1 while the board runs in USB mode at the user's request
+    uint8_t fToolOK = 0;
+};
+
+}  // namespace qvb

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/widgets/file_picker.h"
+#include "board/parameter_setting.h"
+
+#include <utility>
+
+class QWidget;
+
+namespace qvb {
+
+class MessageBoxes;
+
+// The parameter setting's dialog as a real TConfig1Dlg: a new one over the
+// main window for every run, destroyed when the run ends.
+class QtConfigDialogPort final : public ConfigDialogPort {
+public:
+    explicit QtConfigDialogPort(MessageBoxes& boxes, QWidget* mainWindow,
+                                FilePicker picker = &PickFileWithDialog)
+        : boxes_(boxes), mainWindow_(mainWindow), picker_(std::move(picker)) {}
+
+    bool Run(ConfigDialogValues& inOut) override;
+
+private:
+    MessageBoxes& boxes_;
+    QWidget* mainWindow_;
+    FilePicker picker_;
+};
+
+}  // namespace qvb

@@ -1,0 +1,125 @@
+#include "ota/ap_requests.h"
+
+#include "app/log/utils.h"
+#include "link/frame.h"
+#include "link/tcomx_dlg.h"
+
+namespace qvb {
+
+namespace {
+
+constexpr uint8_t kApInfoParam = 0x71;
+constexpr int kPollPauseMs = 500;
+
+uint8_t At(const QByteArray& a, int i) {
+    return static_cast<uint8_t>(a.at(i));
+}
+
+}  // namespace
+
+bool ApRequests::Request(const QByteArray& data, int always) {
+    link::TTComXDlg* engine = Engine();
+    if (!engine) {
+        return false;
+    }
+    const QByteArray frame = link::BuildRequest(engine->IDNo, data);
+    if (engine->fDebugLog) {
+        ctx_.log.WriteLog(HexDump(frame), always);
+    }
+    engine->SendData(frame);
+    return engine->WaitResponse();
+}
+
+bool ApRequests::ReadApInfo(WiFiAp& record, int always) {
+    QByteArray data;
+    data.append(static_cast<char>(link::kSubReadParam)).append(static_cast<char>(kApInfoParam));
+    if (!Request(data, always) || At(board_.Answer(), 5) != kApInfoParam) {
+        ctx_.log.WriteLog(QStringLiteral("NG"), always);
+        return false;
+    }
+    const QByteArray a = board_.Answer();
+    record.OTAAddr = At(a, 6) | (At(a, 7) << 8) | (At(a, 8) << 16) | (uint32_t(At(a, 9)) << 24);
+    ctx_.log.WriteLog(QStringLiteral("IP  : ") + DottedAddress(record.OTAAddr), always);
+    record.OTAPort = static_cast<uint16_t>(At(a, 10) + 256 * At(a, 11));
+    ctx_.log.WriteLog(QStringLiteral("Port: ") + QString::number(record.OTAPort), always);
+    const int nameLength = At(a, 3) - 8;
+    record.APName = nameLength > 0 ? BytesToText(a.mid(12, nameLength)) : QString();
+    ctx_.log.WriteLog(QStringLiteral("AP  : ") + record.APName, always);
+    return true;
+}
+
+bool ApRequests::SendCommand0B(uint8_t value, bool withFlag) {
+    link::TTComXDlg* engine = Engine();
+    if (engine && !engine->IsLinkOpen()) {
+        engine->ReopenLink(static_cast<uint8_t>(ctx_.state.settings.ComPort));
+        if (ctx_.ui.startTimer1) {
+            ctx_.ui.startTimer1();
+        }
+    }
+    QByteArray data;
+    data.append(static_cast<char>(link::kSubPrepareOta)).append(static_cast<char>(value));
+    if (withFlag) {
+        data.append(char(1));
+    }
+    const bool acknowledged = Request(data, 0);
+    if (acknowledged) {
+        ctx_.log.WriteLog(QStringLiteral("OK"), 0);
+    }
+    return acknowledged;
+}
+
+bool ApRequests::ReadOtaEndpoint(uint16_t& port, uint32_t& address) {
+    if (!Request(QByteArray(1, char(link::kSubReadState)), 0)) {
+        return false;
+    }
+    const QByteArray a = board_.Answer();
+    const int len = At(a, 3);
+    // A short answer (LEN 10) still has bytes up to [14]: its ETX, SUM and CR.
+    if ((len != 10 && len != 11) || At(a, 7) != 1) {
+        return false;
+    }
+    port = static_cast<uint16_t>(At(a, 9) + 256 * At(a, 10));
+    address = At(a, 11) | (At(a, 12) << 8) | (At(a, 13) << 16) | (uint32_t(At(a, 14)) << 24);
+    ctx_.log.WriteLog(QStringLiteral("OTA Port        : ") + QString::number(port), 0);
+    ctx_.log.WriteLog(QStringLiteral("OTA IP Address  : %1.%2.%3.%4")
+                          .arg(At(a, 11))
+                          .arg(At(a, 12))
+                          .arg(At(a, 13))
+                          .arg(At(a, 14)),
+                      0);
+    return true;
+}
+
+bool ApRequests::WaitApConnection(uint16_t& port, uint32_t& address, uint32_t timeoutMs,
+                                  const std::function<int64_t()>& elapsedMs) {
+    auto dialog = ctx_.ui.waitDialogs->Create();
+    dialog->SetButtonVisible(false);
+    dialog->SetProgressVisible(false);
+    dialog->SetCaption(QStringLiteral("しばらくお待ちください"));
+    const QString step = QStringLiteral("------- Check WiFi AP Connection ----------");
+    dialog->SetStepText(step);
+    ctx_.ui.setStatusText(step);
+    ctx_.host.Pump();
+    dialog->Show();
+    ctx_.host.Pump();
+    ctx_.timer(TimerCheck::kStart, timeoutMs);
+    bool result = false;
+    for (;;) {
+        if (ReadOtaEndpoint(port, address)) {
+            ctx_.log.WriteLog(QStringLiteral("Connection: ") + QString::number(elapsedMs()) +
+                                  QStringLiteral("ms"),
+                              1);
+            result = true;
+            break;
+        }
+        if (ctx_.timer(TimerCheck::kTest, timeoutMs)) {
+            break;
+        }
+        ctx_.host.Pump();
+        ctx_.host.SleepMs(kPollPauseMs);
+    }
+    dialog->Close();
+    return result;
+}
+
+}  // namespace qvb

@@ -1,0 +1,39 @@
+#include "ota/firmware_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qvb {
+
+QString FirmwareFolder(int binPathMode, const QString& programPath) {
+    const QString program = QDir::fromNativeSeparators(programPath);
+    if (binPathMode == 1) {
+        return program.left(program.lastIndexOf(QLatin1Char('/')) + 1) +
+               QStringLiteral("QVBVerUPTool");
+    }
+    return RoamingAppDataFolder() + QStringLiteral("/vornex/") +
+           QFileInfo(program).completeBaseName();
+}
+
+QString ExtractFirmware(const QString& resourcePath, const QString& folder) {
+    QFile image(resourcePath);
+    if (!QDir().mkpath(folder) || !image.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    const QString path = folder + QStringLiteral("/UOf.bin");
+    // Written through a temporary file: a full disk leaves no half image
+    // that a later run could send to a board.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return QString();
+    }
+    const QByteArray bytes = image.readAll();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        return QString();
+    }
+    return path;
+}
+
+}  // namespace qvb

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace qvb {
+
+// The folder that holds "UOf.bin" during a write: the settings folder beside
+// the program (binPath_Mode 1), or the user's roaming application-data folder
+// followed by "vornex" and the program's name without its extension.
+QString FirmwareFolder(int binPathMode, const QString& programPath);
+
+// The roaming application-data folder of the user (per platform).
+QString RoamingAppDataFolder();
+
+// Writes the image resource to folder/UOf.bin, creating the folder. Returns
+// the file's path, or an empty text when the file could not be written whole
+// (no partial file is left behind).
+QString ExtractFirmware(const QString& resourcePath, const QString& folder);
+
+}  // namespace qvb

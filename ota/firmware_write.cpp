@@ -1,0 +1,188 @@
+#include "ota/firmware_write.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "link/tcomx_dlg.h"
+#include "ota/espota_command.h"
+#include "ota/firmware_file.h"
+#include "ota/upload_progress.h"
+
+namespace qvb {
+
+namespace {
+
+constexpr uint32_t kShortMs = 2000;  // restarts and the mode restore outside the verdict
+constexpr uint16_t kOtaPort = 3232;
+const QString kWaitCaption = QStringLiteral("しばらくお待ちください");
+
+}  // namespace
+
+int64_t FirmwareWrite::StopwatchMs() const {
+    return ctx_.host.TickMs() - stopwatchStart_;
+}
+
+bool FirmwareWrite::WriteFirmwareOta() {
+    ctx_.state.fToolOK = 1;
+    if (!ap_.ReadApInfo(ctx_.state.WiFi_AP, 1)) {
+        EarlyEnd();
+        return false;
+    }
+    link::TTComXDlg* engine = Engine();
+    engine->fUpdateResult = 0;
+    engine->fUpdateOK = 0;
+    ap_.SendCommand0B(2, true);
+    if (!deps_.ui.ConfirmAccessPoint(ctx_.state.WiFi_AP.APName, ctx_.state.WiFi_AP.APPassword)) {
+        EarlyEnd();
+        return false;
+    }
+    stopwatchStart_ = ctx_.host.TickMs();
+    int code = kWriteOk;
+    QString firmwarePath;
+    if (!ap_.WaitApConnection(ctx_.state.OtaEndpointPort, ctx_.state.OtaEndpointAddr,
+                              ctx_.state.settings.CONECT_WAIT_TIME,
+                              [this] { return StopwatchMs(); })) {
+        // The PC never reached the board: a time-out, so the write may be tried
+        // again once the PC has joined the access point.
+        ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
+        code = kWriteTimeOut;
+    } else {
+        firmwarePath = ExtractFirmware(
+            deps_.firmwareResource,
+            FirmwareFolder(ctx_.state.settings.binPath_Mode, ctx_.state.programPath));
+        if (firmwarePath.isEmpty()) {
+            ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
+            code = kWriteAborted;
+        } else {
+            code = RunUploader(firmwarePath);
+        }
+    }
+    Close(code, firmwarePath);
+    return code == kWriteOk;
+}
+
+void FirmwareWrite::EarlyEnd() {
+    board_.RestartBoard(kShortMs);
+    ctx_.host.SleepMs(2000);
+}
+
+int FirmwareWrite::RunUploader(const QString& firmwarePath) {
+    deps_.setWriteCommandAvailable(false);
+    ctx_.timer(TimerCheck::kStart, ctx_.state.settings.Prog_WAIT_TIME);
+    ctx_.state.settings.ProgMode = 1;
+    ctx_.state.WiFi_AP.OTAPort = kOtaPort;
+    const EspotaInvocation invocation{ctx_.state.settings.App_ESPOta, ctx_.state.WiFi_AP.OTAAddr,
+                                      ctx_.state.WiFi_AP.OTAPort, ctx_.state.settings.OtaPassword,
+                                      QDir::toNativeSeparators(firmwarePath)};
+    if (ctx_.log.fDiagLog) {
+        ctx_.log.WriteLog(EspotaCommandForLog(invocation), 1);
+    }
+    auto dialog = ctx_.ui.waitDialogs->Create();
+    dialog->SetButtonVisible(false);
+    dialog->SetProgressVisible(false);
+    dialog->SetCaption(kWaitCaption);
+    dialog->SetStepText(QStringLiteral("------- WiFi OTA Mode ----------"));
+    ctx_.ui.setStatusText(QString());
+    ctx_.host.Pump();
+    dialog->ShowWritingCaption();
+    dialog->Show();
+    ctx_.host.Pump();
+
+    UploadProgress progress(QFileInfo(firmwarePath).size());
+    ToolRunContext run;
+    run.fToolOK = &ctx_.state.fToolOK;
+    run.checkWifiAdapter = [this] { return CheckWifiAdapter(deps_.adapters(), ctx_.log); };
+    run.writeLog = [this](const QString& line) { ctx_.log.WriteLog(line, 1); };
+    run.showDots = [&dialog](const QString& dots) { dialog->SetActivityDots(dots); };
+    run.onRead = [&](const QByteArray& bytes) {
+        progress.Feed(bytes);
+        if (progress.Started()) {
+            dialog->SetUploadPercent(progress.Percent());
+        }
+    };
+    // A hung uploader must not hold the write past its deadline.
+    run.giveUp = [this] {
+        return ctx_.timer(TimerCheck::kTest, ctx_.state.settings.Prog_WAIT_TIME) != 0;
+    };
+    QStringList output;
+    int code = kWriteOk;
+    if (!deps_.runner.RunTool(deps_.memo, MakeEspotaCommand(invocation), output, run)) {
+        ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), 0);
+        code = kWriteToolError;
+    } else {
+        code = AwaitVerdict();
+    }
+    dialog->Close();
+    return code;
+}
+
+int FirmwareWrite::AwaitVerdict() {
+    link::TTComXDlg* engine = Engine();
+    for (;;) {
+        if (engine->fUpdateResult == 1) {
+            if (engine->fUpdateOK != 0) {
+                ctx_.log.WriteLog(QStringLiteral("OK: Program Update"), 0);
+                return VerifyNewFirmware();
+            }
+            ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), 0);
+            return kWriteAborted;
+        }
+        if (ctx_.timer(TimerCheck::kTest, ctx_.state.settings.Prog_WAIT_TIME)) {
+            ctx_.log.WriteLog(QStringLiteral("NG: Time Over"), 0);
+            return kWriteTimeOut;
+        }
+        ctx_.host.Pump();
+    }
+}
+
+int FirmwareWrite::VerifyNewFirmware() {
+    board_.RestartBoard(ctx_.state.settings.CHK_QVB_TIME);
+    board_.ReadModelName();
+    const bool read = board_.ReadRomVersion();
+    if (read && ctx_.state.fToolOK != 0) {
+        ctx_.log.WriteLog(QStringLiteral("QVB-ROMVer : ") + ctx_.state.RomVersion, 1);
+        if (ctx_.state.RomVersion == ctx_.state.FirmwareId) {
+            return kWriteOk;
+        }
+    }
+    ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), 0);
+    return kWriteAborted;
+}
+
+void FirmwareWrite::Close(int code, const QString& firmwarePath) {
+    if (board_.SetOperationMode(ctx_.state.SavedMode, kShortMs)) {
+        board_.RestartBoard(kShortMs);
+    }
+    if (!firmwarePath.isEmpty()) {
+        QFile::remove(firmwarePath);
+    }
+    deps_.ui.ShowResult(code);
+    ctx_.log.WriteLog(
+        QStringLiteral("実行時間: ") + QString::number(StopwatchMs()) + QStringLiteral("ms"), 0);
+    LogVerdict(code);
+}
+
+void FirmwareWrite::LogVerdict(int code) {
+    switch (code) {
+        case kWriteOk:
+            ctx_.log.WriteLog(QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"), 1);
+            return;
+        case kWriteTimeOut:
+            ctx_.log.WriteLog(QStringLiteral("NG:タイムアウトしました。"), 1);
+            ctx_.log.WriteLog(QStringLiteral("接続を確認し、もう一度書き込みを行ってください。"),
+                              1);
+            deps_.setWriteCommandAvailable(true);
+            return;
+        case kWriteToolError:
+            ctx_.log.WriteLog(QStringLiteral("NG:ファームウェアの書き込みを中止しました。"), 1);
+            return;
+        default:
+            ctx_.log.WriteLog(QStringLiteral("NG:ファームウェアの書き込みを中止しました。"), 1);
+            ctx_.log.WriteLog(
+                QStringLiteral("ソフトを再起動し、もう一度書き込みを行ってください。"), 1);
+            return;
+    }
+}
+
+}  // namespace qvb

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "board/board_requests.h"
+#include "board/main_context.h"
+#include "ota/ap_requests.h"
+#include "ota/tool_runner.h"
+#include "ota/wifi_adapters.h"
+#include "ota/write_ui.h"
+
+namespace qvb {
+
+// Result codes of a write, as the result dialog shows them.
+enum WriteResult { kWriteOk = 0, kWriteAborted = 1, kWriteTimeOut = 2, kWriteToolError = 3 };
+
+// What the write needs besides the main window's shared context.
+struct WriteDeps {
+    WriteUi& ui;
+    ToolRunner& runner;
+    LogPane* memo = nullptr;   // Memo1, where the uploader's output goes
+    QString firmwareResource;  // the embedded image
+    std::function<QList<NetworkAdapter>()> adapters;
+    // "書き込み開始" (tool button and menu item) offered or not.
+    std::function<void(bool)> setWriteCommandAvailable;
+};
+
+// The firmware write over Wi-Fi, from the access-point question to the result.
+class FirmwareWrite {
+public:
+    FirmwareWrite(MainContext& ctx, BoardRequests& board, WriteDeps& deps)
+        : ctx_(ctx), board_(board), ap_(ctx, board), deps_(deps) {}
+
+    // True only when the write ended with code 0.
+    bool WriteFirmwareOta();
+
+private:
+    void EarlyEnd();
+    int RunUploader(const QString& firmwarePath);
+    int AwaitVerdict();
+    int VerifyNewFirmware();
+    void Close(int code, const QString& firmwarePath);
+    void LogVerdict(int code);
+    int64_t StopwatchMs() const;
+
+    MainContext& ctx_;
+    BoardRequests& board_;
+    ApRequests ap_;
+    WriteDeps& deps_;
+    uint32_t stopwatchStart_ = 0;
+};
+
+}  // namespace qvb

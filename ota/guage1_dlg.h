@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace qvb {
+
+// The wait dialog: a modeless window that shows which step a long operation
+// is in. It has no close box and ignores Esc, Alt+F4 and every other close
+// request until the program itself closes it.
+class TGuage1Dlg final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TGuage1Dlg(QWidget* owner);
+
+    // Closes the window; the only close it accepts.
+    void CloseByProgram();
+
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* CT;
+    QLabel* dot;
+    QPushButton* Button1;
+    QFrame* Panel2;
+    QProgressBar* ProgressBar1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    bool closingByProgram_ = false;
+};
+
+}  // namespace qvb

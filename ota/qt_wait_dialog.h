@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+
+#include "board/wait_dialog.h"
+#include "ota/guage1_dlg.h"
+
+namespace qvb {
+
+// The wait dialog on screen: a TGuage1Dlg owned by the main window, destroyed
+// with this object.
+class QtWaitDialog final : public WaitDialog {
+public:
+    explicit QtWaitDialog(QWidget* owner);
+    ~QtWaitDialog() override;
+
+    void SetCaption(const QString& caption) override;
+    void SetStepText(const QString& text) override;
+    void SetButtonVisible(bool visible) override;
+    void SetProgressVisible(bool visible) override;
+    void SetMarquee(bool on) override;
+    void ShowWritingCaption() override;
+    void SetActivityDots(const QString& dots) override;
+    void SetUploadPercent(int percent) override;
+    void Show() override;
+    void Close() override;
+
+    TGuage1Dlg* Widget() const { return dialog_; }
+
+private:
+    // Every call is a no-op once the window is gone.
+    template <typename Fn>
+    void Apply(Fn&& fn) {
+        if (dialog_) {
+            fn(*dialog_);
+        }
+    }
+
+    // The owner may go first and take the window with it.
+    QPointer<TGuage1Dlg> dialog_;
+};
+
+class QtWaitDialogFactory final : public WaitDialogFactory {
+public:
+    explicit QtWaitDialogFactory(QWidget* owner) : owner_(owner) {}
+    std::unique_ptr<WaitDialog> Create() override;
+
+private:
+    QWidget* owner_;
+};
+
+}  // namespace qvb

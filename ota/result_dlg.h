@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace qvb {
+
+struct WriteResultPage;
+
+// The result dialog: the verdict of a write in large letters above a short
+// explanation, closed with OK.
+class TResultDlg final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TResultDlg(QWidget* owner);
+
+    void ShowPage(const WriteResultPage& page);
+
+    QFrame* Panel1;
+    QPushButton* Button1;
+    QFrame* Panel2;
+    QLabel* ST1;
+    QLabel* ST2;
+};
+
+// Shows the result of a write (code 0..3; others read as 1) modally over the
+// main window and returns when the user has closed it.
+void ShowWriteResult(QWidget* mainWindow, int code);
+
+}  // namespace qvb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+namespace qvb {
+
+// What the access-point message dialog shows before a write.
+struct AccessPointPrompt {
+    QString caption;
+    QString message1;
+    QString message2;
+    QStringList detailLines;
+};
+AccessPointPrompt AccessPointPromptFor(const QString& apName, const QString& apPassword);
+
+// What the result dialog shows for a write result code.
+struct WriteResultPage {
+    QString headline;  // ST1
+    QColor headlineColor;
+    QString detail;  // ST2
+};
+// Codes other than 0, 2 and 3 all show the "aborted" page of code 1.
+WriteResultPage WriteResultPageFor(int code);
+
+inline constexpr int kWriteResultOk = 0;
+inline constexpr int kWriteResultAborted = 1;
+inline constexpr int kWriteResultTimeout = 2;
+inline constexpr int kWriteResultToolError = 3;
+
+}  // namespace qvb

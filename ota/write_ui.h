@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace qvb {
+
+// The two questions and answers of a firmware write that need the user: the
+// request to join the board's access point, and the verdict.
+class WriteUi {
+public:
+    virtual ~WriteUi() = default;
+    // Shows the access point's name and password; true only when the user
+    // confirms with OK ("キャンセル" and the close box answer false).
+    virtual bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) = 0;
+    // Shows the result of the write (0 success, 1 aborted, 2 time-out, 3 tool
+    // error) and returns when the user has closed it.
+    virtual void ShowResult(int code) = 0;
+};
+
+}  // namespace qvb

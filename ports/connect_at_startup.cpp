@@ -1,0 +1,151 @@
+#include "ports/connect_at_startup.h"
+
+#include <QRegularExpression>
+
+#include "app/log/utils.h"
+#include "board/check_board.h"
+#include "ports/enum_com.h"
+
+namespace qvb {
+
+namespace {
+
+constexpr int kRetryPauseMs = 1000;
+
+QString UsbModeOffer(int usbWaitMode) {
+    const QString head = QStringLiteral(
+        "I/Fボードに接続できませんでした。\n\n動作モードをUSBモードに変更して再接続しますか。\n");
+    if (usbWaitMode == 0) {
+        return head +
+               QStringLiteral("(ソフト終了時に手動で動作モードを再選択する必要があります。)");
+    }
+    return head + QStringLiteral(
+                      "※ ソフト終了時に手動で動作モードを再選択する必要があります。\n"
+                      "※ 接続検証に最長2分程かかる場合があります。");
+}
+
+// The stored port to preselect: the device name when one is kept, else COMn.
+QString TargetPortName(const Settings& s) {
+    return s.ComPortName.isEmpty() ? ComNumberToName(s.ComPort) : s.ComPortName;
+}
+
+void FillPortList(ComPortDialog& dialog, const PortSource& ports, const Settings& s) {
+    const QString target = TargetPortName(s);
+    TEnumCom enumerator(ports);
+    enumerator.EnumPorts();
+    dialog.AddPortEntries(enumerator);
+    int chosen = -1;
+    for (int i = 0; i < enumerator.Count(); ++i) {
+        if (enumerator.Item(i).PortName == target) {
+            chosen = i;  // of several equal names, the last
+        }
+    }
+    if (dialog.EntryCount() > 0) {
+        dialog.ChooseEntry(chosen < 0 ? 0 : chosen);
+    }
+}
+
+// A COMn entry sets ComPort; any other name (a Linux device) is kept as
+// ComPortName and opened by name, ComPort staying as it was.
+void TakeChosenPort(const ComPortDialog& dialog, Settings& s) {
+    const int chosen = dialog.ChosenEntry() < 0 ? 0 : dialog.ChosenEntry();
+    const QString name = EntryPortName(dialog.EntryText(chosen));
+    static const QRegularExpression comName(QStringLiteral("^COM[0-9]+$"));
+    if (comName.match(name).hasMatch()) {
+        s.ComPort = ComNameToNumber(name);
+        s.ComPortName.clear();
+    } else {
+        s.ComPortName = name;
+    }
+}
+
+enum class Offer { Declined, Found, NotFound };
+
+Offer OfferUsbMode(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog) {
+    const auto answer =
+        ctx.boxes.Show({UsbModeOffer(ctx.state.settings.USBWait_Mode),
+                        QStringLiteral("USBモードでの実行"), MessageBoxes::Icon::Exclamation,
+                        MessageBoxes::Buttons::YesNo, MessageBoxes::Owner::MainWindow});
+    if (answer != MessageBoxes::Answer::Yes) {
+        return Offer::Declined;
+    }
+    dialog.SetUsbOta(true);
+    ctx.state.usbModeFlag = 1;
+    const uint32_t t = ctx.state.settings.CHK_QVB_TIME;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ctx.host.SleepMs(kRetryPauseMs);
+        if (CheckBoard(ctx, board, t, true)) {
+            return Offer::Found;
+        }
+    }
+    dialog.SetUsbOta(false);
+    ctx.state.usbModeFlag = 0;
+    return Offer::NotFound;
+}
+
+// The board check, then the USB-mode offer; the result text for the log.
+int FindBoard(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog, QString& resultText) {
+    const QString found = QStringLiteral("Find PL7 QVB");
+    if (CheckBoard(ctx, board, ctx.state.settings.CHK_QVB_TIME, dialog.UsbOta())) {
+        resultText = found;
+        return 1;
+    }
+    switch (OfferUsbMode(ctx, board, dialog)) {
+        case Offer::Found:
+            resultText = found;
+            return 1;
+        case Offer::NotFound:
+            resultText = QStringLiteral("Not Find PL7 QVB");
+            return 0;
+        case Offer::Declined:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString EntryPortName(const QString& entryText) {
+    const int paren = entryText.indexOf(QLatin1Char('('));
+    return paren < 0 ? entryText : entryText.left(paren);
+}
+
+int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& in) {
+    Settings& s = ctx.state.settings;
+    in.dialog.Prepare(QStringLiteral("シリアルポートのオープン"));
+    FillPortList(in.dialog, in.ports, s);
+    in.dialog.SetSpeedCode(s.ComSpeed);
+    in.dialog.SetParityCode(s.Parity);
+    // Without a port "Open" has nothing to open: that is a cancel.
+    const bool open = in.dialog.Exec() && in.dialog.EntryCount() > 0;
+    if (open) {
+        TakeChosenPort(in.dialog, s);
+        s.ComSpeed = in.dialog.SpeedCode();
+        s.Parity = in.dialog.ParityCode();
+        in.engine = in.makeEngine(s, in.memo);
+        link::TComXDlg = in.engine.get();
+    }
+    ctx.ui.setEnabled(false);
+    QString resultText;
+    int result = 0;
+    bool closeWindow = !open;
+    if (open) {
+        ctx.ui.startTimer1();
+        if (!in.engine->IsLinkOpen()) {
+            resultText = QStringLiteral("NG: Port Open");
+            closeWindow = true;
+        } else {
+            s.fNoVerCheck = in.dialog.NoVerCheck() ? 1 : 0;
+            ctx.state.usbModeFlag = in.dialog.UsbOta() ? 1 : 0;
+            result = FindBoard(ctx, board, in.dialog, resultText);
+        }
+    }
+    ctx.ui.setEnabled(true);
+    ctx.log.WriteLog(resultText, 0);
+    if (closeWindow) {
+        in.requestClose();
+    }
+    return result;
+}
+
+}  // namespace qvb

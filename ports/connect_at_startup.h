@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "board/board_requests.h"
+#include "board/main_context.h"
+#include "link/tcomx_dlg.h"
+#include "ports/com_port_dialog.h"
+#include "ports/port_source.h"
+
+namespace qvb {
+
+// Creates the link engine from the settings on the main window's log pane.
+using EngineFactory =
+    std::function<std::unique_ptr<link::TTComXDlg>(const Settings& settings, LogPane* memo)>;
+
+struct StartupConnection {
+    ComPortDialog& dialog;
+    const PortSource& ports;
+    EngineFactory makeEngine;
+    LogPane* memo = nullptr;
+    // Holds the engine for the rest of the run (the main window owns it).
+    std::unique_ptr<link::TTComXDlg>& engine;
+    // Asks the main window to close through its normal close path.
+    std::function<void()> requestClose;
+};
+
+// The user confirms the port and speed, the engine opens it, and the board
+// check runs, with the USB-mode offer when the board stays silent. Nonzero
+// when the board answered.
+int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& in);
+
+// The port of a list entry ("COM12(USB Serial Device)" -> "COM12").
+QString EntryPortName(const QString& entryText);
+
+}  // namespace qvb

@@ -1,0 +1,59 @@
+#include "ports/enum_com.h"
+
+#include <algorithm>
+
+namespace qvb {
+
+namespace {
+// COM1..COM9 are widened to COM01..COM09 so that they sort before COM10.
+QString SortKey(const QString& name) {
+    QString key = name;
+    if (key.size() == 4) {
+        key.insert(3, u'0');
+    }
+    return key;
+}
+
+QChar FoldAscii(QChar c) {
+    return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - (u'a' - u'A')) : c;
+}
+}  // namespace
+
+int ComparePortNames(const COMPPORT_NMAE& a, const COMPPORT_NMAE& b) {
+    const QString left = SortKey(a.PortName);
+    const QString right = SortKey(b.PortName);
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const int diff = FoldAscii(left[i]).unicode() - FoldAscii(right[i]).unicode();
+        if (diff != 0) {
+            return diff;
+        }
+    }
+    return static_cast<int>(left.size() - right.size());
+}
+
+void TEnumCom::EnumPorts() {
+    for (const PortInfo& port : source_.ListPorts()) {
+        // A device without a port name cannot be opened by name: not offered.
+        if (!port.portName.isEmpty()) {
+            AddPort(port.portName, port.description);
+        }
+    }
+    SortPorts();
+}
+
+void TEnumCom::AddPort(const QString& portName, const QString& deviceDesc) {
+    Ports.push_back({portName, deviceDesc});
+}
+
+void TEnumCom::SortPorts() {
+    std::stable_sort(
+        Ports.begin(), Ports.end(),
+        [](const COMPPORT_NMAE& a, const COMPPORT_NMAE& b) { return ComparePortNames(a, b) < 0; });
+}
+
+QString PortEntryText(const COMPPORT_NMAE& port) {
+    return port.PortName + u'(' + port.DeviceDesc + u')';
+}
+
+}  // namespace qvb

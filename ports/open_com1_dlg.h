@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace qvb {
+
+class PortSource;
+class RadioGroup;
+class TEnumCom;
+
+// The COM port dialog: the user picks the serial port and the speed; the
+// stored parity is shown but cannot be changed by the user. "Open" accepts,
+// "キャンセル", Esc and the close box reject. The list follows device changes
+// while the dialog is open.
+class TOpenCom1Dlg final : public QDialog {
+    Q_OBJECT
+public:
+    // The source is asked again on every device change: it must outlive the dialog.
+    TOpenCom1Dlg(QWidget* owner, const PortSource& source);
+
+    // Appends one entry per record, in the enumerator's order.
+    void AddPortEntries(const TEnumCom& ports);
+    // Replaces the entries from a fresh enumeration; afterwards no entry is
+    // chosen and STComPort keeps its text.
+    void RefillPortList();
+
+    int EntryCount() const;
+    QString EntryText(int index) const;
+    // Chooses an entry and shows it in STComPort; -1 chooses none.
+    void ChooseEntry(int index);
+    // -1 while no entry is chosen.
+    int ChosenEntry() const;
+    QString ShownPort() const;
+
+    // The settings' ComSpeed and Parity codes (see com_speed.h).
+    void SetSpeedCode(int code);
+    int SpeedCode() const;
+    void SetParityCode(int code);
+    int ParityCode() const;
+
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* STComPort;
+    QListWidget* LBComPort;
+    RadioGroup* RGComSpeed;
+    RadioGroup* RGParity;
+    QPushButton* Button1;
+    QCheckBox* CBNoVerCheck;  // never shown
+    QCheckBox* USE_USBOTA;    // never shown: the USB-mode request of the board check
+
+private:
+    void BuildControls();
+    void UpdateOpenButton();
+
+    const PortSource& source_;
+};
+
+}  // namespace qvb

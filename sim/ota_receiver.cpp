@@ -1,0 +1,227 @@
+#include "sim/ota_receiver.h"
+
+#include <QNetworkDatagram>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+
+#include "sim/app_image.h"
+
+namespace qvb::sim {
+namespace {
+
+// The board gives up after this many silent seconds in a transfer.
+constexpr int kSilentSecondsAllowed = 3;
+constexpr int kSilencePollMs = 1000;
+
+QByteArray RandomNonce(ota::AuthScheme scheme) {
+    QByteArray seed(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(seed.begin(), seed.end());
+    return ota::ClientNonce(scheme, seed);  // same hash and length the scheme uses
+}
+
+}  // namespace
+
+OtaReceiver::OtaReceiver(const Scenario& scenario, Hooks hooks, QObject* parent)
+    : QObject(parent), scenario_(scenario), hooks_(std::move(hooks)) {
+    connect(&udp_, &QUdpSocket::readyRead, this, [this] { OnDatagram(); });
+    silence_.setInterval(kSilencePollMs);
+    connect(&silence_, &QTimer::timeout, this, [this] { OnSilence(); });
+}
+
+// A transfer cut short by the program's end is not reported as a failed upload.
+OtaReceiver::~OtaReceiver() {
+    if (tcp_) {
+        QObject::disconnect(tcp_.get(), nullptr, this, nullptr);
+    }
+}
+
+bool OtaReceiver::Listen(uint16_t port, QString* error) {
+    if (!udp_.bind(QHostAddress(QHostAddress::LocalHost), port)) {
+        *error = udp_.errorString();
+        return false;
+    }
+    return true;
+}
+
+void OtaReceiver::OnDatagram() {
+    while (udp_.hasPendingDatagrams()) {
+        const QNetworkDatagram d = udp_.receiveDatagram();
+        const QHostAddress from = d.senderAddress();
+        if (!from.isLoopback()) {
+            continue;  // never answer anything but loopback
+        }
+        const QByteArray data = d.data();
+        if (phase_ == Phase::WaitAuth && from.isEqual(peer_) && d.senderPort() == peerPort_) {
+            if (const auto answer = ota::ParseAuthAnswer(data)) {
+                HandleAuth(*answer);
+                continue;
+            }
+        }
+        if (phase_ == Phase::Idle || phase_ == Phase::WaitAuth) {
+            if (const auto invitation = ota::ParseInvitation(data)) {
+                HandleInvitation(*invitation, from, static_cast<uint16_t>(d.senderPort()));
+            }
+        }
+    }
+}
+
+void OtaReceiver::HandleInvitation(const ota::Invitation& invitation, const QHostAddress& from,
+                                   uint16_t fromPort) {
+    if (hooks_.accepting && !hooks_.accepting()) {
+        Trace(QStringLiteral("OTA invitation ignored: access point not joined"));
+        return;
+    }
+    invitation_ = invitation;
+    peer_ = from;
+    peerPort_ = fromPort;
+    Trace(QStringLiteral("OTA invitation: %1")
+              .arg(QString::fromLatin1(ota::FormatInvitation(invitation).trimmed())));
+    if (scenario_.otaPassword.isEmpty()) {
+        Reply("OK");
+        ConnectBack();
+        return;
+    }
+    nonce_ = RandomNonce(scenario_.authScheme);
+    phase_ = Phase::WaitAuth;
+    Reply("AUTH " + nonce_);
+}
+
+void OtaReceiver::HandleAuth(const ota::AuthAnswer& answer) {
+    const ota::AuthScheme scheme = scenario_.authScheme;
+    const QByteArray expected = ota::AuthResponse(
+        scheme, ota::PasswordHash(scheme, scenario_.otaPassword), nonce_, answer.cnonce);
+    const bool good =
+        answer.cnonce.size() == ota::NonceLength(scheme) && answer.response == expected;
+    if (!good) {
+        Trace(QStringLiteral("OTA authentication failed"));
+        phase_ = Phase::Idle;
+        Reply("Authentication Failed");
+        return;
+    }
+    Trace(QStringLiteral("OTA authentication OK"));
+    Reply("OK");
+    ConnectBack();
+}
+
+void OtaReceiver::Reply(const QByteArray& text) {
+    udp_.writeDatagram(text, peer_, peerPort_);
+}
+
+// The board connects to the invitation's source address; a board that cannot
+// take the image never connects.
+void OtaReceiver::ConnectBack() {
+    if (invitation_.size > kPartitionSize) {
+        Trace(QStringLiteral("OTA image of %1 bytes does not fit").arg(invitation_.size));
+        phase_ = Phase::Idle;
+        return;
+    }
+    phase_ = Phase::Connecting;
+    received_.clear();
+    received_.reserve(invitation_.size);
+    md5_.reset();
+    silentSeconds_ = 0;
+    tcp_ = std::make_unique<QTcpSocket>();
+    tcp_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(tcp_.get(), &QTcpSocket::connected, this, [this] {
+        phase_ = Phase::Receiving;
+        silence_.start();
+    });
+    connect(tcp_.get(), &QTcpSocket::readyRead, this, [this] { OnData(); });
+    connect(tcp_.get(), &QTcpSocket::errorOccurred, this, [this] {
+        if (phase_ == Phase::Connecting || phase_ == Phase::Receiving) {
+            Abandon(QStringLiteral("OTA connection lost: %1").arg(tcp_->errorString()));
+        }
+    });
+    tcp_->connectToHost(peer_, invitation_.pcPort);
+}
+
+void OtaReceiver::OnData() {
+    if (phase_ != Phase::Receiving) {
+        return;
+    }
+    QByteArray chunk = tcp_->readAll().left(invitation_.size - received_.size());
+    if (chunk.isEmpty()) {
+        return;
+    }
+    silentSeconds_ = 0;
+    const int64_t start = received_.size();
+    if (scenario_.corruptUploadAtByte && *scenario_.corruptUploadAtByte >= start &&
+        *scenario_.corruptUploadAtByte < start + chunk.size()) {
+        const int at = static_cast<int>(*scenario_.corruptUploadAtByte - start);
+        chunk[at] = static_cast<char>(chunk[at] ^ 0xFF);
+    }
+    received_ += chunk;
+    md5_.addData(chunk);
+    if (scenario_.dropUploadAtByte && received_.size() >= *scenario_.dropUploadAtByte) {
+        Abandon(QStringLiteral("OTA connection dropped after %1 bytes").arg(received_.size()));
+        return;
+    }
+    tcp_->write(QByteArray::number(chunk.size()));
+    if (received_.size() == invitation_.size) {
+        Complete();
+    }
+}
+
+void OtaReceiver::OnSilence() {
+    if (++silentSeconds_ < kSilentSecondsAllowed) {
+        return;
+    }
+    Abandon(QStringLiteral("OTA transfer timed out after %1 bytes").arg(received_.size()));
+}
+
+QByteArray OtaReceiver::Verdict(std::optional<QByteArray>* version) const {
+    if (md5_.result().toHex() != invitation_.md5.toLower()) {
+        return "MD5 Check Failed";
+    }
+    if (invitation_.command == ota::kCommandSpiffs) {
+        return "OK";
+    }
+    if (static_cast<uint8_t>(received_[0]) != 0xE9) {
+        return "Wrong Magic Byte";
+    }
+    const ImageCheck check = CheckAppImage(received_);
+    if (!check.Ok()) {
+        Trace(QStringLiteral("OTA image refused: %1").arg(check.detail));
+        return "Could Not Activate The Firmware";
+    }
+    *version = check.description.version;
+    return "OK";
+}
+
+void OtaReceiver::Complete() {
+    silence_.stop();
+    phase_ = Phase::Idle;
+    UploadOutcome outcome;
+    const QByteArray verdict = Verdict(&outcome.version);
+    outcome.good = verdict == "OK";
+    const bool good = outcome.good;
+    tcp_->write(good ? verdict : verdict + "\r\n");
+    tcp_->disconnectFromHost();
+    Trace(QStringLiteral("OTA upload of %1 bytes: %2")
+              .arg(received_.size())
+              .arg(QString::fromLatin1(verdict)));
+    received_.clear();
+    if (hooks_.finished) {
+        hooks_.finished(outcome);
+    }
+}
+
+// Ends a transfer without a verdict: the connection is cut, no text is sent.
+void OtaReceiver::Abandon(const QString& why) {
+    silence_.stop();
+    phase_ = Phase::Idle;
+    tcp_->abort();
+    Trace(why);
+    received_.clear();
+    if (hooks_.finished) {
+        hooks_.finished(UploadOutcome{});
+    }
+}
+
+void OtaReceiver::Trace(const QString& line) const {
+    if (hooks_.trace) {
+        hooks_.trace(line);
+    }
+}
+
+}  // namespace qvb::sim

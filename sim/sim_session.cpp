@@ -1,0 +1,65 @@
+#include "sim/sim_session.h"
+
+#include "sim/frame_trace.h"
+
+namespace qvb::sim {
+
+SimSession::SimSession(const Scenario& scenario, std::unique_ptr<SimLink> link, TraceSink trace)
+    : model_(scenario),
+      link_(std::move(link)),
+      trace_(std::move(trace)),
+      receiver_(model_.GetScenario(), {[this] { return model_.PcJoined(Now()); },
+                                       [this](const UploadOutcome& outcome) {
+                                           Schedule(model_.FinishUpload(outcome, Now()));
+                                       },
+                                       trace_}) {
+    clock_.start();
+    sendTimer_.setSingleShot(true);
+    sendTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&sendTimer_, &QTimer::timeout, [this] { SendDue(); });
+    model_.SetFrameObserver(
+        [this](const QByteArray& frame, bool good) { trace_(TraceRequest(frame, good)); });
+    link_->onBytes = [this](const QByteArray& bytes) { Schedule(model_.Receive(bytes, Now())); };
+    link_->onNote = trace_;
+}
+
+bool SimSession::StartOta(QString* error) {
+    return receiver_.Listen(model_.GetScenario().otaPort, error);
+}
+
+QString SimSession::StateLine() const {
+    const BoardState& s = model_.State();
+    return QStringLiteral("state: mode=%1 active=%2 rom=%3 restarts=%4 requests=%5 answers=%6")
+        .arg(s.modeWord)
+        .arg(s.activeMode)
+        .arg(QString::fromLatin1(s.romVersion))
+        .arg(s.restarts)
+        .arg(s.requests)
+        .arg(s.answers);
+}
+
+void SimSession::Schedule(const std::vector<Output>& outputs) {
+    const qint64 now = clock_.elapsed();
+    const uint32_t now32 = static_cast<uint32_t>(now);
+    for (const Output& o : outputs) {
+        pending_.emplace(now + static_cast<int32_t>(o.atMs - now32), o.bytes);
+    }
+    SendDue();
+}
+
+void SimSession::SendDue() {
+    const qint64 now = clock_.elapsed();
+    while (!pending_.empty() && pending_.begin()->first <= now) {
+        const QByteArray bytes = pending_.begin()->second;
+        pending_.erase(pending_.begin());
+        for (const QString& line : TraceOutput(bytes)) {
+            trace_(line);
+        }
+        link_->Write(bytes);
+    }
+    if (!pending_.empty()) {
+        sendTimer_.start(static_cast<int>(pending_.begin()->first - now));
+    }
+}
+
+}  // namespace qvb::sim

@@ -1,0 +1,219 @@
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/updater_fixture.h"
+
+namespace qvb {
+namespace {
+
+using test::UpdaterFixture;
+
+const QString kUnsupportedBoard =
+    "対応外のI/Fボードです。\n\nお使いのI/Fボード対応のツールをお使いください。";
+const QString kUnsupportedRom =
+    "対応外のROMバージョンです。\n\n対応するROMバージョンのツールをお使いください。";
+const QString kNoConnection =
+    "I/"
+    "Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフトと接続製品を再起動してく"
+    "ださい。";
+
+TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
+    UpdaterFixture f;
+    f.state.settings.ComPort = 3;
+    Updater& u = f.Make();
+    u.FormShow();
+    EXPECT_EQ(f.closeRequests, 0);
+    EXPECT_TRUE(f.boxes.shown.empty());
+    EXPECT_EQ(f.comDialog.caption, "シリアルポートのオープン");
+    EXPECT_EQ(f.comDialog.chosen, 1);  // COM3 preselected
+    EXPECT_EQ(f.shownEspota, f.espotaPath);
+    EXPECT_EQ(f.shownFirmware, "Ver : 1050QVB00");
+    EXPECT_TRUE(f.memo.Lines().contains("QVB-ROMVer : 1040QVB00"));
+    EXPECT_TRUE(f.memo.Lines().contains("QVB-ModelName : PL7-MX-RT01"));
+    EXPECT_TRUE(f.memo.Lines().contains("ID : 1234"));
+    EXPECT_EQ(f.state.settings.fNoVerCheck, 0);
+    EXPECT_EQ(f.state.SavedMode, 3);
+    EXPECT_TRUE(f.enabled);
+    EXPECT_EQ(f.sim.Model().State().activeMode & 7, 0);  // the board runs in USB mode now
+
+    f.ClearSent();
+    u.FormCloseQuery();
+    EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
+    EXPECT_EQ(link::TComXDlg, nullptr);
+    EXPECT_FALSE(f.host.Timer1Running());
+    EXPECT_EQ(f.sim.Model().State().modeWord, 3);
+    QFile ini(f.state.iniPath);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray saved = ini.readAll();
+    EXPECT_TRUE(saved.contains("fNoVerCheck=0"));
+    EXPECT_TRUE(saved.contains("OldDousaMode=3"));
+    EXPECT_TRUE(saved.contains("ComPort=3"));
+    EXPECT_TRUE(saved.contains("[ComDebug]"));
+    // A second close only saves the settings again.
+    f.ClearSent();
+    u.FormCloseQuery();
+    EXPECT_TRUE(f.SentRequests().isEmpty());
+}
+
+TEST(UpdaterStartup, CancelledPortDialogCreatesNoEngineAndStillSavesTheSettings) {
+    UpdaterFixture f;
+    f.comDialog.open = false;
+    Updater& u = f.Make();
+    u.FormShow();
+    EXPECT_EQ(f.engine, nullptr);
+    EXPECT_EQ(link::TComXDlg, nullptr);
+    EXPECT_GE(f.closeRequests, 1);
+    EXPECT_TRUE(f.SentRequests().isEmpty());
+    u.FormCloseQuery();
+    EXPECT_TRUE(QFile::exists(f.state.iniPath));
+    EXPECT_TRUE(f.SentRequests().isEmpty());
+}
+
+TEST(UpdaterStartup, NoPortAtAllIsLikeACancel) {
+    UpdaterFixture f;
+    f.ports.ports.clear();
+    Updater& u = f.Make();
+    u.FormShow();
+    EXPECT_GE(f.closeRequests, 1);
+    EXPECT_TRUE(f.SentRequests().isEmpty());
+}
+
+TEST(UpdaterStartup, SilentBoardDeclinedOfferEndsWithTheConnectionMessage) {
+    sim::Scenario s;
+    s.silent = true;
+    UpdaterFixture f(s);
+    f.state.settings.CHK_QVB_TIME = 500;
+    f.boxes.answers = {MessageBoxes::Answer::No};
+    Updater& u = f.Make();
+    u.FormShow();
+    ASSERT_EQ(f.boxes.shown.size(), 2u);
+    EXPECT_EQ(f.boxes.shown[0].caption, "USBモードでの実行");
+    EXPECT_TRUE(f.boxes.shown[0].text.contains("※ 接続検証に最長2分程かかる場合があります。"));
+    EXPECT_EQ(f.boxes.shown[1].text, kNoConnection);
+    EXPECT_TRUE(f.boxes.shown[1].caption.isEmpty());
+    EXPECT_EQ(f.state.usbModeFlag, 0);
+    EXPECT_EQ(f.closeRequests, 1);
+}
+
+TEST(UpdaterStartup, AcceptedOfferRunsTheBoardInUsbModeAndTheCloseOnlyRestarts) {
+    sim::Scenario s;
+    s.silentFirstRequests = 2;  // the mode reads of the first check
+    UpdaterFixture f(s);
+    f.state.settings.CHK_QVB_TIME = 500;
+    f.state.settings.USBWait_Mode = 0;
+    f.boxes.answers = {MessageBoxes::Answer::Yes};
+    Updater& u = f.Make();
+    u.FormShow();
+    EXPECT_EQ(f.closeRequests, 0);
+    EXPECT_EQ(f.state.usbModeFlag, 1);
+    EXPECT_TRUE(f.boxes.shown[0].text.contains(
+        "(ソフト終了時に手動で動作モードを再選択する必要があります。)"));
+    f.ClearSent();
+    u.FormCloseQuery();
+    EXPECT_EQ(f.SentRequests(), QStringList{"0A"});
+    ASSERT_EQ(f.boxes.shown.size(), 2u);
+    EXPECT_EQ(f.boxes.shown[1].caption, "動作モードの再設定");
+    EXPECT_EQ(f.boxes.shown[1].icon, MessageBoxes::Icon::Information);
+}
+
+struct RomCase {
+    const char* rom;
+    const char* message;  // null: accepted
+};
+
+class UpdaterRomRule : public ::testing::TestWithParam<RomCase> {};
+
+TEST_P(UpdaterRomRule, AcceptsOrRefusesWithTheRightMessage) {
+    sim::Scenario s;
+    s.romVersion = GetParam().rom;
+    UpdaterFixture f(s);
+    f.Make().FormShow();
+    if (GetParam().message == nullptr) {
+        EXPECT_EQ(f.closeRequests, 0);
+        EXPECT_TRUE(f.boxes.shown.empty());
+        return;
+    }
+    EXPECT_EQ(f.closeRequests, 1);
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text, QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(f.boxes.shown[0].caption, "エラー");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, UpdaterRomRule,
+    ::testing::Values(
+        RomCase{"1050QVB00", nullptr}, RomCase{"1234QVB00", nullptr},
+        RomCase{"2050QVB00",
+                "対応外のROMバージョンです。\n\n対応するROMバージョンのツールをお使いください。"},
+        RomCase{"1050QVB01",
+                "対応外のI/Fボードです。\n\nお使いのI/Fボード対応のツールをお使いください。"},
+        RomCase{"1050",
+                "対応外のI/Fボードです。\n\nお使いのI/Fボード対応のツールをお使いください。"},
+        RomCase{"", "対応外のI/Fボードです。\n\nお使いのI/Fボード対応のツールをお使いください。"}),
+    [](const auto& info) { return "rom_" + std::to_string(info.index); });
+
+struct ModelCase {
+    int selectModel;
+    const char* model;
+    bool accepted;
+};
+
+class UpdaterModelRule : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(UpdaterModelRule, SelectModelDecides) {
+    sim::Scenario s;
+    s.modelName = GetParam().model;
+    UpdaterFixture f(s);
+    f.state.settings.SelectModel = GetParam().selectModel;
+    f.Make().FormShow();
+    EXPECT_EQ(f.closeRequests == 0, GetParam().accepted);
+    if (!GetParam().accepted) {
+        EXPECT_EQ(f.boxes.shown.at(0).text, kUnsupportedBoard);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, UpdaterModelRule,
+                         ::testing::Values(ModelCase{1, "MX-RT01-EXTRA", true},
+                                           ModelCase{1, "MX-RT02", false},
+                                           ModelCase{0, "PL7 MX-RT02", true},
+                                           ModelCase{0, "MX-RT01", false}, ModelCase{2, "", true}),
+                         [](const auto& info) { return "model_" + std::to_string(info.index); });
+
+TEST(UpdaterStartup, MissingUploaderOpensTheSelectionAndGivingUpCloses) {
+    UpdaterFixture f;
+    f.state.settings.App_ESPOta.clear();
+    f.espotaDialog.ok = false;
+    f.boxes.answers = {MessageBoxes::Answer::Yes};  // "中止しますか" -> yes
+    f.Make().FormShow();
+    EXPECT_EQ(f.closeRequests, 1);
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].caption, "ファームウェア書き込みの中止");
+}
+
+TEST(UpdaterStartup, SpeedAndParityComeBackFromTheDialog) {
+    UpdaterFixture f;
+    f.state.settings.ComSpeed = 9;
+    f.state.settings.Parity = 2;
+    f.comDialog.pick = 0;
+    Updater& u = f.Make();
+    u.FormShow();
+    EXPECT_EQ(f.comDialog.parity, 2);
+    EXPECT_EQ(f.state.settings.ComPort, 1);
+    EXPECT_EQ(f.state.settings.Parity, 2);
+}
+
+TEST(UpdaterStartup, LinuxDeviceNameIsKeptAndPreselectedNextTime) {
+    UpdaterFixture f;
+    f.ports.ports = {{"COM1", "x"}, {"/dev/pts/7", "pty"}};
+    f.state.settings.ComPortName = "/dev/pts/7";
+    Updater& u = f.Make();
+    u.FormShow();
+    EXPECT_EQ(f.comDialog.EntryText(f.comDialog.chosen), "/dev/pts/7(pty)");
+    EXPECT_EQ(f.state.settings.ComPortName, "/dev/pts/7");
+    EXPECT_EQ(f.state.settings.ComPort, 1);
+    EXPECT_EQ(f.closeRequests, 0);
+}
+
+}  // namespace
+}  // namespace qvb

@@ -1,0 +1,140 @@
+#include "board/board_requests.h"
+
+#include <gtest/gtest.h>
+
+#include "app/log/utils.h"
+#include "link/frame.h"
+#include "tests/support/board_fixture.h"
+
+namespace qvb {
+namespace {
+
+using test::BoardFixture;
+
+sim::Scenario Silent() {
+    sim::Scenario s;
+    s.silent = true;
+    return s;
+}
+
+// Answers the next request with an ACK carrying data, 5 ms later.
+void AckSoon(BoardFixture& f, const QByteArray& data) {
+    f.host.Schedule(5, [&f, data] { f.port->Inject(link::BuildFrame(0, link::kAck, data)); });
+}
+
+TEST(BoardRequests, GetOperationModeStoresTheLow16Bits) {
+    BoardFixture f(Silent());
+    f.CreateEngine();
+    uint16_t mode = 0xBEEF;
+    AckSoon(f, QByteArray::fromHex("0005000000"));
+    EXPECT_TRUE(f.board.GetOperationMode(mode, 2000));
+    EXPECT_EQ(mode, 5);
+}
+
+TEST(BoardRequests, UnansweredModeReadLeavesThePlaceAndTimesOutExactly) {
+    BoardFixture f(Silent());
+    f.CreateEngine();
+    uint16_t mode = 7;
+    const uint64_t start = f.host.ElapsedMs();
+    EXPECT_FALSE(f.board.GetOperationMode(mode, 2000));
+    EXPECT_EQ(mode, 7);
+    EXPECT_EQ(f.host.ElapsedMs() - start, 2000u);
+}
+
+TEST(BoardRequests, TargetIdIsLoggedAsFourHexDigits) {
+    BoardFixture f(Silent());
+    f.CreateEngine();
+    AckSoon(f, QByteArray::fromHex("0500000000"
+                                   "3412"));
+    EXPECT_TRUE(f.board.ReadTargetId());
+    EXPECT_TRUE(f.memo.Lines().contains("ID : 1234"));
+}
+
+TEST(BoardRequests, ShortTargetIdAnswerFails) {
+    BoardFixture f(Silent());
+    f.CreateEngine();
+    AckSoon(f, QByteArray::fromHex("05000000003412FF"));
+    EXPECT_FALSE(f.board.ReadTargetId());
+    AckSoon(f, QByteArray::fromHex("06000000003412"));
+    EXPECT_FALSE(f.board.ReadTargetId());
+}
+
+TEST(BoardRequests, SsidAnswerWithoutTextGivesAnEmptySsid) {
+    BoardFixture f(Silent());
+    f.CreateEngine();
+    QString ssid = "old", password = "old";
+    AckSoon(f, QByteArray::fromHex("03"));  // LEN 1: no text at all
+    const uint64_t before = f.host.ElapsedMs();
+    EXPECT_FALSE(f.board.ReadWifiCredentials(ssid, password, 2000));
+    EXPECT_TRUE(ssid.isEmpty());
+    EXPECT_EQ(password, "old");  // not answered: unchanged
+    EXPECT_GE(f.host.ElapsedMs() - before, 2000u);
+}
+
+TEST(BoardRequests, NetworkParametersDecodeTheAddressAndRefreshTheLink) {
+    BoardFixture f;
+    f.CreateEngine();
+    ASSERT_TRUE(f.board.ReadNetworkParameters(2000));
+    EXPECT_EQ(f.state.NetParam.SSID, "QVB-LAN");
+    EXPECT_EQ(f.state.NetParam.Password, "qvb-lan-pass");
+    EXPECT_EQ(f.SentRequests(), (QStringList{"03 02", "03 03", "03 04"}));
+    EXPECT_FALSE(f.memo.Lines().join('\n').contains("qvb-lan-pass"));
+    EXPECT_EQ(f.state.settings.fTCPServer, 1);  // stays a switch
+    EXPECT_EQ(f.state.settings.TCPServAddr, DottedAddress(f.state.NetParam.ServAddr));
+    EXPECT_EQ(f.state.settings.TCPPort, f.state.NetParam.TcpPort);
+}
+
+TEST(BoardRequests, AddressOnTheWireLowOctetFirst) {
+    BoardFixture f(Silent());
+    f.CreateEngine();
+    QByteArray block(25, '\0');
+    block[7] = 0x01;
+    block[8] = 0x00;
+    block[9] = static_cast<char>(0xA8);
+    block[10] = static_cast<char>(0xC0);
+    AckSoon(f, QByteArray::fromHex("0304") + block);
+    TCPIPPARAM p;
+    EXPECT_TRUE(f.board.ReadTcpIpParameters(p, 2000));
+    EXPECT_EQ(DottedAddress(p.IpAddr), "192.168.0.1");
+}
+
+TEST(BoardRequests, ParameterFourWithAnotherLengthIsAcceptedUnchanged) {
+    BoardFixture f(Silent());
+    f.CreateEngine();
+    AckSoon(f, QByteArray::fromHex("030401"));
+    TCPIPPARAM p;
+    p.TcpPort = 99;
+    EXPECT_TRUE(f.board.ReadTcpIpParameters(p, 2000));
+    EXPECT_EQ(p.TcpPort, 99);
+}
+
+TEST(BoardRequests, RomVersionAndModelNameComeFromTheBoard) {
+    BoardFixture f;
+    f.CreateEngine();
+    EXPECT_TRUE(f.board.ReadRomVersion());
+    EXPECT_EQ(f.state.RomVersion, "1040QVB00");
+    EXPECT_TRUE(f.board.ReadModelName());
+    EXPECT_TRUE(f.state.ModelName.contains("MX-RT01"));
+}
+
+TEST(BoardRequests, RestartDumpComesAfterItsHeadingWhileDebugIsOn) {
+    BoardFixture f;
+    f.CreateEngine().fDebugLog = 1;
+    f.log.fDiagLog = 1;
+    EXPECT_TRUE(f.board.RestartBoard(2000));
+    const int heading = f.memo.Lines().indexOf("RESTART_CMD: ");
+    ASSERT_GE(heading, 0);
+    EXPECT_EQ(f.memo.Lines().at(heading + 1), "02 00 45 01 0A 03 55 0D ");
+}
+
+TEST(BoardRequests, WithoutAnEngineEveryRequestFails) {
+    BoardFixture f;
+    uint16_t mode = 0;
+    EXPECT_FALSE(f.board.GetOperationMode(mode, 100));
+    EXPECT_FALSE(f.board.RestartBoard(100));
+    EXPECT_FALSE(f.board.ReadRomVersion());
+    EXPECT_FALSE(f.board.ReadTargetId());
+}
+
+}  // namespace
+}  // namespace qvb

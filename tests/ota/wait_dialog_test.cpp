@@ -1,0 +1,130 @@
+#include "ota/qt_wait_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+namespace qvb {
+namespace {
+
+const QString kDots = QStringLiteral("・・　");
+
+class WaitDialogTest : public ::testing::Test {
+protected:
+    TGuage1Dlg& Dlg() { return *wait_->Widget(); }
+
+    // What the firmware write does before it runs the uploader.
+    void PrepareForUpload() {
+        wait_->SetButtonVisible(false);
+        wait_->SetProgressVisible(false);
+        wait_->SetCaption(QStringLiteral("しばらくお待ちください"));
+        wait_->SetStepText(QStringLiteral("------- WiFi OTA Mode ----------"));
+        wait_->ShowWritingCaption();
+        wait_->Show();
+    }
+
+    QWidget owner_;
+    std::unique_ptr<WaitDialog> factoryMade_ = QtWaitDialogFactory(&owner_).Create();
+    QtWaitDialog* wait_ = static_cast<QtWaitDialog*>(factoryMade_.get());
+};
+
+TEST_F(WaitDialogTest, StartsWithTheLayout) {
+    EXPECT_EQ(Dlg().windowTitle(), "変換実行中");
+    EXPECT_EQ(Dlg().size(), QSize(333, 125));
+    EXPECT_EQ(Dlg().parentWidget(), &owner_);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((Dlg().frameGeometry().center() - centre).manhattanLength(), 1);
+    EXPECT_EQ(Dlg().Label1->geometry(), QRect(11, 23, 313, 25));
+    EXPECT_EQ(Dlg().Button1->text(), "&Cancel");
+    EXPECT_EQ(Dlg().CT->text(), "書き込み中");
+    EXPECT_EQ(Dlg().CT->font().pixelSize(), 40);
+    EXPECT_EQ(Dlg().dot->font().pixelSize(), 20);
+    EXPECT_TRUE(Dlg().CT->isHidden());
+    EXPECT_TRUE(Dlg().dot->isHidden());
+    for (const char* name :
+         {"Panel1", "Label1", "CT", "dot", "Button1", "Panel2", "ProgressBar1"}) {
+        EXPECT_NE(Dlg().findChild<QWidget*>(name), nullptr) << name;
+    }
+}
+
+TEST_F(WaitDialogTest, ShowsTheUploadStep) {
+    PrepareForUpload();
+    wait_->SetActivityDots(kDots);
+    EXPECT_TRUE(Dlg().isVisible());
+    EXPECT_EQ(Dlg().windowTitle(), "しばらくお待ちください");
+    EXPECT_EQ(Dlg().Label1->text(), "------- WiFi OTA Mode ----------");
+    EXPECT_FALSE(Dlg().Button1->isVisible());
+    EXPECT_FALSE(Dlg().Panel2->isVisible());
+    EXPECT_TRUE(Dlg().CT->isVisible());
+    EXPECT_TRUE(Dlg().dot->isVisible());
+    EXPECT_EQ(Dlg().dot->text(), kDots);
+}
+
+TEST_F(WaitDialogTest, BoardCheckRunsAMarqueeBar) {
+    wait_->SetButtonVisible(false);
+    wait_->SetProgressVisible(true);
+    wait_->SetMarquee(true);
+    wait_->Show();
+    EXPECT_TRUE(Dlg().ProgressBar1->isVisible());
+    EXPECT_EQ(Dlg().ProgressBar1->maximum(), 0);  // Qt's busy bar
+    wait_->SetMarquee(false);
+    EXPECT_EQ(Dlg().ProgressBar1->maximum(), 100);
+}
+
+TEST_F(WaitDialogTest, UploadPercentLeavesTheTextsAlone) {
+    PrepareForUpload();
+    wait_->SetActivityDots(kDots);
+    wait_->SetUploadPercent(42);
+    EXPECT_TRUE(Dlg().ProgressBar1->isVisible());
+    EXPECT_EQ(Dlg().ProgressBar1->minimum(), 0);
+    EXPECT_EQ(Dlg().ProgressBar1->maximum(), 100);
+    EXPECT_EQ(Dlg().ProgressBar1->value(), 42);
+    EXPECT_EQ(Dlg().Label1->text(), "------- WiFi OTA Mode ----------");
+    EXPECT_EQ(Dlg().CT->text(), "書き込み中");
+    EXPECT_EQ(Dlg().dot->text(), kDots);
+    wait_->SetUploadPercent(150);
+    EXPECT_EQ(Dlg().ProgressBar1->value(), 100);
+}
+
+TEST_F(WaitDialogTest, HasNoCloseBox) {
+    const Qt::WindowFlags flags = Dlg().windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+}
+
+TEST_F(WaitDialogTest, UserCannotCloseItWhileTheOperationRuns) {
+    PrepareForUpload();
+    EXPECT_FALSE(Dlg().close());  // the close box, Alt+F4 and the system menu
+    QTest::keyClick(&Dlg(), Qt::Key_Escape);
+    QTest::keyClick(&Dlg(), Qt::Key_F4, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(Dlg().isVisible());
+}
+
+TEST_F(WaitDialogTest, TheProgramClosesAndDestroysIt) {
+    PrepareForUpload();
+    QPointer<TGuage1Dlg> widget = wait_->Widget();
+    wait_->Close();
+    EXPECT_FALSE(widget->isVisible());
+    factoryMade_.reset();
+    EXPECT_TRUE(widget.isNull());
+}
+
+TEST(WaitDialogOwner, GoingFirstLeavesTheDialogSafeToDrop) {
+    auto owner = std::make_unique<QWidget>();
+    std::unique_ptr<WaitDialog> wait = QtWaitDialogFactory(owner.get()).Create();
+    wait->Show();
+    owner.reset();
+    wait->SetStepText(QStringLiteral("------- Check QVB ----------"));
+    wait->Close();
+    wait.reset();
+}
+
+}  // namespace
+}  // namespace qvb

@@ -1,0 +1,230 @@
+#include "ports/open_com1_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "app/widgets/radio_group.h"
+#include "ports/enum_com.h"
+#include "tests/ports/fake_port_source.h"
+
+namespace qvb {
+namespace {
+
+// The radio buttons of a group in item order.
+QRadioButton* Item(RadioGroup* group, int index) {
+    return group->findChildren<QRadioButton*>().at(index);
+}
+
+class OpenCom1DlgTest : public ::testing::Test {
+protected:
+    OpenCom1DlgTest() {
+        source_.ports = {{"COM10", "Prolific USB-to-Serial"},
+                         {"COM3", "USB Serial Device"},
+                         {"COM1", "通信ポート"}};
+    }
+
+    // As the start-up connection fills it.
+    void Fill() {
+        TEnumCom ports(source_);
+        ports.EnumPorts();
+        dialog_.AddPortEntries(ports);
+    }
+
+    QStringList Entries() const {
+        QStringList texts;
+        for (int i = 0; i < dialog_.EntryCount(); ++i) {
+            texts << dialog_.EntryText(i);
+        }
+        return texts;
+    }
+
+    void ClickEntry(int row) {
+        QListWidget* list = dialog_.LBComPort;
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    fakes::FakePortSource source_;
+    TOpenCom1Dlg dialog_{nullptr, source_};
+};
+
+TEST_F(OpenCom1DlgTest, CarriesTheLayoutsControlsAndTexts) {
+    EXPECT_EQ(dialog_.size(), QSize(479, 409));
+    EXPECT_EQ(dialog_.OKBtn->text(), "Open");
+    EXPECT_TRUE(dialog_.OKBtn->isDefault());
+    EXPECT_EQ(dialog_.CancelBtn->text(), "キャンセル");
+    EXPECT_EQ(dialog_.Label1->text(), "COM Port");
+    EXPECT_EQ(dialog_.Button1->text(), "ポートの確認...");
+    EXPECT_EQ(dialog_.RGComSpeed->title(), "Speed");
+    EXPECT_EQ(dialog_.RGParity->title(), "Parity");
+    EXPECT_EQ(dialog_.LBComPort->selectionMode(), QAbstractItemView::SingleSelection);
+    for (const char* name : {"OKBtn", "CancelBtn", "Panel1", "Label1", "STComPort", "LBComPort",
+                             "RGComSpeed", "RGParity", "Button1", "CBNoVerCheck", "USE_USBOTA"}) {
+        EXPECT_NE(dialog_.findChild<QWidget*>(name), nullptr) << name;
+    }
+    const QStringList parity = {"なし", "奇数", "偶数"};
+    for (int i = 0; i < parity.size(); ++i) {
+        EXPECT_EQ(Item(dialog_.RGParity, i)->text(), parity[i]);
+    }
+}
+
+TEST_F(OpenCom1DlgTest, HiddenBoxesStayHiddenAndUnchecked) {
+    dialog_.show();
+    EXPECT_FALSE(dialog_.CBNoVerCheck->isVisible());
+    EXPECT_FALSE(dialog_.USE_USBOTA->isVisible());
+    EXPECT_FALSE(dialog_.CBNoVerCheck->isChecked());
+    EXPECT_FALSE(dialog_.USE_USBOTA->isChecked());
+}
+
+TEST_F(OpenCom1DlgTest, DeviceManagerButtonOnlyWhereThereIsOne) {
+    dialog_.show();
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(dialog_.Button1->isVisible());
+#else
+    EXPECT_FALSE(dialog_.Button1->isVisible());
+#endif
+}
+
+struct SpeedCase {
+    int storedCode;
+    const char* shown;
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* os) {
+    *os << "code_" << c.storedCode;
+}
+
+class SpeedPreselectTest : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(SpeedPreselectTest, ShowsTheItemOfTheStoredCode) {
+    fakes::FakePortSource source;
+    TOpenCom1Dlg dialog(nullptr, source);
+    dialog.SetSpeedCode(GetParam().storedCode);
+    const int item = dialog.RGComSpeed->ItemIndex();
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(Item(dialog.RGComSpeed, item)->text(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SpeedPreselectTest,
+                         ::testing::Values(SpeedCase{0, "19.2kbps"}, SpeedCase{1, "9600bps"},
+                                           SpeedCase{2, "38.4kbps"}, SpeedCase{3, "57.6kbps"},
+                                           SpeedCase{4, "115.2kbps"}, SpeedCase{5, "230.4kbps"},
+                                           SpeedCase{6, "460.8kbps"}, SpeedCase{9, "19.2kbps"},
+                                           SpeedCase{-1, "19.2kbps"}));
+
+TEST_F(OpenCom1DlgTest, ClickingASpeedGivesItsCode) {
+    dialog_.show();
+    dialog_.SetSpeedCode(9);
+    QTest::mouseClick(Item(dialog_.RGComSpeed, 0), Qt::LeftButton);
+    EXPECT_EQ(dialog_.SpeedCode(), 1);  // 9600bps
+    QTest::mouseClick(Item(dialog_.RGComSpeed, 1), Qt::LeftButton);
+    EXPECT_EQ(dialog_.SpeedCode(), 0);  // 19.2kbps
+    QTest::mouseClick(Item(dialog_.RGComSpeed, 4), Qt::LeftButton);
+    EXPECT_EQ(dialog_.SpeedCode(), 4);  // 115.2kbps
+}
+
+TEST_F(OpenCom1DlgTest, StoredParityIsShownAndReadBack) {
+    dialog_.SetParityCode(2);
+    EXPECT_TRUE(Item(dialog_.RGParity, 2)->isChecked());
+    EXPECT_EQ(dialog_.ParityCode(), 2);
+    dialog_.SetParityCode(7);
+    EXPECT_TRUE(Item(dialog_.RGParity, 2)->isChecked());
+    dialog_.SetParityCode(1);
+    EXPECT_EQ(dialog_.ParityCode(), 1);
+}
+
+TEST_F(OpenCom1DlgTest, ListsEntriesInPortOrder) {
+    Fill();
+    EXPECT_EQ(Entries(), QStringList({"COM1(通信ポート)", "COM3(USB Serial Device)",
+                                      "COM10(Prolific USB-to-Serial)"}));
+    EXPECT_EQ(dialog_.ChosenEntry(), -1);
+}
+
+TEST_F(OpenCom1DlgTest, ChoosingAnEntryShowsItInSTComPort) {
+    Fill();
+    dialog_.ChooseEntry(1);
+    EXPECT_EQ(dialog_.ChosenEntry(), 1);
+    EXPECT_EQ(dialog_.ShownPort(), "COM3(USB Serial Device)");
+
+    dialog_.show();
+    ClickEntry(2);
+    EXPECT_EQ(dialog_.ChosenEntry(), 2);
+    EXPECT_EQ(dialog_.STComPort->text(), "COM10(Prolific USB-to-Serial)");
+}
+
+TEST_F(OpenCom1DlgTest, RefillKeepsSTComPortAndChoosesNothing) {
+    Fill();
+    dialog_.ChooseEntry(1);
+    // The chosen adapter is unplugged and another one plugged in.
+    source_.ports = {{"COM1", "通信ポート"}, {"COM12", "USB Serial Device"}, {"COM4", "FTDI"}};
+    dialog_.RefillPortList();
+    EXPECT_EQ(Entries(),
+              QStringList({"COM1(通信ポート)", "COM4(FTDI)", "COM12(USB Serial Device)"}));
+    EXPECT_EQ(dialog_.ChosenEntry(), -1);
+    EXPECT_EQ(dialog_.ShownPort(), "COM3(USB Serial Device)");
+}
+
+TEST_F(OpenCom1DlgTest, OpenIsOfferedOnlyWhileAPortIsListed) {
+    EXPECT_FALSE(dialog_.OKBtn->isEnabled());
+    Fill();
+    EXPECT_TRUE(dialog_.OKBtn->isEnabled());
+    source_.ports.clear();
+    dialog_.RefillPortList();
+    EXPECT_FALSE(dialog_.OKBtn->isEnabled());
+}
+
+#ifndef Q_OS_WIN
+TEST_F(OpenCom1DlgTest, FollowsDeviceChangesWhileOpen) {
+    Fill();
+    dialog_.ChooseEntry(0);
+    dialog_.show();
+    source_.ports.push_back({"COM2", "USB Serial Device"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog_.EntryCount() == 4; }, 3000));
+    EXPECT_EQ(dialog_.EntryText(1), "COM2(USB Serial Device)");
+    EXPECT_EQ(dialog_.ChosenEntry(), -1);
+    EXPECT_EQ(dialog_.ShownPort(), "COM1(通信ポート)");
+}
+#endif
+
+struct CloseCase {
+    const char* how;
+    std::function<void(TOpenCom1Dlg&)> act;
+    int result;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.how;
+}
+
+class OpenCom1DlgCloseTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(OpenCom1DlgCloseTest, OnlyOpenAccepts) {
+    fakes::FakePortSource source;
+    source.ports = {{"COM3", "USB Serial Device"}};
+    TOpenCom1Dlg dialog(nullptr, source);
+    dialog.RefillPortList();
+    QTimer::singleShot(0, &dialog, [&] { GetParam().act(dialog); });
+    EXPECT_EQ(dialog.exec(), GetParam().result) << GetParam().how;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OpenCom1DlgCloseTest,
+    ::testing::Values(
+        CloseCase{"Open", [](TOpenCom1Dlg& d) { d.OKBtn->click(); }, QDialog::Accepted},
+        CloseCase{"Return", [](TOpenCom1Dlg& d) { QTest::keyClick(&d, Qt::Key_Return); },
+                  QDialog::Accepted},
+        CloseCase{"Cancel", [](TOpenCom1Dlg& d) { d.CancelBtn->click(); }, QDialog::Rejected},
+        CloseCase{"Esc", [](TOpenCom1Dlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+                  QDialog::Rejected},
+        CloseCase{"close_box", [](TOpenCom1Dlg& d) { d.close(); }, QDialog::Rejected}));
+
+}  // namespace
+}  // namespace qvb

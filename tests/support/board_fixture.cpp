@@ -1,0 +1,70 @@
+#include "tests/support/board_fixture.h"
+
+namespace qvb::test {
+
+BoardFixture::BoardFixture(sim::Scenario scenario) : sim(host, std::move(scenario)) {
+    state.iniPath = dir_.filePath("QVBVerUPTool/updater.ini");
+    state.programPath = dir_.filePath("updater");
+    ui.waitDialogs = &waits;
+    ui.setStatusText = [this](const QString& text) { status = text; };
+    ui.setEnabled = [this](bool on) { enabled = on; };
+    ui.startTimer1 = [this] {
+        ++timer1Starts;
+        host.StartTimer1([] {
+            if (link::TComXDlg) {
+                link::TComXDlg->Timer1Tick();
+            }
+        });
+    };
+    sim.toPc = [this](const QByteArray& bytes) {
+        if (port) {
+            port->Inject(bytes);
+        }
+    };
+}
+
+BoardFixture::~BoardFixture() {
+    host.StopTimer1();
+    if (link::TComXDlg == engine.get()) {
+        link::TComXDlg = nullptr;
+    }
+}
+
+std::unique_ptr<link::TTComXDlg> BoardFixture::MakeEngine(const Settings& s, LogPane* pane) {
+    link::TransportFactory factory = [this](link::TransportSink& sink) {
+        auto transport =
+            std::make_unique<link::MemoryTransport>(sink, [this](const QByteArray& bytes) {
+                sent_.push_back(bytes);
+                sentAt_.push_back(host.ElapsedMs());
+                sim.FromPc(bytes);
+            });
+        port = transport.get();
+        return transport;
+    };
+    return std::make_unique<link::TTComXDlg>(
+        nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
+        s.ComSpeed, s.Parity, pane, link::LinkSeams{host, boxes, state.iniPath, factory});
+}
+
+link::TTComXDlg& BoardFixture::CreateEngine() {
+    engine = MakeEngine(state.settings, &memo);
+    link::TComXDlg = engine.get();
+    ui.startTimer1();
+    return *engine;
+}
+
+QStringList BoardFixture::SentRequests() const {
+    QStringList requests;
+    for (const QByteArray& frame : sent_) {
+        const int len = static_cast<uint8_t>(frame.at(3));
+        requests << QString::fromLatin1(frame.mid(4, len).toHex(' ').toUpper());
+    }
+    return requests;
+}
+
+void BoardFixture::ClearSent() {
+    sent_.clear();
+    sentAt_.clear();
+}
+
+}  // namespace qvb::test
