@@ -1,7 +1,6 @@
 #include "dialogs/text_file.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace qvb {
@@ -18,8 +17,11 @@ std::optional<QStringList> ReadTextLines(const QString& path) {
     const auto fromBom = QStringConverter::encodingForData(data);
     QStringDecoder decoder(fromBom.value_or(QStringConverter::System));
     QString text = decoder.decode(data);
-    static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(kLineEnd);
+    // Not split by a regular expression: it matches nothing in text that is
+    // not valid UTF-16 (a lone surrogate from a UTF-16 file), which would
+    // leave the whole file as one line.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
     // A final line end does not start another line.
     if (!lines.isEmpty() && lines.last().isEmpty()) {
         lines.removeLast();

@@ -3,11 +3,11 @@
 // decoders, with every log switch on.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 #include "app/log/log_pane.h"
 #include "app/log/virtual_host.h"
+#include "fuzz/fuzz_input.h"
 #include "link/memory_transport.h"
 #include "link/tcomx_dlg.h"
 
@@ -19,35 +19,11 @@ public:
     void Beep() override {}
 };
 
-// Reads the fuzzer's bytes: a control byte, then a chunk of the length it says.
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return pos_ >= size_; }
-    uint8_t Byte() { return Empty() ? 0 : data_[pos_++]; }
-    QByteArray Chunk(size_t n) {
-        n = std::min(n, size_ - pos_);
-        QByteArray chunk(reinterpret_cast<const char*>(data_ + pos_), static_cast<qsizetype>(n));
-        pos_ += n;
-        return chunk;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qvb::link;
+    using qvb::fuzz::Check;
     qvb::VirtualHost host;
     YesBoxes boxes;
     qvb::MemoryLogPane memo;
@@ -60,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TTComXDlg engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
     engine.fDebugLog = 1;
 
-    Input in(data, size);
+    qvb::fuzz::Input in(data, size);
     engine.fRxTrace = in.Byte() & 1;
     while (!in.Empty()) {
         const uint8_t control = in.Byte();

@@ -58,17 +58,19 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
     if (content.isEmpty()) {
         return;
     }
-    finalNewline_ = content.endsWith('\n');
-    const int firstNl = content.indexOf('\n');
-    eol_ = (firstNl > 0 && content[firstNl - 1] == '\r') || firstNl < 0 ? "\r\n" : "\n";
-    for (QByteArray& line : content.split('\n')) {
-        if (line.endsWith('\r')) {
-            line.chop(1);
+    qsizetype start = 0;
+    while (start < content.size()) {
+        const qsizetype nl = content.indexOf('\n', start);
+        if (nl < 0) {
+            lines_.push_back({content.mid(start), {}});
+            break;
         }
-        lines_.push_back(std::move(line));
+        const bool crlf = nl > start && content[nl - 1] == '\r';
+        lines_.push_back({content.mid(start, nl - start - (crlf ? 1 : 0)), crlf ? "\r\n" : "\n"});
+        start = nl + 1;
     }
-    if (finalNewline_) {
-        lines_.pop_back();  // the empty piece after the last newline
+    if (!lines_.front().end.isEmpty()) {
+        eol_ = lines_.front().end;
     }
 }
 
@@ -85,7 +87,7 @@ QByteArray IniFile::Encode(const QString& text) const {
 std::optional<size_t> IniFile::FindSection(const QString& section) const {
     QByteArray name;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (IsSectionHeader(lines_[i], &name) &&
+        if (IsSectionHeader(lines_[i].text, &name) &&
             Decode(name).compare(section, Qt::CaseInsensitive) == 0) {
             return i;
         }
@@ -96,7 +98,7 @@ std::optional<size_t> IniFile::FindSection(const QString& section) const {
 size_t IniFile::SectionEnd(size_t header) const {
     QByteArray name;
     size_t i = header + 1;
-    while (i < lines_.size() && !IsSectionHeader(lines_[i], &name)) {
+    while (i < lines_.size() && !IsSectionHeader(lines_[i].text, &name)) {
         ++i;
     }
     return i;
@@ -109,7 +111,7 @@ std::optional<IniFile::KeyLine> IniFile::FindKey(const QString& section, const Q
     }
     const size_t end = SectionEnd(*header);
     for (size_t i = *header + 1; i < end; ++i) {
-        const QByteArray& line = lines_[i];
+        const QByteArray& line = lines_[i].text;
         const int eq = line.indexOf('=');
         if (eq <= 0 || IsComment(line)) {
             continue;
@@ -139,23 +141,33 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         if (found->value == value) {
             return;  // leave the line exactly as it was written
         }
-        QByteArray& line = lines_[found->index];
+        QByteArray& line = lines_[found->index].text;
         line = line.left(line.indexOf('=')).trimmed() + '=' + Encode(value);
         return;
     }
     const QByteArray entry = Encode(key) + '=' + Encode(value);
     const auto header = FindSection(section);
     if (!header) {
-        lines_.push_back('[' + Encode(section) + ']');
-        lines_.push_back(entry);
+        InsertLine(lines_.size(), '[' + Encode(section) + ']');
+        InsertLine(lines_.size(), entry);
         return;
     }
     // After the section's last non-blank line, so a blank separator stays last.
     size_t at = SectionEnd(*header);
-    while (at > *header + 1 && lines_[at - 1].trimmed().isEmpty()) {
+    while (at > *header + 1 && lines_[at - 1].text.trimmed().isEmpty()) {
         --at;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    InsertLine(at, entry);
+}
+
+void IniFile::InsertLine(size_t at, const QByteArray& text) {
+    Line line{text, eol_};
+    // A file without a final line end keeps that form: the new last line
+    // takes over the missing ending.
+    if (at == lines_.size() && at > 0 && lines_.back().end.isEmpty()) {
+        std::swap(line.end, lines_.back().end);
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -171,11 +183,8 @@ bool IniFile::UpdateFile() const {
     if (bom_) {
         content += kUtf8Bom;
     }
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        content += lines_[i];
-        if (i + 1 < lines_.size() || finalNewline_) {
-            content += eol_;
-        }
+    for (const Line& line : lines_) {
+        content += line.text + line.end;
     }
     if (file.write(content) != content.size()) {
         file.cancelWriting();

@@ -39,10 +39,17 @@ private:
         size_t index;
         QString value;
     };
+    // A line and the ending it had: "\r\n", "\n", or none for a last line
+    // without one. Hand-edited files mix endings, and each is kept.
+    struct Line {
+        QByteArray text;
+        QByteArray end;
+    };
     std::optional<size_t> FindSection(const QString& section) const;
     // End of the section's lines (the next section header, or the end).
     size_t SectionEnd(size_t header) const;
     std::optional<KeyLine> FindKey(const QString& section, const QString& key) const;
+    void InsertLine(size_t at, const QByteArray& text);
     QString Decode(const QByteArray& bytes) const;
     QByteArray Encode(const QString& text) const;
 
@@ -50,9 +57,8 @@ private:
     bool loaded_ = true;
     bool utf8_ = true;
     bool bom_ = false;
-    bool finalNewline_ = true;
-    QByteArray eol_ = "\r\n";
-    std::vector<QByteArray> lines_;
+    QByteArray eol_ = "\r\n";  // for new lines: the file's first ending
+    std::vector<Line> lines_;
 };
 
 // Parses an integer the way the settings are read: optional sign, then

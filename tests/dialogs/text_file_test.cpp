@@ -44,6 +44,21 @@ TEST_F(ReadTextLinesTest, WithoutByteOrderMarkTheSystemCodePageApplies) {
     EXPECT_EQ(*lines, (QStringList{kJapanese, "b", "", "c"}));
 }
 
+TEST_F(ReadTextLinesTest, LoneSurrogateInAUtf16FileStillEndsAtTheLineEnd) {
+    const QByteArray utf16 = QByteArray(
+        "\xFF\xFE"
+        "a\0"
+        "\x00\xD8"
+        "\r\0\n\0"
+        "b\0",
+        12);
+    const auto lines = ReadTextLines(Write(utf16));
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 2);
+    EXPECT_TRUE(lines->at(0).startsWith(u'a'));
+    EXPECT_EQ(lines->at(1), "b");
+}
+
 TEST_F(ReadTextLinesTest, EmptyFileHasNoLines) {
     const auto lines = ReadTextLines(Write(""));
     ASSERT_TRUE(lines);

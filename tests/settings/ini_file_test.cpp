@@ -88,6 +88,45 @@ TEST_F(IniFileTest, BomIsAcceptedAndKept) {
     EXPECT_EQ(Read(), QByteArray("\xEF\xBB\xBF[Option]\r\nComPort=8\r\n"));
 }
 
+struct EndingsCase {
+    const char* name;
+    QByteArray original;
+    QByteArray saved;  // after ComPort is set to 5
+};
+
+void PrintTo(const EndingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniFileEndingsTest : public IniFileTest, public ::testing::WithParamInterface<EndingsCase> {};
+
+// Hand-edited files mix line endings; every line keeps its own, and a new
+// line takes the file's first one.
+TEST_P(IniFileEndingsTest, EachLineKeepsItsOwnEnding) {
+    Write(GetParam().original);
+    IniFile ini(path);
+    ini.WriteString("Option", "App_ESPOta", ini.ReadString("Option", "App_ESPOta", {}));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(), GetParam().original);
+    ini.WriteInteger("Option", "ComPort", 5);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(), GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniFileEndingsTest,
+    ::testing::Values(EndingsCase{"LfFileWithOneCrLfLine",
+                                  "; hand\n[Option]\r\nApp_ESPOta=x\nComPort=3\n",
+                                  "; hand\n[Option]\r\nApp_ESPOta=x\nComPort=5\n"},
+                      EndingsCase{"CrLfFileWithOneLfLine",
+                                  "[Option]\r\nApp_ESPOta=x\n\r\n[Other]\r\n",
+                                  "[Option]\r\nApp_ESPOta=x\nComPort=5\r\n\r\n[Other]\r\n"},
+                      EndingsCase{"LastLineEndsInACarriageReturn", "[Option]\nApp_ESPOta=x\r",
+                                  "[Option]\nApp_ESPOta=x\r\nComPort=5"},
+                      EndingsCase{"NoFinalLineEnd", "[Option]\r\nApp_ESPOta=x",
+                                  "[Option]\r\nApp_ESPOta=x\r\nComPort=5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IniFileTest, MissingFileIsEmptyAndLoaded) {
     IniFile ini(dir.filePath("none.ini"));
     EXPECT_TRUE(ini.IsLoaded());
