@@ -15,6 +15,7 @@
 #include "app/log/utils.h"
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/memo_log_pane.h"
+#include "app/widgets/palette.h"
 #include "dialogs/about_box.h"
 #include "dialogs/qt_config_dialog_port.h"
 #include "link/tcomx_dlg.h"
@@ -27,17 +28,9 @@ namespace qvb {
 
 namespace {
 
-const QColor kCream(0xFF, 0xFB, 0xF0);  // clCream
-const QColor kBtnFace(0xF0, 0xF0, 0xF0);
-
-void Paint(QWidget* w, const QColor& background, const QColor& text = Qt::black) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, background);
-    p.setColor(QPalette::Base, background);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Text, text);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+void Paint(QWidget* w, const QColor& background, const QColor& text = kClBlack) {
+    SetBackgroundColor(w, background);
+    SetTextColor(w, text);
 }
 
 QAction* MakeAction(QObject* owner, const char* name, const QString& text,
@@ -65,7 +58,7 @@ TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* pare
     // 1. The form from its layout.
     setObjectName(QStringLiteral("PL7QVBProgAppForm"));
     resize(851, 406);
-    Paint(this, kBtnFace);
+    Paint(this, kClBtnFace);
     setWindowIcon(LoadIcon(QStringLiteral("app")));
     BuildActions();
     BuildMenus();
@@ -184,7 +177,7 @@ void TPL7QVBProgAppForm::BuildToolBar() {
     bar->setFixedHeight(30);
     bar->setIconSize(QSize(20, 20));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Paint(bar, kCream);
+    Paint(bar, kClCream);
     const auto button = [&](const char* name, const QString& text, const QString& hint,
                             const QString& icon, bool visible) {
         auto* b = new QToolButton(bar);
@@ -234,7 +227,7 @@ void TPL7QVBProgAppForm::BuildPanels() {
     panel4->setObjectName(QStringLiteral("Panel4"));
     panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel4->setFixedHeight(147);
-    Paint(panel4, kCream);
+    Paint(panel4, kClCream);
     auto* panels = new QVBoxLayout(panel4);
 
     auto* panel5 = new QFrame(panel4);
@@ -243,10 +236,10 @@ void TPL7QVBProgAppForm::BuildPanels() {
     auto* top = new QVBoxLayout(panel5);
     QLabel* title1 =
         MakeStaticText(panel5, "StaticText1", QStringLiteral("実行ファイル(espota.exe)"), false);
-    Paint(title1, kCream, Qt::blue);
+    Paint(title1, kClCream, kClBlue);
     Sel_espota = MakeStaticText(panel5, "Sel_espota", QString(), true);
     Sel_espota->setFont(LayoutFont(QStringLiteral("ＭＳ 明朝"), 19));
-    Paint(Sel_espota, kCream, Qt::blue);
+    Paint(Sel_espota, kClCream, kClBlue);
     top->addWidget(title1);
     top->addWidget(Sel_espota);
 
@@ -275,7 +268,7 @@ void TPL7QVBProgAppForm::BuildLogPane() {
     Memo1->setReadOnly(true);
     Memo1->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 18));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Paint(Memo1, kCream);
+    Paint(Memo1, kClCream);
     auto* popup = new QMenu(Memo1);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* clear = popup->addAction(QStringLiteral("クリア"));

@@ -12,14 +12,12 @@
 #include "app/log/folder_part.h"
 #include "app/widgets/file_drop_target.h"
 #include "app/widgets/layout_fonts.h"
+#include "app/widgets/palette.h"
 #include "resources/icon_set.h"
 
 namespace qvb {
 
 namespace {
-
-const QColor kCream(0xFF, 0xFB, 0xF0);
-const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 
 QFrame* MakePanel(QWidget* parent, const char* name, const QRect& at, bool lowered) {
     auto* panel = new QFrame(parent);
@@ -27,10 +25,7 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QRect& at, bool lower
     panel->setGeometry(at);
     if (lowered) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        QPalette p = panel->palette();
-        p.setColor(QPalette::Window, kCream);
-        panel->setPalette(p);
-        panel->setAutoFillBackground(true);
+        SetBackgroundColor(panel, kClCream);
     }
     return panel;
 }
@@ -72,10 +67,7 @@ TInputDlg1::TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
     st1->setGeometry(16, 24, 513, 20);
     st1->setAlignment(Qt::AlignCenter);
     st1->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
-    st1->setAutoFillBackground(true);
-    QPalette sky = st1->palette();
-    sky.setColor(QPalette::Window, kSkyBlue);
-    st1->setPalette(sky);
+    SetBackgroundColor(st1, kClSkyBlue);
     EF1 = new QLineEdit(panel3);
     EF1->setObjectName(QStringLiteral("EF1"));
     EF1->setGeometry(16, 50, 513, 21);
@@ -97,9 +89,7 @@ TInputDlg1::TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
     URL->setAlignment(Qt::AlignCenter);
     URL->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
     URL->setCursor(Qt::PointingHandCursor);
-    QPalette blue = URL->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    URL->setPalette(blue);
+    SetTextColor(URL, kClBlue);
     URL->installEventFilter(this);
 
     new FileDropTarget(EF1, [this](const QStringList& files) { FileDrop1Drop(files); });

@@ -9,7 +9,7 @@
 
 #include "app/widgets/center_on_screen.h"
 #include "app/widgets/layout_fonts.h"
-#include "ota/dialog_palette.h"
+#include "app/widgets/palette.h"
 
 namespace qvb {
 

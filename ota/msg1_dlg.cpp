@@ -8,7 +8,7 @@
 
 #include "app/widgets/center_on_screen.h"
 #include "app/widgets/layout_fonts.h"
-#include "ota/dialog_palette.h"
+#include "app/widgets/palette.h"
 #include "ota/write_texts.h"
 
 namespace qvb {

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/layout_fonts.h"
-#include "ota/dialog_palette.h"
+#include "app/widgets/palette.h"
 #include "ota/write_texts.h"
 
 namespace qvb {

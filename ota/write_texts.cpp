@@ -1,6 +1,6 @@
 #include "ota/write_texts.h"
 
-#include "ota/dialog_palette.h"
+#include "app/widgets/palette.h"
 
 namespace qvb {
 

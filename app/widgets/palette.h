@@ -6,8 +6,10 @@ class QWidget;
 
 namespace qvb {
 
-// The Windows colours the write's dialogs name.
+// The Windows colours the layouts name (clCream, clBtnFace, clSkyBlue ...).
 inline const QColor kClCream{0xFF, 0xFB, 0xF0};
+inline const QColor kClBtnFace{0xF0, 0xF0, 0xF0};
+inline const QColor kClSkyBlue{0xA6, 0xCA, 0xF0};
 inline const QColor kClBlue{0x00, 0x00, 0xFF};
 inline const QColor kClRed{0xFF, 0x00, 0x00};
 inline const QColor kClNavy{0x00, 0x00, 0x80};

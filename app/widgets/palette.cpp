@@ -1,4 +1,4 @@
-#include "ota/dialog_palette.h"
+#include "app/widgets/palette.h"
 
 #include <QPalette>
 #include <QWidget>
