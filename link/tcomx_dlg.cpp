@@ -1,5 +1,6 @@
 #include "link/tcomx_dlg.h"
 
+#include "app/log/console_trace.h"
 #include "app/log/utils.h"
 #include "link/serial_transport.h"
 #include "link/tcp_client_transport.h"
@@ -148,6 +149,7 @@ int TTComXDlg::SendData(const uint8_t* bytes, int count) {
     RespKind = kKindNone;
     assembler_.Reset();
     const QByteArray frame(reinterpret_cast<const char*>(bytes), count);
+    qCInfo(lcLinkSend).noquote() << "send:" << HexDump(frame);
     if (LinkType == kLinkTcp) {
         if (fConnected == 0) {
             return 0;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/log/console_trace.h"
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/palette.h"
 #include "ota/write_texts.h"
@@ -69,7 +70,9 @@ void TResultDlg::ShowPage(const WriteResultPage& page) {
 void ShowWriteResult(QWidget* mainWindow, int code) {
     TResultDlg dialog(mainWindow);
     dialog.setWindowTitle(QStringLiteral("書き込み結果"));
-    dialog.ShowPage(WriteResultPageFor(code));
+    const WriteResultPage page = WriteResultPageFor(code);
+    qCInfo(lcUserView).noquote() << "result:" << code << page.headline << "|" << page.detail;
+    dialog.ShowPage(page);
     dialog.exec();
 }
 

@@ -125,6 +125,9 @@ void OtaReceiver::ConnectBack() {
     connect(tcp_.get(), &QTcpSocket::connected, this, [this] {
         phase_ = Phase::Receiving;
         silence_.start();
+        if (hooks_.started) {
+            hooks_.started();
+        }
     });
     connect(tcp_.get(), &QTcpSocket::readyRead, this, [this] { OnData(); });
     connect(tcp_.get(), &QTcpSocket::errorOccurred, this, [this] {

@@ -27,6 +27,7 @@ class OtaReceiver : public QObject {
 public:
     struct Hooks {
         std::function<bool()> accepting;  // true while the PC is on the access point
+        std::function<void()> started;  // the uploader's connection is up
         std::function<void(const UploadOutcome&)> finished;
         std::function<void(const QString&)> trace;
     };

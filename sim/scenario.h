@@ -10,6 +10,14 @@
 
 namespace qvb::sim {
 
+// Where the serial link between the PC and the board goes down.
+enum class LinkDownAt {
+    Never,
+    Request,  // right after the board took the chosen request (its answer is lost)
+    Upload,   // when the OTA upload's connection is up
+    Verdict,  // just before the result text of an upload goes out
+};
+
 // Fault and timing knobs of the simulated board. Every field has a command-line
 // flag of the same meaning (see scenario_options.h); the defaults describe a
 // healthy board.
@@ -49,6 +57,11 @@ struct Scenario {
     std::optional<int64_t> dropUploadAtByte;
     // Flips the received byte at this offset (a transfer error the MD5 catches).
     std::optional<int64_t> corruptUploadAtByte;
+    // The serial link goes down at this moment; with linkDownForMs it comes
+    // back that much later, else it stays down.
+    LinkDownAt linkDownAt = LinkDownAt::Never;
+    int linkDownAtRequest = 0;  // 1-based good request, for LinkDownAt::Request
+    std::optional<uint32_t> linkDownForMs;
     // OTA password; empty = no authentication.
     QByteArray otaPassword;
     ota::AuthScheme authScheme = ota::AuthScheme::Classic;

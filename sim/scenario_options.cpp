@@ -32,6 +32,9 @@ constexpr Flag kFlags[] = {
     {"ap-name", "TEXT", "Name of the access point."},
     {"ap-address", "ADDRESS", "OTA address the board reports (loopback only)."},
     {"ota-port", "PORT", "OTA port the board reports and listens on."},
+    {"link-down", "WHEN",
+     "Cut the serial link: request:N (once the N-th good request is taken), upload or verdict."},
+    {"link-down-for", "MS", "Plug the cut link back in after MS (default: never)."},
 };
 
 bool ReadInt(const QCommandLineParser& p, const char* name, int64_t min, int64_t max,
@@ -75,6 +78,26 @@ bool ReadAuth(const QString& text, Scenario& s, QString* error) {
         return false;
     }
     return true;
+}
+
+bool ReadLinkDown(const QString& text, Scenario& s, QString* error) {
+    bool ok = true;
+    if (text == QLatin1String("upload")) {
+        s.linkDownAt = LinkDownAt::Upload;
+    } else if (text == QLatin1String("verdict")) {
+        s.linkDownAt = LinkDownAt::Verdict;
+    } else if (text.startsWith(QLatin1String("request:"))) {
+        s.linkDownAt = LinkDownAt::Request;
+        s.linkDownAtRequest = text.mid(8).toInt(&ok);
+        ok = ok && s.linkDownAtRequest > 0;
+    } else {
+        ok = false;
+    }
+    if (!ok) {
+        *error = QStringLiteral("--link-down: bad value '%1' (want request:N, upload or verdict)")
+                     .arg(text);
+    }
+    return ok;
 }
 
 // Only 127.x.x.x is taken: whatever the board reports is where the uploader sends.
@@ -136,6 +159,11 @@ bool ReadNumbers(const QCommandLineParser& p, Scenario& s, QString* error) {
             return false;
         s.corruptUploadAtByte = v;
     }
+    if (has("link-down-for")) {
+        if (!ReadInt(p, "link-down-for", 0, kDay, &v, error))
+            return false;
+        s.linkDownForMs = static_cast<uint32_t>(v);
+    }
     if (has("ota-port")) {
         if (!ReadInt(p, "ota-port", 1, 0xFFFF, &v, error))
             return false;
@@ -169,6 +197,9 @@ std::optional<Scenario> ScenarioFromOptions(const QCommandLineParser& p, Scenari
         return std::nullopt;
     }
     if (has("auth") && !ReadAuth(text("auth"), s, error)) {
+        return std::nullopt;
+    }
+    if (has("link-down") && !ReadLinkDown(text("link-down"), s, error)) {
         return std::nullopt;
     }
     if (has("ap-address") && !ReadAddress(text("ap-address"), s, error)) {

@@ -8,8 +8,11 @@ SimSession::SimSession(const Scenario& scenario, std::unique_ptr<SimLink> link, 
     : model_(scenario),
       link_(std::move(link)),
       trace_(std::move(trace)),
+      outage_(model_.GetScenario(), trace_),
       receiver_(model_.GetScenario(), {[this] { return model_.PcJoined(Now()); },
+                                       [this] { outage_.OnUploadStarted(); },
                                        [this](const UploadOutcome& outcome) {
+                                           outage_.OnVerdict();
                                            Schedule(model_.FinishUpload(outcome, Now()));
                                        },
                                        trace_}) {
@@ -17,9 +20,13 @@ SimSession::SimSession(const Scenario& scenario, std::unique_ptr<SimLink> link, 
     sendTimer_.setSingleShot(true);
     sendTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&sendTimer_, &QTimer::timeout, [this] { SendDue(); });
-    model_.SetFrameObserver(
-        [this](const QByteArray& frame, bool good) { trace_(TraceRequest(frame, good)); });
-    link_->onBytes = [this](const QByteArray& bytes) { Schedule(model_.Receive(bytes, Now())); };
+    model_.SetFrameObserver([this](const QByteArray& frame, bool good) {
+        trace_(TraceRequest(frame, good));
+        if (good) {
+            outage_.OnGoodRequest();
+        }
+    });
+    link_->onBytes = [this](const QByteArray& bytes) { FromPc(bytes); };
     link_->onNote = trace_;
 }
 
@@ -47,11 +54,23 @@ void SimSession::Schedule(const std::vector<Output>& outputs) {
     SendDue();
 }
 
+void SimSession::FromPc(const QByteArray& bytes) {
+    if (outage_.Down()) {
+        outage_.LoseIncoming(bytes);
+        return;
+    }
+    Schedule(model_.Receive(bytes, Now()));
+}
+
 void SimSession::SendDue() {
     const qint64 now = clock_.elapsed();
     while (!pending_.empty() && pending_.begin()->first <= now) {
         const QByteArray bytes = pending_.begin()->second;
         pending_.erase(pending_.begin());
+        if (outage_.Down()) {
+            outage_.LoseOutgoing(bytes);
+            continue;
+        }
         for (const QString& line : TraceOutput(bytes)) {
             trace_(line);
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/board_model.h"
+#include "sim/link_outage.h"
 #include "sim/ota_receiver.h"
 #include "sim/sim_link.h"
 
@@ -31,10 +32,12 @@ private:
     uint32_t Now() const { return static_cast<uint32_t>(clock_.elapsed()); }
     void Schedule(const std::vector<Output>& outputs);
     void SendDue();
+    void FromPc(const QByteArray& bytes);
 
     BoardModel model_;
     std::unique_ptr<SimLink> link_;
     TraceSink trace_;
+    LinkOutage outage_;
     OtaReceiver receiver_;
     QElapsedTimer clock_;
     QTimer sendTimer_;

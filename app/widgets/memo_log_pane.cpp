@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+#include "app/log/console_trace.h"
+
 namespace qvb {
 
 int MemoLogPane::LineCount() const {
@@ -14,6 +16,7 @@ void MemoLogPane::Clear() {
 }
 
 void MemoLogPane::AppendLine(const QString& text) {
+    qCInfo(lcUserView).noquote() << "log:" << text;
     // An empty document already has one empty block: the first line fills it.
     if (empty_) {
         memo_->setPlainText(text);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/log/console_trace.h"
+
 namespace qvb {
 
 namespace {
@@ -40,6 +42,7 @@ MessageBoxes::Answer QtMessageBoxes::Show(const Request& request) {
     // An empty caption stands for the system's default, which is the program's name.
     const QString caption =
         request.caption.isEmpty() ? QApplication::applicationDisplayName() : request.caption;
+    qCInfo(lcUserView).noquote() << "message:" << caption << "|" << request.text;
     QMessageBox box(ToQt(request.icon), caption, request.text, ToQt(request.buttons), owner);
     switch (box.exec()) {
         case QMessageBox::Yes:

@@ -25,19 +25,20 @@ public:
     }
     bool Open() const { return fd_ >= 0; }
 
-    // Sends a request and collects bytes until `expected` bytes came or 2 s passed.
-    QByteArray Ask(const QByteArray& data, int expected) {
+    // Sends a request and collects bytes until `expected` bytes came or the
+    // wait passed.
+    QByteArray Ask(const QByteArray& data, int expected, int waitMs = 2000) {
         const QByteArray frame = link::BuildRequest(0, data);
         if (::write(fd_, frame.constData(), frame.size()) != frame.size()) {
             return {};
         }
-        return Collect(expected);
+        return Collect(expected, waitMs);
     }
 
-    QByteArray Collect(int expected) {
+    QByteArray Collect(int expected, int waitMs = 2000) {
         QByteArray got;
         pollfd p{fd_, POLLIN, 0};
-        while (got.size() < expected && ::poll(&p, 1, 2000) > 0) {
+        while (got.size() < expected && ::poll(&p, 1, waitMs) > 0) {
             char buf[512];
             const ssize_t n = ::read(fd_, buf, sizeof buf);
             if (n <= 0) {
@@ -98,6 +99,34 @@ TEST(BoardSimProgram, UploadedVersionAfterRestart) {
     EXPECT_EQ(pc.Ask(Hex("0A"), 8), Hex("020030010A03400D"));
     EXPECT_EQ(pc.Ask(Hex("90"), 17).mid(5, 9), "1050QVB00");
     EXPECT_EQ(sim.Stop(), 0);
+}
+
+// The cable pulled once the second request got through and plugged back in
+// 400 ms later: the board heard that request but its answer is lost, what
+// the PC sends meanwhile never arrives, and afterwards all is as before.
+TEST(BoardSimProgram, LinkDownLosesBothWaysUntilItComesBack) {
+    BoardSim sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--link-down"), QStringLiteral("request:2"),
+                           QStringLiteral("--link-down-for"), QStringLiteral("400")}));
+    PtyClient pc(sim.Device());
+    ASSERT_TRUE(pc.Open());
+    EXPECT_EQ(pc.Ask(Hex("0A"), 8), Hex("020030010A03400D"));
+    EXPECT_EQ(pc.Ask(Hex("010000"), 8, 300), QByteArray());
+    EXPECT_EQ(pc.Ask(Hex("0A"), 8, 50), QByteArray());
+    usleep(400 * 1000);
+    EXPECT_EQ(pc.Ask(Hex("0A"), 8), Hex("020030010A03400D"));
+    EXPECT_EQ(sim.Stop(), 0);
+    const QString trace = sim.Trace();
+    EXPECT_TRUE(trace.contains(QStringLiteral("RX 01 set-mode 02 00 45 03 01 00 00 03 4E 0D\n"
+                                              "link down\n"
+                                              "LOST TX 01 set-mode ")))
+        << trace.toStdString();
+    EXPECT_TRUE(trace.contains(QStringLiteral("\nLOST RX 0A restart 02 00 45 01 0A 03 55 0D\n")))
+        << trace.toStdString();
+    EXPECT_TRUE(trace.contains(QStringLiteral("link back\nRX 0A restart ")));
+    // The board answered all three; one answer never reached the PC.
+    EXPECT_TRUE(sim.Output().endsWith(QStringLiteral("restarts=2 requests=3 answers=3\n")))
+        << sim.Output().toStdString();
 }
 
 TEST(BoardSimProgram, LinkNamesThePtyWhileItRuns) {

@@ -28,7 +28,8 @@ TEST(ScenarioOptions, FlagsSetTheirKnobs) {
                           "--auth", "newer-md5", "--ap-name", "AP1",
                           "--ap-address", "127.0.0.2", "--ota-port", "4000",
                           "--rom-version", "2050QVB00", "--model-name", "MX-RT02",
-                          "--target-id", "BEEF"});
+                          "--target-id", "BEEF", "--link-down", "request:7",
+                          "--link-down-for", "1500"});
     // clang-format on
     ASSERT_TRUE(s);
     EXPECT_EQ(s->nackFor, (std::map<uint8_t, uint8_t>{{0x90, 0x44}, {0x0A, 0x42}}));
@@ -51,7 +52,22 @@ TEST(ScenarioOptions, FlagsSetTheirKnobs) {
     EXPECT_EQ(s->romVersion, "2050QVB00");
     EXPECT_EQ(s->modelName, "MX-RT02");
     EXPECT_EQ(s->targetId, 0xBEEF);
+    EXPECT_EQ(s->linkDownAt, LinkDownAt::Request);
+    EXPECT_EQ(s->linkDownAtRequest, 7);
+    EXPECT_EQ(s->linkDownForMs, 1500u);
     EXPECT_FALSE(s->silent);
+}
+
+TEST(ScenarioOptions, LinkDownMoments) {
+    const std::pair<const char*, LinkDownAt> cases[] = {
+        {"upload", LinkDownAt::Upload}, {"verdict", LinkDownAt::Verdict}};
+    for (const auto& [text, moment] : cases) {
+        const auto s = Parse({"--link-down", text});
+        ASSERT_TRUE(s) << text;
+        EXPECT_EQ(s->linkDownAt, moment) << text;
+        EXPECT_FALSE(s->linkDownForMs) << "stays down unless told otherwise";
+    }
+    EXPECT_EQ(Parse({})->linkDownAt, LinkDownAt::Never);
 }
 
 TEST(ScenarioOptions, MalformedValuesAreRefused) {
@@ -60,7 +76,9 @@ TEST(ScenarioOptions, MalformedValuesAreRefused) {
           QStringList{"--answer-delay", "-1"}, QStringList{"--ota-port", "70000"},
           QStringList{"--auth", "sha1"}, QStringList{"--ap-address", "192.168.4.1"},
           QStringList{"--ap-address", "127.0.0"}, QStringList{"--bad-sum-on-answer", "0"},
-          QStringList{"--target-id", "12345"}}) {
+          QStringList{"--target-id", "12345"}, QStringList{"--link-down", "request:0"},
+          QStringList{"--link-down", "request:x"}, QStringList{"--link-down", "later"},
+          QStringList{"--link-down-for", "-5"}}) {
         QString error;
         EXPECT_FALSE(Parse(flags, &error)) << flags.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());

@@ -1,0 +1,9 @@
+#include "app/log/console_trace.h"
+
+namespace qvb {
+
+// Off unless enabled: a normal run prints nothing.
+Q_LOGGING_CATEGORY(lcUserView, "qvb.user", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcLinkSend, "qvb.link", QtWarningMsg)
+
+}  // namespace qvb
