@@ -18,13 +18,16 @@ void Updater::RestoreBoardMode() {
         }
         return;
     }
-    if (board_.SetOperationMode(state_.SavedMode, kRestoreMs)) {
+    // A board whose mode was never read was never switched by this run.
+    if (state_.savedModeKnown && board_.SetOperationMode(state_.SavedMode, kRestoreMs)) {
         board_.RestartBoard(kRestoreMs);
     }
 }
 
 void Updater::FormCloseQuery() {
-    SaveSettings(state_.iniPath, state_.settings, state_.SavedMode, ui_.boxes);
+    SaveSettings(state_.iniPath, state_.settings,
+                 state_.savedModeKnown ? std::optional<uint16_t>(state_.SavedMode) : std::nullopt,
+                 ui_.boxes);
     if (!engine_) {
         return;  // a second close, or a start-up that never opened a port
     }

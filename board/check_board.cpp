@@ -27,6 +27,7 @@ std::unique_ptr<WaitDialog> OpenCheckDialog(MainContext& ctx) {
 bool SwitchToUsbMode(BoardRequests& board, Host& host, MainState& state, uint32_t t) {
     bool result = board.SetOperationMode(0, t);
     state.SavedMode = 0;
+    state.savedModeKnown = true;
     if (state.settings.USBWait_Mode != 1 || result) {
         return result;
     }
@@ -48,6 +49,7 @@ bool SwitchInNormalRun(BoardRequests& board, Host& host, AppLog& log, MainState&
     if (!result) {
         return false;
     }
+    state.savedModeKnown = true;
     log.WriteLog(QStringLiteral("OK: GetQVBMode"), 0);
     result = state.settings.USBchange == 1 ? board.SetOperationMode(0, t) : board.RestartBoard(t);
     if (result) {

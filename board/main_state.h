@@ -21,6 +21,9 @@ struct MainState {
     QString RomVersion;
     QString ModelName;
     uint16_t SavedMode = 0;  // the board's mode word as found at start
+    // SavedMode came from the board (or from the switch of a USB-mode run):
+    // a mode never read is never written back.
+    bool savedModeKnown = false;
     TCPIPPARAM NetParam;
     WiFiAp WiFi_AP;
     uint16_t OtaEndpointPort = 0;

@@ -114,6 +114,12 @@ void SerialTransport::OnError(QSerialPort::SerialPortError error) {
     if (!text.isEmpty()) {
         sink_.CommX1Error(text);
     }
+    // The device is gone (adapter pulled, board powered off): a port left
+    // open reports readable for ever and the event loop would spin on it.
+    // Closed, every later send fails at once and every wait runs its time.
+    if (error == QSerialPort::ResourceError) {
+        Close();
+    }
 }
 
 }  // namespace qvb::link

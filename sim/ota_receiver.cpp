@@ -131,7 +131,7 @@ void OtaReceiver::ConnectBack() {
     });
     connect(tcp_.get(), &QTcpSocket::readyRead, this, [this] { OnData(); });
     connect(tcp_.get(), &QTcpSocket::errorOccurred, this, [this] {
-        if (phase_ == Phase::Connecting || phase_ == Phase::Receiving) {
+        if (phase_ == Phase::Connecting || phase_ == Phase::Receiving || phase_ == Phase::Stalled) {
             Abandon(QStringLiteral("OTA connection lost: %1").arg(tcp_->errorString()));
         }
     });
@@ -157,6 +157,13 @@ void OtaReceiver::OnData() {
     md5_.addData(chunk);
     if (scenario_.dropUploadAtByte && received_.size() >= *scenario_.dropUploadAtByte) {
         Abandon(QStringLiteral("OTA connection dropped after %1 bytes").arg(received_.size()));
+        return;
+    }
+    if (scenario_.stallUploadAtByte && received_.size() >= *scenario_.stallUploadAtByte) {
+        // No more acknowledgements and no give-up: the uploader waits for ever.
+        phase_ = Phase::Stalled;
+        silence_.stop();
+        Trace(QStringLiteral("OTA upload stalled after %1 bytes").arg(received_.size()));
         return;
     }
     tcp_->write(QByteArray::number(chunk.size()));

@@ -27,7 +27,7 @@ class OtaReceiver : public QObject {
 public:
     struct Hooks {
         std::function<bool()> accepting;  // true while the PC is on the access point
-        std::function<void()> started;  // the uploader's connection is up
+        std::function<void()> started;    // the uploader's connection is up
         std::function<void(const UploadOutcome&)> finished;
         std::function<void(const QString&)> trace;
     };
@@ -42,7 +42,7 @@ public:
     static constexpr int64_t kPartitionSize = 0x1E0000;
 
 private:
-    enum class Phase { Idle, WaitAuth, Connecting, Receiving };
+    enum class Phase { Idle, WaitAuth, Connecting, Receiving, Stalled };
 
     void OnDatagram();
     void HandleInvitation(const ota::Invitation& invitation, const QHostAddress& from,

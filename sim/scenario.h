@@ -55,6 +55,9 @@ struct Scenario {
     int badSumOnAnswer = 0;
     // The board drops the OTA connection once this many bytes have arrived.
     std::optional<int64_t> dropUploadAtByte;
+    // The board stops taking data once this many bytes have arrived, and never
+    // gives up on the connection (a stalled Wi-Fi link).
+    std::optional<int64_t> stallUploadAtByte;
     // Flips the received byte at this offset (a transfer error the MD5 catches).
     std::optional<int64_t> corruptUploadAtByte;
     // The serial link goes down at this moment; with linkDownForMs it comes

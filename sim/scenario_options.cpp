@@ -27,6 +27,7 @@ constexpr Flag kFlags[] = {
     {"bad-sum-on-answer", "K", "Corrupt the SUM of the K-th answer frame."},
     {"drop-upload-at", "BYTES", "Drop the OTA connection after BYTES received."},
     {"corrupt-upload-at", "BYTES", "Flip the received byte at offset BYTES."},
+    {"stall-upload-at", "BYTES", "Stop taking OTA data after BYTES received."},
     {"ota-password", "TEXT", "OTA password (empty: no authentication)."},
     {"auth", "SCHEME", "classic, newer or newer-md5."},
     {"ap-name", "TEXT", "Name of the access point."},
@@ -153,6 +154,11 @@ bool ReadNumbers(const QCommandLineParser& p, Scenario& s, QString* error) {
         if (!ReadInt(p, "drop-upload-at", 0, INT64_MAX, &v, error))
             return false;
         s.dropUploadAtByte = v;
+    }
+    if (has("stall-upload-at")) {
+        if (!ReadInt(p, "stall-upload-at", 0, INT64_MAX, &v, error))
+            return false;
+        s.stallUploadAtByte = v;
     }
     if (has("corrupt-upload-at")) {
         if (!ReadInt(p, "corrupt-upload-at", 0, INT64_MAX, &v, error))

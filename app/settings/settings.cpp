@@ -119,7 +119,7 @@ Settings LoadSettings(const QString& iniPath) {
     return s;
 }
 
-bool SaveSettings(const QString& iniPath, const Settings& in, uint16_t savedMode,
+bool SaveSettings(const QString& iniPath, const Settings& in, std::optional<uint16_t> savedMode,
                   MessageBoxes& boxes) {
     if (IsReadOnlyFile(iniPath) || !EnsureFileExists(iniPath)) {
         ShowSaveFailure(boxes);
@@ -130,9 +130,10 @@ bool SaveSettings(const QString& iniPath, const Settings& in, uint16_t savedMode
         return false;
     }
     Settings s = in;
-    s.OldDousaMode = savedMode & 7;
+    s.OldDousaMode = savedMode.value_or(0) & 7;
     for (const Key& key : kKeys) {
-        if (key.use != Use::ReadOnly) {
+        const bool unknownMode = !savedMode && QLatin1String(key.name) == "OldDousaMode";
+        if (key.use != Use::ReadOnly && !unknownMode) {
             SaveKey(ini, key, s);
         }
     }

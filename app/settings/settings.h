@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "app/log/message_boxes.h"
 
@@ -68,10 +69,11 @@ QString MakeIniPath(const QString& programPath);
 Settings LoadSettings(const QString& iniPath);
 
 // Writes the keys of section "Option" that the program owns, in their fixed
-// order, plus OldDousaMode (the lowest three bits of savedMode). A read-only
+// order, plus OldDousaMode (the lowest three bits of savedMode; without a
+// mode, from a board that was never heard, the stored one stays). A read-only
 // or uncreatable file gets the "例外エラー" message and is left as it was.
 // Returns true when the file was written.
-bool SaveSettings(const QString& iniPath, const Settings& s, uint16_t savedMode,
+bool SaveSettings(const QString& iniPath, const Settings& s, std::optional<uint16_t> savedMode,
                   MessageBoxes& boxes);
 
 }  // namespace qvb

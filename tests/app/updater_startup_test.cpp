@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,28 @@ TEST(UpdaterStartup, SilentBoardDeclinedOfferEndsWithTheConnectionMessage) {
     EXPECT_TRUE(f.boxes.shown[1].caption.isEmpty());
     EXPECT_EQ(f.state.usbModeFlag, 0);
     EXPECT_EQ(f.closeRequests, 1);
+}
+
+// A board that hears but is never heard: its mode was never read, so the
+// close must not write one (the word 0 would put it into USB mode), nor
+// store one in the settings.
+TEST(UpdaterStartup, UnreadModeIsNeitherWrittenBackNorStored) {
+    sim::Scenario s;
+    s.garbage = QByteArray::fromHex("0205FF");  // a false frame start eats every answer
+    UpdaterFixture f(s);
+    f.state.settings.CHK_QVB_TIME = 500;
+    f.boxes.answers = {MessageBoxes::Answer::No};
+    Updater& u = f.Make();
+    u.FormShow();
+    EXPECT_EQ(f.closeRequests, 1);
+    f.ClearSent();
+    u.FormCloseQuery();
+    EXPECT_TRUE(f.SentRequests().filter(QRegularExpression("^01 ")).isEmpty())
+        << f.SentRequests().join(" / ").toStdString();
+    EXPECT_EQ(f.sim.Model().State().modeWord, 3);
+    QFile ini(f.state.iniPath);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().contains("OldDousaMode"));
 }
 
 TEST(UpdaterStartup, AcceptedOfferRunsTheBoardInUsbModeAndTheCloseOnlyRestarts) {

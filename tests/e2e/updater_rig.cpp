@@ -1,5 +1,6 @@
 #include "updater_rig.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "end_with_parent.h"
@@ -20,16 +22,44 @@ constexpr int kBoardLifetimeMs = 100000;
 
 // Short waits keep a test that goes wrong from eating the suite's time; the
 // simulator answers in a few milliseconds and joins the PC after 1.5 s.
-QString SettingsText(const QString& port) {
-    return QStringLiteral(
-               "[Option]\n"
-               "ComPortName=%1\n"
-               "App_ESPOta=%2\n"
-               "CHK_QVB_TIME=3000\n"
-               "CONECT_WAIT_TIME=10000\n"
-               "Prog_WAIT_TIME=30000\n"
-               "USBWait_Mode=1\n")
-        .arg(port, QStringLiteral(QVB_ESPOTA));
+QByteArray SettingsText(const QString& port, const QMap<QString, QString>& changes) {
+    QMap<QString, QString> keys{{QStringLiteral("ComPortName"), port},
+                                {QStringLiteral("App_ESPOta"), QStringLiteral(QVB_ESPOTA)},
+                                {QStringLiteral("CHK_QVB_TIME"), QStringLiteral("3000")},
+                                {QStringLiteral("CONECT_WAIT_TIME"), QStringLiteral("10000")},
+                                {QStringLiteral("Prog_WAIT_TIME"), QStringLiteral("30000")},
+                                {QStringLiteral("USBWait_Mode"), QStringLiteral("1")}};
+    keys.insert(changes);
+    QString text = QStringLiteral("[Option]\n");
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        text += it.key() + u'=' + it.value() + u'\n';
+    }
+    return text.toUtf8();
+}
+
+// The mount commands run in a namespace of the updater's own, which then
+// becomes the updater itself (same process, so the rig still owns it).
+QStringList InNamespace(const QString& mounts, const QString& program) {
+    return {QStringLiteral("--mount"),
+            QStringLiteral("--propagation"),
+            QStringLiteral("private"),
+            QStringLiteral("sh"),
+            QStringLiteral("-ec"),
+            mounts + QStringLiteral("\nexec \"$0\""),
+            program};
+}
+
+QList<qint64> ChildrenOf(qint64 pid) {
+    QList<qint64> children;
+    QFile list(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (list.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& id : list.readAll().split(' ')) {
+            if (!id.trimmed().isEmpty()) {
+                children << id.trimmed().toLongLong();
+            }
+        }
+    }
+    return children;
 }
 
 // Board answers: "TX <key> <request name> <frame bytes>".
@@ -61,7 +91,10 @@ qint64 CpuTimeMs(qint64 pid) {
     return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
-UpdaterRig::UpdaterRig() = default;
+UpdaterRig::UpdaterRig() {
+    QObject::connect(&updater_, &QProcess::readyReadStandardError,
+                     [this] { console_ += updater_.readAllStandardError(); });
+}
 
 UpdaterRig::~UpdaterRig() {
     if (updater_.state() != QProcess::NotRunning) {
@@ -71,7 +104,7 @@ UpdaterRig::~UpdaterRig() {
     board_.Stop();
 }
 
-bool UpdaterRig::Start(const QStringList& boardFlags) {
+bool UpdaterRig::Start(const RigSetup& setup) {
     if (!dir_.isValid()) {
         error_ = QStringLiteral("no temporary folder");
         return false;
@@ -86,18 +119,17 @@ bool UpdaterRig::Start(const QStringList& boardFlags) {
         QStringList{QStringLiteral("--link"),          dir_.filePath(QStringLiteral("board")),
                     QStringLiteral("--ota-port"),      QStringLiteral("3232"),
                     QStringLiteral("--exit-after-ms"), QString::number(kBoardLifetimeMs)} +
-        boardFlags;
+        setup.boardFlags;
     if (!board_.Start(flags)) {
         error_ = QStringLiteral("board simulator did not start: ") + board_.Trace();
         return false;
     }
-    if (!WriteSettings() || !StartUpdater()) {
+    if (!WriteSettings(setup) || !StartUpdater(setup.mounts)) {
         return false;
     }
     portDialog_ = display_.WaitForWindow(kPortDialogTitle, kWindowWaitMs);
     if (portDialog_.isEmpty()) {
-        error_ = QStringLiteral("no COM port dialog; updater said: ") +
-                 QString::fromUtf8(updater_.readAllStandardError());
+        error_ = QStringLiteral("no COM port dialog; updater said: ") + Console();
         return false;
     }
     return true;
@@ -107,17 +139,29 @@ QString UpdaterRig::SettingsFolder() const {
     return dir_.filePath(QStringLiteral("QVBVerUPTool"));
 }
 
-bool UpdaterRig::WriteSettings() {
-    QFile ini(SettingsFolder() + QStringLiteral("/qvb-updater.ini"));
-    if (!QDir().mkpath(SettingsFolder()) || !ini.open(QIODevice::WriteOnly) ||
-        ini.write(SettingsText(dir_.filePath(QStringLiteral("board"))).toUtf8()) < 0) {
+QString UpdaterRig::SettingsPath() const {
+    return SettingsFolder() + QStringLiteral("/qvb-updater.ini");
+}
+
+QString UpdaterRig::ConfigFolder() const {
+    return dir_.filePath(QStringLiteral("config"));
+}
+
+bool UpdaterRig::WriteSettings(const RigSetup& setup) {
+    QByteArray text = SettingsText(dir_.filePath(QStringLiteral("board")), setup.settings);
+    if (setup.settingsFile) {
+        text = setup.settingsFile(text);
+    }
+    QFile ini(SettingsPath());
+    if (!QDir().mkpath(SettingsFolder()) || !QDir().mkpath(ConfigFolder()) ||
+        !ini.open(QIODevice::WriteOnly) || ini.write(text) != text.size()) {
         error_ = QStringLiteral("cannot write the settings file");
         return false;
     }
     return true;
 }
 
-bool UpdaterRig::StartUpdater() {
+bool UpdaterRig::StartUpdater(const QString& mounts) {
     // A copy of its own, because the settings folder sits beside the program.
     const QString program = dir_.filePath(QStringLiteral("qvb-updater"));
     if (!QFile::copy(QStringLiteral(QVB_UPDATER), program)) {
@@ -126,10 +170,19 @@ bool UpdaterRig::StartUpdater() {
     }
     QProcessEnvironment env = display_.Environment();
     env.insert(QStringLiteral("QVB_EXTRA_PORTS"), dir_.filePath(QStringLiteral("board")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigFolder());
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("qvb.user.info=true;qvb.link.info=true"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}: %{message}"));
+    env.insert(QStringLiteral("RIG"), dir_.path());
     updater_.setProcessEnvironment(env);
     updater_.setWorkingDirectory(dir_.path());
     EndWithParent(updater_);
-    updater_.start(program, {});
+    if (mounts.isEmpty()) {
+        updater_.start(program, {});
+    } else {
+        updater_.start(QStringLiteral("unshare"), InNamespace(mounts, program));
+    }
     if (!updater_.waitForStarted(5000)) {
         error_ = QStringLiteral("the updater did not start");
         return false;
@@ -154,19 +207,34 @@ bool UpdaterRig::WaitUntilReady(int timeoutMs) {
     return true;
 }
 
+QString UpdaterRig::Console() {
+    // Lets QProcess take what is waiting in the pipe.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    console_ += updater_.readAllStandardError();
+    return QString::fromUtf8(console_);
+}
+
+QString UpdaterRig::SeenByUpdater(const QString& path) const {
+    return QStringLiteral("/proc/%1/root%2").arg(updater_.processId()).arg(path);
+}
+
+bool UpdaterRig::KillUpdaterChild(const QString& programName) {
+    bool killed = false;
+    QList<qint64> pending = ChildrenOf(updater_.processId());
+    while (!pending.isEmpty()) {
+        const qint64 pid = pending.takeFirst();
+        pending += ChildrenOf(pid);
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == programName.toUtf8()) {
+            killed = ::kill(static_cast<pid_t>(pid), SIGKILL) == 0 || killed;
+        }
+    }
+    return killed;
+}
+
 QString UpdaterRig::BoardTrace() {
     SpinEventsFor(100);
     return board_.Trace();
-}
-
-bool UpdaterRig::CloseMainWindow(int timeoutMs) {
-    const QString main = display_.WaitForWindow(kMainWindowTitle, kWindowWaitMs);
-    // The "ファイル" menu's "終了" item, by its mnemonics. Without a window
-    // manager alt+F4 does nothing, and xdotool's windowclose destroys the X
-    // window behind Qt's back: the program then runs on without its close.
-    return !main.isEmpty() &&
-           display_.FocusAndKey(main, {QStringLiteral("alt+f"), QStringLiteral("x")}) &&
-           UpdaterExited(timeoutMs);
 }
 
 bool UpdaterRig::UpdaterExited(int timeoutMs) {
@@ -175,7 +243,7 @@ bool UpdaterRig::UpdaterExited(int timeoutMs) {
 }
 
 QMap<QString, QString> UpdaterRig::SavedOptions() const {
-    QFile ini(SettingsFolder() + QStringLiteral("/qvb-updater.ini"));
+    QFile ini(SettingsPath());
     QMap<QString, QString> options;
     if (!ini.open(QIODevice::ReadOnly)) {
         return options;

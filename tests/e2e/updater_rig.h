@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "sim_processes.h"
@@ -31,6 +32,19 @@ void SpinEventsFor(int ms);
 // Processor time a process has used so far, in milliseconds (Linux /proc).
 qint64 CpuTimeMs(qint64 pid);
 
+// How a run differs from a healthy one.
+struct RigSetup {
+    QStringList boardFlags = {};  // extra qvb-board-sim flags
+    // Settings keys of the [Option] section replacing or joining the rig's.
+    QMap<QString, QString> settings = {};
+    // Turns the settings file the rig wrote into the one the run starts with.
+    std::function<QByteArray(const QByteArray&)> settingsFile = {};
+    // Shell commands run as root in the updater's own mount namespace just
+    // before it starts, with $RIG naming the rig's folder (read-only or
+    // small file systems over its folders); only the updater sees them.
+    QString mounts = {};
+};
+
 class UpdaterRig {
 public:
     UpdaterRig();
@@ -40,7 +54,8 @@ public:
 
     // Xvfb, the board (with the extra simulator flags) and the updater, up to
     // the COM port dialog. Fails with a reason in Error().
-    bool Start(const QStringList& boardFlags);
+    bool Start(const RigSetup& setup);
+    bool Start(const QStringList& boardFlags) { return Start(RigSetup{.boardFlags = boardFlags}); }
     QString Error() const { return error_; }
 
     const XDisplay& Display() const { return display_; }
@@ -49,24 +64,34 @@ public:
     QString BoardTrace();
     qint64 UpdaterPid() const { return updater_.processId(); }
     QString PortDialog() const { return portDialog_; }
+    // What the updater mirrored to its console so far: "qvb.user: …" lines
+    // for what it showed, "qvb.link: send: …" for every frame it sent.
+    QString Console();
+    // The path as the updater sees it, through its own mount namespace.
+    QString SeenByUpdater(const QString& path) const;
+    // Kills the updater's descendants running this program; false if none ran.
+    bool KillUpdaterChild(const QString& programName);
 
     // Waits for the board to have answered the start-up reads.
     bool WaitUntilReady(int timeoutMs);
-    // Closes the main window the way a user would and waits for the exit.
-    bool CloseMainWindow(int timeoutMs);
     bool UpdaterExited(int timeoutMs);
 
     QString SettingsFolder() const;
+    QString SettingsPath() const;
+    // The folder the updater takes for ~/.config (firmware with binPath_Mode 0).
+    QString ConfigFolder() const;
+    QString Folder() const { return dir_.path(); }
     QMap<QString, QString> SavedOptions() const;
 
 private:
-    bool WriteSettings();
-    bool StartUpdater();
+    bool WriteSettings(const RigSetup& setup);
+    bool StartUpdater(const QString& mounts);
 
     QTemporaryDir dir_;
     XDisplay display_;
     sim::testing::BoardSim board_;
     QProcess updater_;
+    QByteArray console_;
     QString portDialog_;
     QString error_;
 };

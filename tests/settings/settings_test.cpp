@@ -80,7 +80,7 @@ TEST_F(SettingsTest, WritesTheOwnedKeysInTheirFixedOrder) {
         "SPIMode",      "ProgMode",     "UploadSpeed",      "App_ESPOta",     "ProgAddr1",
         "ProgAddr2",    "SpiffSOffset", "CONECT_WAIT_TIME", "Prog_WAIT_TIME", "fBoot",
         "CHK_QVB_TIME", "OldDousaMode", "SelectModel",      "binPath_Mode",   "USBWait_Mode",
-        "USBchange",   "ComPortName"};
+        "USBchange",    "ComPortName"};
     EXPECT_EQ(WrittenKeys(), expected);
     EXPECT_TRUE(Read().contains("OldDousaMode=3"));  // 0x0B & 7
     EXPECT_TRUE(boxes.shown.empty());
@@ -105,6 +105,14 @@ TEST_F(SettingsTest, KeptKeysAndForeignSectionsSurviveARun) {
     const Settings again = LoadSettings(path);
     EXPECT_EQ(again.PartitionTables, QStringLiteral("D:\\パーティション\\p.csv"));
     EXPECT_EQ(again.fWrSpiffs, -5);
+}
+
+TEST_F(SettingsTest, WithoutAModeTheStoredOneStays) {
+    Write("[Option]\nOldDousaMode=5\n");
+    ASSERT_TRUE(SaveSettings(path, Settings{}, std::nullopt, boxes));
+    EXPECT_TRUE(Read().startsWith("[Option]\nOldDousaMode=5\n"));
+    ASSERT_TRUE(SaveSettings(path, Settings{}, 0x0B, boxes));
+    EXPECT_TRUE(Read().startsWith("[Option]\nOldDousaMode=3\n"));
 }
 
 TEST_F(SettingsTest, ReadOnlyFileShowsTheMessageAndStaysUnchanged) {

@@ -29,7 +29,7 @@ TEST(ScenarioOptions, FlagsSetTheirKnobs) {
                           "--ap-address", "127.0.0.2", "--ota-port", "4000",
                           "--rom-version", "2050QVB00", "--model-name", "MX-RT02",
                           "--target-id", "BEEF", "--link-down", "request:7",
-                          "--link-down-for", "1500"});
+                          "--link-down-for", "1500", "--stall-upload-at", "4096"});
     // clang-format on
     ASSERT_TRUE(s);
     EXPECT_EQ(s->nackFor, (std::map<uint8_t, uint8_t>{{0x90, 0x44}, {0x0A, 0x42}}));
@@ -55,12 +55,13 @@ TEST(ScenarioOptions, FlagsSetTheirKnobs) {
     EXPECT_EQ(s->linkDownAt, LinkDownAt::Request);
     EXPECT_EQ(s->linkDownAtRequest, 7);
     EXPECT_EQ(s->linkDownForMs, 1500u);
+    EXPECT_EQ(s->stallUploadAtByte, 4096);
     EXPECT_FALSE(s->silent);
 }
 
 TEST(ScenarioOptions, LinkDownMoments) {
-    const std::pair<const char*, LinkDownAt> cases[] = {
-        {"upload", LinkDownAt::Upload}, {"verdict", LinkDownAt::Verdict}};
+    const std::pair<const char*, LinkDownAt> cases[] = {{"upload", LinkDownAt::Upload},
+                                                        {"verdict", LinkDownAt::Verdict}};
     for (const auto& [text, moment] : cases) {
         const auto s = Parse({"--link-down", text});
         ASSERT_TRUE(s) << text;

@@ -63,6 +63,11 @@ int BoardSim::Stop() {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
+void BoardSim::Kill() {
+    process_.kill();
+    process_.waitForFinished();
+}
+
 QString BoardSim::Trace() {
     err_ += process_.readAllStandardError();
     return QString::fromUtf8(err_);

@@ -25,6 +25,8 @@ public:
     bool Start(const QStringList& flags);
     // SIGTERM, then waits; returns the exit code (-1 when it did not stop).
     int Stop();
+    // SIGKILL: the board gone at once, its PTY with it.
+    void Kill();
     QString Device() const { return device_; }
     uint16_t OtaPort() const { return otaPort_; }
     QString Trace();  // stderr so far

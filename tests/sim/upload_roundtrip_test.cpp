@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,28 @@ INSTANTIATE_TEST_SUITE_P(Faults, UploadFailure,
                                                        "Error Uploading",
                                                        "TX 44 result \"BR\""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stalled board keeps the connection but takes nothing more: the uploader
+// is left waiting, and only its end (here: killed) ends the transfer, which
+// the board then reports as a failed update.
+TEST(UploadFailure, StalledBoardWaitsUntilTheUploaderGoes) {
+    BoardSim sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password"), kPassword,
+                           QStringLiteral("--stall-upload-at"), QStringLiteral("100000")}));
+    QProcess uploader;
+    uploader.start(QStringLiteral(QVB_ESPOTA), UploadArgs(sim));
+    ASSERT_TRUE(uploader.waitForStarted());
+    ASSERT_TRUE(sim.WaitForTrace(QStringLiteral("OTA upload stalled after ")))
+        << sim.Trace().toStdString();
+    // Longer than the board's own silence limit of three seconds.
+    EXPECT_FALSE(sim.WaitForTrace(QStringLiteral("OTA transfer timed out"), 3500));
+    EXPECT_EQ(uploader.state(), QProcess::Running);
+    uploader.kill();
+    uploader.waitForFinished();
+    EXPECT_TRUE(sim.WaitForTrace(QStringLiteral("OTA connection lost")))
+        << sim.Trace().toStdString();
+    EXPECT_EQ(sim.Stop(), 0);
+}
 
 TEST(UploadFailure, WrongPasswordShowsFailAfterAuthenticating) {
     BoardSim sim;

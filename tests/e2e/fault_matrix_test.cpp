@@ -1,0 +1,340 @@
+// Faults during a write, run end to end: the real updater under Xvfb, the
+// board simulator and the espota stand-in. Whatever goes wrong, the updater
+// must not crash or outlast its time-outs, must try to put the board's mode
+// back, must not leave the firmware file behind, must leave the settings
+// file as it was, and must tell the user what happened.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <iostream>
+
+#include "updater_session.h"
+
+namespace qvb::e2e {
+namespace {
+
+// Short waits keep the matrix quick; the upload itself takes about 1.5 s.
+constexpr int kProgWaitMs = 8000;
+constexpr int kConnectWaitMs = 6000;
+// Slack over a time-out for the restore requests (2 s each) and the polling.
+constexpr int kSlackMs = 7000;
+// A failing board check: four requests of CHK_QVB_TIME (3 s), two settling
+// pauses of 1 s, and the close's restore.
+constexpr int kFailedStartupMs = 4 * 3000 + 2 * 1000 + kSlackMs;
+
+// The settings file exactly as the updater saves it after a healthy run, so
+// that any change it makes shows up byte for byte. `extra` goes between the
+// two sections (foreign lines the updater must carry along).
+QByteArray SavedForm(const QByteArray& rigKeys, const QByteArray& extra) {
+    return rigKeys +
+           "ComPort=1\nComSpeed=4\nParity=0\nUseUSB=0\nTCPPort=9004\nfTCPServer=1\n"
+           "TCPServPort=9005\nTCPServAddr=192.168.0.1\nfNoVerCheck=0\nSPISpeed=1\nSPIMode=1\n"
+           "ProgMode=1\nUploadSpeed=5\nProgAddr1=65536\nProgAddr2=32768\nSpiffSOffset=0\n"
+           "fBoot=0\nOldDousaMode=3\nSelectModel=1\nUSBchange=1\n" +
+           extra +
+           "[ComDebug]\nPort=1\nBaudRate=115200\nParityBits=0\nByteSize=8\nStopBits=0\n"
+           "FlowCont=0\nIDNo=0\nfDispCont1=1\nMAX_REC_NO=200\n";
+}
+
+// Lines no settings reader expects, which must come out as they went in.
+QByteArray CorruptLines() {
+    QByteArray junk("no equals sign here\r\n=value without a key\n[Option\n");
+    junk += QByteArray("\x00\x01\x02\xFF\xFE binary\n", 14);
+    junk += "\xE3\x81\x82\xE3 cut UTF-8\n[Option]\nCHK_QVB_TIME_x=1\r";
+    return junk + "\n[]\n;" + QByteArray(300, '=') + "\n";
+}
+
+// Some 24 MB of foreign lines, with one line of 1 MB.
+QByteArray HugeLines() {
+    QByteArray huge = "[Huge]\n";
+    const QByteArray line = ";" + QByteArray(98, 'x') + "\n";
+    for (int i = 0; i < 230000; ++i) {
+        huge += line;
+    }
+    return huge + "long=" + QByteArray(1 << 20, 'y') + "\n";
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The mode word 3 sent towards the board, seen on the updater's side.
+const QString kRestoreSent = QStringLiteral("qvb.link: send: 02 \\S\\S 45 03 01 03 00 ");
+
+enum class Inject { Nothing, KillBoard, KillUploader };
+
+// What a case expects of the board after the run.
+enum class BoardEnd {
+    Restored,   // the board took the mode back: mode 3 at the end
+    Attempted,  // the link was gone: the restore was sent, the board never heard it
+    Untouched,  // its mode was never read, so none was switched or written back
+};
+
+struct FaultCase {
+    const char* name;
+    QStringList boardFlags;
+    QMap<QString, QString> settings;
+    QString mounts;              // commands in the updater's own mount namespace
+    QByteArray foreignSettings;  // lines added to the settings file
+    Inject inject;               // done once the board sees the uploader's invitation
+    int resultCode;              // page of the result dialog; -1: start-up fails, no write
+    QString userSees;            // part of the last message or log line the user reads
+    BoardEnd boardEnd;
+    int timeLimitMs;  // the user's OK (or the start) to the result (or the exit)
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const QString kTimeOut = QStringLiteral("NG:タイムアウトしました。");
+const QString kAborted = QStringLiteral("NG:ファームウェアの書き込みを中止しました。");
+const QString kNotConnected = QStringLiteral("Not Connection");
+const QString kCheckFailed = QStringLiteral("I/Fボードの接続を確認できませんでした。");
+
+// A small file system over the firmware's folder: 1.6 MB of firmware do not fit.
+const QString kFullDisk = QStringLiteral(
+    "mkdir -p \"$RIG/config/vornex/qvb-updater\"\n"
+    "mount -t tmpfs -o size=256k tmpfs \"$RIG/config/vornex/qvb-updater\"");
+const QString kReadOnlyFirmwareFolder = QStringLiteral(
+    "mkdir -p \"$RIG/config/vornex/qvb-updater\"\n"
+    "mount --bind \"$RIG/config/vornex\" \"$RIG/config/vornex\"\n"
+    "mount -o remount,bind,ro \"$RIG/config/vornex\"");
+const QString kReadOnlySettingsFolder = QStringLiteral(
+    "mount --bind \"$RIG/QVBVerUPTool\" \"$RIG/QVBVerUPTool\"\n"
+    "mount -o remount,bind,ro \"$RIG/QVBVerUPTool\"");
+
+const QMap<QString, QString> kFirmwareInConfig{
+    {QStringLiteral("binPath_Mode"), QStringLiteral("0")}};
+
+class FaultMatrix : public UpdaterSession, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    RigSetup Setup(const FaultCase& c) {
+        RigSetup setup{
+            .boardFlags = c.boardFlags,
+            .settings = {{QStringLiteral("Prog_WAIT_TIME"), QString::number(kProgWaitMs)},
+                         {QStringLiteral("CONECT_WAIT_TIME"), QString::number(kConnectWaitMs)},
+                         {QStringLiteral("binPath_Mode"), QStringLiteral("1")}},
+            .mounts = c.mounts};
+        setup.settings.insert(c.settings);
+        setup.settingsFile = [this, extra = c.foreignSettings](const QByteArray& rigKeys) {
+            settingsBefore_ = SavedForm(rigKeys, extra);
+            return settingsBefore_;
+        };
+        return setup;
+    }
+
+    // Kills happen while the board holds the transfer up (--stall-upload-at).
+    Intervention Kill(enum Inject what) {
+        switch (what) {
+            case Inject::KillBoard:
+                return {QStringLiteral("OTA upload stalled"), [this] { rig_.Board().Kill(); }};
+            case Inject::KillUploader:
+                return {QStringLiteral("OTA upload stalled"),
+                        [this] { EXPECT_TRUE(rig_.KillUpdaterChild(QStringLiteral("espota"))); }};
+            case Inject::Nothing:
+                break;
+        }
+        return {};
+    }
+
+    void ExpectUserTold(const QString& text) {
+        const QString console = rig_.Console();
+        EXPECT_TRUE(console.contains(text))
+            << "the user was not told \"" << text.toStdString() << "\"; updater:\n"
+            << console.toStdString();
+    }
+
+    void ExpectRestore(BoardEnd end, qsizetype consoleFrom, qsizetype traceFrom) {
+        const QString console = rig_.Console();
+        if (end == BoardEnd::Untouched) {
+            EXPECT_FALSE(console.contains(QStringLiteral("qvb.link: send: 02 00 45 03 01 ")))
+                << "a mode was sent; updater:\n"
+                << console.toStdString();
+            return;
+        }
+        EXPECT_TRUE(console.indexOf(QRegularExpression(kRestoreSent), consoleFrom) >= 0)
+            << "no restore sent; updater:\n"
+            << console.mid(consoleFrom).toStdString();
+        if (end == BoardEnd::Restored) {
+            EXPECT_TRUE(ModeRestoredAfter(rig_.BoardTrace(), traceFrom))
+                << rig_.BoardTrace().toStdString();
+        } else if (rig_.Board().Device().isEmpty() == false && !boardKilled_) {
+            EXPECT_GE(FindLine(rig_.BoardTrace(),
+                               QStringLiteral("LOST ") +
+                                   Request(QStringLiteral("set-mode"), QStringLiteral("01 03 00")),
+                               traceFrom),
+                      0)
+                << rig_.BoardTrace().toStdString();
+        }
+    }
+
+    void ExpectSettingsIntact() {
+        const QByteArray after = ReadAll(rig_.SettingsPath());
+        qsizetype at = 0;
+        while (at < after.size() && at < settingsBefore_.size() &&
+               after[at] == settingsBefore_[at]) {
+            ++at;
+        }
+        EXPECT_TRUE(after == settingsBefore_)
+            << "settings file changed at byte " << at << " of " << settingsBefore_.size()
+            << ":\nbefore: " << settingsBefore_.mid(at - 300, 400).toStdString()
+            << "\nafter:  " << after.mid(at - 300, 400).toStdString();
+    }
+
+    void ExpectNoFirmwareLeft() {
+        for (const int mode : {0, 1}) {
+            const QString path = FirmwareFile(mode);
+            EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+            // Nor a half-written temporary beside it.
+            const QStringList left =
+                QDir(QFileInfo(path).path()).entryList({QStringLiteral("UOf.bin*")});
+            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        }
+    }
+
+    void ExpectBoardEnd(BoardEnd end) {
+        if (boardKilled_) {
+            return;
+        }
+        EXPECT_EQ(rig_.Board().Stop(), 0);
+        const QString finalState = rig_.Board().Output().trimmed().section(u'\n', -1);
+        const QString mode = end == BoardEnd::Attempted ? QStringLiteral("state: mode=0 ")
+                                                        : QStringLiteral("state: mode=3 ");
+        EXPECT_TRUE(finalState.startsWith(mode)) << finalState.toStdString();
+    }
+
+    QByteArray settingsBefore_;
+    bool boardKilled_ = false;
+};
+
+using WriteFaults = FaultMatrix;
+using StartupFaults = FaultMatrix;
+using SettingsFaults = FaultMatrix;
+
+TEST_P(WriteFaults, EndCleanly) {
+    const FaultCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartReady(Setup(c)));
+    boardKilled_ = c.inject == Inject::KillBoard;
+    const WriteRun run = Write(Kill(c.inject));
+    ASSERT_TRUE(run.resultShown);
+    EXPECT_EQ(run.resultCode, c.resultCode);
+    EXPECT_LE(run.confirmedToResultMs, c.timeLimitMs);
+    EXPECT_FALSE(run.firmwareFileLeft) << "UOf.bin was there when the result showed";
+    EXPECT_FALSE(rig_.KillUpdaterChild(QStringLiteral("espota"))) << "the uploader ran on";
+    // No core spun while it waited.
+    EXPECT_LT(run.updaterCpuMs, run.confirmedToResultMs / 2);
+    ExpectRestore(c.boardEnd, run.consoleAtConfirm, run.traceAtConfirm);
+    ExpectUserTold(c.userSees);
+    EXPECT_TRUE(Close()) << "the updater did not end cleanly";
+    ExpectNoFirmwareLeft();
+    ExpectSettingsIntact();
+    ExpectBoardEnd(c.boardEnd);
+    std::cout << "[ outcome  ] " << c.name << ": page " << run.resultCode << " after "
+              << run.confirmedToResultMs << " ms, updater CPU " << run.updaterCpuMs
+              << " ms; messages: " << MessagesShown().join(QStringLiteral(" / ")).toStdString()
+              << "\n";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
+    FaultCase{"LinkDownDuringUpload", {"--link-down", "upload"}, {}, {}, {}, Inject::Nothing,
+              2, kTimeOut, BoardEnd::Attempted, kProgWaitMs + kSlackMs},
+    FaultCase{"LinkDownAwaitingResultBackAfter2s",
+              {"--link-down", "verdict", "--link-down-for", "2000"}, {}, {}, {}, Inject::Nothing,
+              2, kTimeOut, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+    FaultCase{"OtaConnectionDroppedMidUpload", {"--drop-upload-at", "500000"}, {}, {}, {},
+              Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+    FaultCase{"BoardKilledDuringUpload", {"--stall-upload-at", "300000"}, {}, {}, {},
+              Inject::KillBoard,
+              3, kAborted, BoardEnd::Attempted, kProgWaitMs + kSlackMs},
+    FaultCase{"UploaderKilled", {"--stall-upload-at", "300000"}, {}, {}, {},
+              Inject::KillUploader,
+              1, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+    // The uploader waits 10 s for each acknowledgement, longer than Prog_WAIT_TIME.
+    FaultCase{"UploaderHangsPastProgWaitTime", {"--stall-upload-at", "300000"}, {}, {}, {},
+              Inject::Nothing, 2, kTimeOut, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+    FaultCase{"FirmwareFolderFull", {}, kFirmwareInConfig, kFullDisk, {}, Inject::Nothing,
+              1, kNotConnected, BoardEnd::Restored, kSlackMs},
+    FaultCase{"FirmwareFolderReadOnly", {}, kFirmwareInConfig, kReadOnlyFirmwareFolder, {},
+              Inject::Nothing, 1, kNotConnected, BoardEnd::Restored, kSlackMs},
+    FaultCase{"NoiseBetweenAnswers", {"--garbage", "FF00AA55"}, {}, {}, {}, Inject::Nothing,
+              0, QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
+              BoardEnd::Restored, kProgWaitMs}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The board check at start-up fails: the updater says so and ends by itself,
+// putting back the mode it had already switched.
+TEST_P(StartupFaults, EndCleanly) {
+    const FaultCase& c = GetParam();
+    QElapsedTimer clock;
+    clock.start();
+    // The user declines the offer of a USB-mode run, which would give up
+    // putting the mode back.
+    declined_ << QStringLiteral("USBモードでの実行");
+    ASSERT_NO_FATAL_FAILURE(StartThroughPortDialog(Setup(c)));
+    EXPECT_TRUE(AnswerUntilExit(c.timeLimitMs)) << "the updater did not end by itself";
+    EXPECT_LE(clock.elapsed(), c.timeLimitMs);
+    ExpectRestore(c.boardEnd, 0, 0);
+    ExpectUserTold(c.userSees);
+    ExpectNoFirmwareLeft();
+    ExpectSettingsIntact();
+    ExpectBoardEnd(c.boardEnd);
+    std::cout << "[ outcome  ] " << c.name << ": ended after " << clock.elapsed()
+              << " ms; messages: " << MessagesShown().join(QStringLiteral(" / ")).toStdString()
+              << "\n";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Matrix, StartupFaults, ::testing::Values(
+    // The board takes the switch to USB mode; its answer and all after is lost.
+    FaultCase{"LinkDownDuringBoardCheck", {"--link-down", "request:2"}, {}, {}, {},
+              Inject::Nothing, -1, kCheckFailed, BoardEnd::Attempted, kFailedStartupMs},
+    // Every answer comes behind a false frame start that swallows it.
+    FaultCase{"BoardAnswersGarbage", {"--garbage", "0205FF"}, {}, {}, {},
+              Inject::Nothing, -1, kCheckFailed, BoardEnd::Untouched, kFailedStartupMs}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A whole good write, then the close saves the settings: whatever the file
+// held comes out byte for byte, or the file is left alone and the user told.
+TEST_P(SettingsFaults, LeaveTheFileIntact) {
+    const FaultCase& c = GetParam();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_NO_FATAL_FAILURE(StartReady(Setup(c)));
+    const qint64 startupMs = clock.elapsed();
+    const WriteRun run = Write();
+    EXPECT_EQ(run.resultCode, c.resultCode);
+    EXPECT_TRUE(Close()) << "the updater did not end cleanly";
+    ExpectUserTold(c.userSees);
+    ExpectNoFirmwareLeft();
+    ExpectSettingsIntact();
+    ExpectBoardEnd(c.boardEnd);
+    EXPECT_LE(startupMs, c.timeLimitMs);
+    std::cout << "[ outcome  ] " << c.name << ": start-up " << startupMs << " ms, page "
+              << run.resultCode
+              << "; messages: " << MessagesShown().join(QStringLiteral(" / ")).toStdString()
+              << "\n";
+}
+
+const QString kWriteOk = QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。");
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Matrix, SettingsFaults, ::testing::Values(
+    FaultCase{"SettingsFolderReadOnly", {}, kFirmwareInConfig, kReadOnlySettingsFolder, {},
+              Inject::Nothing, 0, QStringLiteral("iniファイルの生成・更新に失敗しました。"),
+              BoardEnd::Restored, 10000},
+    FaultCase{"SettingsFileCorrupt", {}, {}, {}, CorruptLines(),
+              Inject::Nothing, 0, kWriteOk, BoardEnd::Restored, 10000},
+    FaultCase{"SettingsFileHuge", {}, {}, {}, HugeLines(),
+              Inject::Nothing, 0, kWriteOk, BoardEnd::Restored, 15000}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+}  // namespace
+}  // namespace qvb::e2e
