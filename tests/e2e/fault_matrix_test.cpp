@@ -112,6 +112,13 @@ const QMap<QString, QString> kFirmwareInConfig{
 
 class FaultMatrix : public UpdaterSession, public ::testing::WithParamInterface<FaultCase> {
 protected:
+    void SetUp() override {
+        UpdaterSession::SetUp();
+        if (!IsSkipped() && !GetParam().mounts.isEmpty() && !UpdaterRig::CanMount()) {
+            GTEST_SKIP() << "needs root and mount namespaces (unshare --mount)";
+        }
+    }
+
     RigSetup Setup(const FaultCase& c) {
         RigSetup setup{
             .boardFlags = c.boardFlags,

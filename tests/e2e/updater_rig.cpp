@@ -91,6 +91,15 @@ qint64 CpuTimeMs(qint64 pid) {
     return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
+bool UpdaterRig::CanMount() {
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"),
+                {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("mount -t tmpfs tmpfs /mnt")});
+    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+}
+
 UpdaterRig::UpdaterRig() {
     QObject::connect(&updater_, &QProcess::readyReadStandardError,
                      [this] { console_ += updater_.readAllStandardError(); });

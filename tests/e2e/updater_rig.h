@@ -47,6 +47,9 @@ struct RigSetup {
 
 class UpdaterRig {
 public:
+    // Whether RigSetup::mounts can work here (root with mount namespaces).
+    static bool CanMount();
+
     UpdaterRig();
     UpdaterRig(const UpdaterRig&) = delete;
     UpdaterRig& operator=(const UpdaterRig&) = delete;
