@@ -46,7 +46,12 @@ void TTComXDlg::DispatchResponse() {
             AddLog(NackText(frame[4], frame[5]), 0);
             break;
         case kResultText:
-            RespKind = kKindResultText;
+            // The board sends its verdict unasked, so it can land in the same
+            // tick as the answer a wait is looking for; that answer must not
+            // be hidden (a restore would count as unacknowledged).
+            if (RespKind != kKindAck && RespKind != kKindNack && RespKind != kKindGate) {
+                RespKind = kKindResultText;
+            }
             CheckResultText(DataText(frame, 0));
             break;
         case kMessage:

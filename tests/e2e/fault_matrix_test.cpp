@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <iostream>
 
 #include "updater_session.h"
@@ -90,6 +91,10 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+std::string CaseName(const ::testing::TestParamInfo<FaultCase>& info) {
+    return info.param.name;
+}
+
 const QString kTimeOut = QStringLiteral("NG:タイムアウトしました。");
 const QString kAborted = QStringLiteral("NG:ファームウェアの書き込みを中止しました。");
 const QString kNotConnected = QStringLiteral("Not Connection");
@@ -135,7 +140,7 @@ protected:
     }
 
     // Kills happen while the board holds the transfer up (--stall-upload-at).
-    Intervention Kill(enum Inject what) {
+    Intervention Kill(Inject what) {
         switch (what) {
             case Inject::KillBoard:
                 return {QStringLiteral("OTA upload stalled"), [this] { rig_.Board().Kill(); }};
@@ -169,7 +174,7 @@ protected:
         if (end == BoardEnd::Restored) {
             EXPECT_TRUE(ModeRestoredAfter(rig_.BoardTrace(), traceFrom))
                 << rig_.BoardTrace().toStdString();
-        } else if (rig_.Board().Device().isEmpty() == false && !boardKilled_) {
+        } else if (!boardKilled_) {
             EXPECT_GE(FindLine(rig_.BoardTrace(),
                                QStringLiteral("LOST ") +
                                    Request(QStringLiteral("set-mode"), QStringLiteral("01 03 00")),
@@ -188,19 +193,9 @@ protected:
         }
         EXPECT_TRUE(after == settingsBefore_)
             << "settings file changed at byte " << at << " of " << settingsBefore_.size()
-            << ":\nbefore: " << settingsBefore_.mid(at - 300, 400).toStdString()
-            << "\nafter:  " << after.mid(at - 300, 400).toStdString();
-    }
-
-    void ExpectNoFirmwareLeft() {
-        for (const int mode : {0, 1}) {
-            const QString path = FirmwareFile(mode);
-            EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
-            // Nor a half-written temporary beside it.
-            const QStringList left =
-                QDir(QFileInfo(path).path()).entryList({QStringLiteral("UOf.bin*")});
-            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
-        }
+            << ":\nbefore: "
+            << settingsBefore_.mid(std::max<qsizetype>(at - 300, 0), 400).toStdString()
+            << "\nafter:  " << after.mid(std::max<qsizetype>(at - 300, 0), 400).toStdString();
     }
 
     void ExpectBoardEnd(BoardEnd end) {
@@ -237,7 +232,7 @@ TEST_P(WriteFaults, EndCleanly) {
     ExpectRestore(c.boardEnd, run.consoleAtConfirm, run.traceAtConfirm);
     ExpectUserTold(c.userSees);
     EXPECT_TRUE(Close()) << "the updater did not end cleanly";
-    ExpectNoFirmwareLeft();
+    EXPECT_TRUE(FirmwareFilesLeft().isEmpty()) << FirmwareFilesLeft().join(u' ').toStdString();
     ExpectSettingsIntact();
     ExpectBoardEnd(c.boardEnd);
     std::cout << "[ outcome  ] " << c.name << ": page " << run.resultCode << " after "
@@ -271,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
     FaultCase{"NoiseBetweenAnswers", {"--garbage", "FF00AA55"}, {}, {}, {}, Inject::Nothing,
               0, QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
               BoardEnd::Restored, kProgWaitMs}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    CaseName);
 // clang-format on
 
 // The board check at start-up fails: the updater says so and ends by itself,
@@ -288,7 +283,7 @@ TEST_P(StartupFaults, EndCleanly) {
     EXPECT_LE(clock.elapsed(), c.timeLimitMs);
     ExpectRestore(c.boardEnd, 0, 0);
     ExpectUserTold(c.userSees);
-    ExpectNoFirmwareLeft();
+    EXPECT_TRUE(FirmwareFilesLeft().isEmpty()) << FirmwareFilesLeft().join(u' ').toStdString();
     ExpectSettingsIntact();
     ExpectBoardEnd(c.boardEnd);
     std::cout << "[ outcome  ] " << c.name << ": ended after " << clock.elapsed()
@@ -304,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Matrix, StartupFaults, ::testing::Values(
     // Every answer comes behind a false frame start that swallows it.
     FaultCase{"BoardAnswersGarbage", {"--garbage", "0205FF"}, {}, {}, {},
               Inject::Nothing, -1, kCheckFailed, BoardEnd::Untouched, kFailedStartupMs}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    CaseName);
 // clang-format on
 
 // A whole good write, then the close saves the settings: whatever the file
@@ -319,7 +314,7 @@ TEST_P(SettingsFaults, LeaveTheFileIntact) {
     EXPECT_EQ(run.resultCode, c.resultCode);
     EXPECT_TRUE(Close()) << "the updater did not end cleanly";
     ExpectUserTold(c.userSees);
-    ExpectNoFirmwareLeft();
+    EXPECT_TRUE(FirmwareFilesLeft().isEmpty()) << FirmwareFilesLeft().join(u' ').toStdString();
     ExpectSettingsIntact();
     ExpectBoardEnd(c.boardEnd);
     EXPECT_LE(startupMs, c.timeLimitMs);
@@ -340,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Matrix, SettingsFaults, ::testing::Values(
               Inject::Nothing, 0, kWriteOk, BoardEnd::Restored, 10000},
     FaultCase{"SettingsFileHuge", {}, {}, {}, HugeLines(),
               Inject::Nothing, 0, kWriteOk, BoardEnd::Restored, 15000}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    CaseName);
 // clang-format on
 
 }  // namespace

@@ -224,6 +224,9 @@ QString UpdaterRig::Console() {
 }
 
 QString UpdaterRig::SeenByUpdater(const QString& path) const {
+    if (updater_.state() == QProcess::NotRunning) {
+        return path;
+    }
     return QStringLiteral("/proc/%1/root%2").arg(updater_.processId()).arg(path);
 }
 

@@ -70,7 +70,8 @@ public:
     // What the updater mirrored to its console so far: "qvb.user: …" lines
     // for what it showed, "qvb.link: send: …" for every frame it sent.
     QString Console();
-    // The path as the updater sees it, through its own mount namespace.
+    // The path as the updater sees it, through its own mount namespace while
+    // it runs; afterwards the path itself.
     QString SeenByUpdater(const QString& path) const;
     // Kills the updater's descendants running this program; false if none ran.
     bool KillUpdaterChild(const QString& programName);

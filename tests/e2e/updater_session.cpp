@@ -1,6 +1,8 @@
 #include "updater_session.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace qvb::e2e {
@@ -126,8 +128,7 @@ WriteRun UpdaterSession::Write(const Intervention& intervention) {
         return run;
     }
     run.resultShown = true;
-    run.firmwareFileLeft = QFile::exists(rig_.SeenByUpdater(FirmwareFile(1))) ||
-                           QFile::exists(rig_.SeenByUpdater(FirmwareFile(0)));
+    run.firmwareFileLeft = !FirmwareFilesLeft().isEmpty();
     const QRegularExpressionMatch code = kResultLine.match(rig_.Console(), run.consoleAtConfirm);
     run.resultCode = code.hasMatch() ? code.captured(1).toInt() : -1;
     EXPECT_TRUE(x.FocusAndKey(result, {QStringLiteral("Return")}));
@@ -190,12 +191,24 @@ void UpdaterSession::ExpectCleanFailedWrite(const WriteRun& run) {
     EXPECT_TRUE(ModeRestoredAfter(rig_.BoardTrace(), run.traceAtConfirm));
     const QString finalState = CloseAndStopBoard();
     EXPECT_TRUE(finalState.contains(QStringLiteral("rom=1040QVB00"))) << finalState.toStdString();
-    EXPECT_FALSE(QFile::exists(FirmwareFile(1)));
+    EXPECT_TRUE(FirmwareFilesLeft().isEmpty());
 }
 
 QString UpdaterSession::FirmwareFile(int binPathMode) const {
     return binPathMode == 1 ? rig_.SettingsFolder() + QStringLiteral("/UOf.bin")
                             : rig_.ConfigFolder() + QStringLiteral("/vornex/qvb-updater/UOf.bin");
+}
+
+QStringList UpdaterSession::FirmwareFilesLeft() const {
+    QStringList left;
+    for (const int mode : {0, 1}) {
+        const QFileInfo file(FirmwareFile(mode));
+        const QDir folder(rig_.SeenByUpdater(file.path()));
+        for (const QString& name : folder.entryList({file.fileName() + u'*'}, QDir::Files)) {
+            left << file.path() + u'/' + name;
+        }
+    }
+    return left;
 }
 
 }  // namespace qvb::e2e

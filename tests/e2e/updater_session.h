@@ -35,7 +35,7 @@ struct WriteRun {
     qint64 invitedMs = -1;            // the user's OK until the board saw espota's invitation
     qint64 uploadMs = -1;             // first OTA invitation until the board's verdict
     qint64 updaterCpuMs = -1;         // the updater's processor time meanwhile
-    bool firmwareFileLeft = true;     // UOf.bin still there when the result showed
+    bool firmwareFileLeft = true;     // UOf.bin (or a temporary of it) there at the result
     qsizetype traceAtConfirm = 0;     // where the write's requests start in the trace
     qsizetype consoleAtConfirm = 0;   // and the updater's console lines
 };
@@ -73,6 +73,9 @@ protected:
     const QStringList& MessagesShown() const { return messages_; }
     // Where the firmware file goes with the rig's settings.
     QString FirmwareFile(int binPathMode) const;
+    // UOf.bin or a temporary of it in either folder, as the updater sees
+    // them while it runs (its own mounts included), else as this test does.
+    QStringList FirmwareFilesLeft() const;
 
     UpdaterRig rig_;
     QStringList declined_;

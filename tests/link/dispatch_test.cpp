@@ -88,6 +88,21 @@ INSTANTIATE_TEST_SUITE_P(Texts, ResultText,
                                            ResultCase{"ok", 0, 7}, ResultCase{"OK ", 0, 7},
                                            ResultCase{"", 0, 7}, ResultCase{"BRR", 0, 7}));
 
+// The verdict after an update comes unasked; behind an answer that no wait
+// has taken yet it records the result but leaves the answer for the wait.
+TEST_F(Dispatch, AVerdictBehindAnUntakenAnswerLeavesTheAnswer) {
+    for (const uint8_t code : {kAck, kNack, kGateReport}) {
+        engine->RespKind = kKindNone;
+        engine->fUpdateResult = 0;
+        const QByteArray answer = BuildFrame(0, code, Hex("01"));
+        Receive(answer + BuildFrame(0, kResultText, "BR"));
+        Drain();
+        EXPECT_EQ(RecvFrame(), answer);
+        EXPECT_NE(engine->RespKind, kKindResultText) << int(code);
+        EXPECT_EQ(engine->fUpdateResult, 1);
+    }
+}
+
 TEST_F(Dispatch, AMessageFrameLogsItsTextAfterTheM) {
     Dispatch1(kMessage, "Mboard ready");
     EXPECT_EQ(memo.Lines(), QStringList{"board ready"});
