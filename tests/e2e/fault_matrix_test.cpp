@@ -124,7 +124,7 @@ protected:
         }
     }
 
-    RigSetup Setup(const FaultCase& c) {
+    RigSetup RigFor(const FaultCase& c) {
         RigSetup setup{
             .boardFlags = c.boardFlags,
             .settings = {{QStringLiteral("Prog_WAIT_TIME"), QString::number(kProgWaitMs)},
@@ -219,7 +219,7 @@ using SettingsFaults = FaultMatrix;
 
 TEST_P(WriteFaults, EndCleanly) {
     const FaultCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartReady(Setup(c)));
+    ASSERT_NO_FATAL_FAILURE(StartReady(RigFor(c)));
     boardKilled_ = c.inject == Inject::KillBoard;
     const WriteRun run = Write(Kill(c.inject));
     ASSERT_TRUE(run.resultShown);
@@ -278,7 +278,7 @@ TEST_P(StartupFaults, EndCleanly) {
     // The user declines the offer of a USB-mode run, which would give up
     // putting the mode back.
     declined_ << QStringLiteral("USBモードでの実行");
-    ASSERT_NO_FATAL_FAILURE(StartThroughPortDialog(Setup(c)));
+    ASSERT_NO_FATAL_FAILURE(StartThroughPortDialog(RigFor(c)));
     EXPECT_TRUE(AnswerUntilExit(c.timeLimitMs)) << "the updater did not end by itself";
     EXPECT_LE(clock.elapsed(), c.timeLimitMs);
     ExpectRestore(c.boardEnd, 0, 0);
@@ -308,7 +308,7 @@ TEST_P(SettingsFaults, LeaveTheFileIntact) {
     const FaultCase& c = GetParam();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_NO_FATAL_FAILURE(StartReady(Setup(c)));
+    ASSERT_NO_FATAL_FAILURE(StartReady(RigFor(c)));
     const qint64 startupMs = clock.elapsed();
     const WriteRun run = Write();
     EXPECT_EQ(run.resultCode, c.resultCode);
