@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 
 #include "updater_session.h"
 
@@ -209,6 +210,18 @@ protected:
         EXPECT_TRUE(finalState.startsWith(mode)) << finalState.toStdString();
     }
 
+    // What every row ends with once the updater is gone, then the row's
+    // line for the table of outcomes.
+    void ExpectCleanEnd(const FaultCase& c, const std::string& figures) {
+        ExpectUserTold(c.userSees);
+        EXPECT_TRUE(FirmwareFilesLeft().isEmpty()) << FirmwareFilesLeft().join(u' ').toStdString();
+        ExpectSettingsIntact();
+        ExpectBoardEnd(c.boardEnd);
+        std::cout << "[ outcome  ] " << c.name << ": " << figures
+                  << "; messages: " << MessagesShown().join(QStringLiteral(" / ")).toStdString()
+                  << "\n";
+    }
+
     QByteArray settingsBefore_;
     bool boardKilled_ = false;
 };
@@ -230,15 +243,10 @@ TEST_P(WriteFaults, EndCleanly) {
     // No core spun while it waited.
     EXPECT_LT(run.updaterCpuMs, run.confirmedToResultMs / 2);
     ExpectRestore(c.boardEnd, run.consoleAtConfirm, run.traceAtConfirm);
-    ExpectUserTold(c.userSees);
     EXPECT_TRUE(Close()) << "the updater did not end cleanly";
-    EXPECT_TRUE(FirmwareFilesLeft().isEmpty()) << FirmwareFilesLeft().join(u' ').toStdString();
-    ExpectSettingsIntact();
-    ExpectBoardEnd(c.boardEnd);
-    std::cout << "[ outcome  ] " << c.name << ": page " << run.resultCode << " after "
-              << run.confirmedToResultMs << " ms, updater CPU " << run.updaterCpuMs
-              << " ms; messages: " << MessagesShown().join(QStringLiteral(" / ")).toStdString()
-              << "\n";
+    ExpectCleanEnd(c, "page " + std::to_string(run.resultCode) + " after " +
+                          std::to_string(run.confirmedToResultMs) + " ms, updater CPU " +
+                          std::to_string(run.updaterCpuMs) + " ms");
 }
 
 // clang-format off
@@ -282,13 +290,7 @@ TEST_P(StartupFaults, EndCleanly) {
     EXPECT_TRUE(AnswerUntilExit(c.timeLimitMs)) << "the updater did not end by itself";
     EXPECT_LE(clock.elapsed(), c.timeLimitMs);
     ExpectRestore(c.boardEnd, 0, 0);
-    ExpectUserTold(c.userSees);
-    EXPECT_TRUE(FirmwareFilesLeft().isEmpty()) << FirmwareFilesLeft().join(u' ').toStdString();
-    ExpectSettingsIntact();
-    ExpectBoardEnd(c.boardEnd);
-    std::cout << "[ outcome  ] " << c.name << ": ended after " << clock.elapsed()
-              << " ms; messages: " << MessagesShown().join(QStringLiteral(" / ")).toStdString()
-              << "\n";
+    ExpectCleanEnd(c, "ended after " + std::to_string(clock.elapsed()) + " ms");
 }
 
 // clang-format off
@@ -313,15 +315,9 @@ TEST_P(SettingsFaults, LeaveTheFileIntact) {
     const WriteRun run = Write();
     EXPECT_EQ(run.resultCode, c.resultCode);
     EXPECT_TRUE(Close()) << "the updater did not end cleanly";
-    ExpectUserTold(c.userSees);
-    EXPECT_TRUE(FirmwareFilesLeft().isEmpty()) << FirmwareFilesLeft().join(u' ').toStdString();
-    ExpectSettingsIntact();
-    ExpectBoardEnd(c.boardEnd);
     EXPECT_LE(startupMs, c.timeLimitMs);
-    std::cout << "[ outcome  ] " << c.name << ": start-up " << startupMs << " ms, page "
-              << run.resultCode
-              << "; messages: " << MessagesShown().join(QStringLiteral(" / ")).toStdString()
-              << "\n";
+    ExpectCleanEnd(
+        c, "start-up " + std::to_string(startupMs) + " ms, page " + std::to_string(run.resultCode));
 }
 
 const QString kWriteOk = QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。");
