@@ -1,10 +1,16 @@
 #include "ota/espota_dialog.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +68,37 @@ TEST_F(InputDlgTest, DropTakesTheFirstGoodFileAndBeepsOtherwise) {
     dialog.FileDrop1Drop({good, bad});
     EXPECT_EQ(dialog.Path(), good);
     EXPECT_EQ(boxes.beeps, 1);
+}
+
+// A child dialog would open over its owner; this one stands in the middle
+// of the screen wherever the main window is.
+TEST(InputDlgPosition, CentredOnTheScreenNotOverItsOwner) {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 100);
+    owner.show();
+    test::FakeMessageBoxes boxes;
+    TInputDlg1 dialog(&owner, boxes);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((dialog.frameGeometry().center() - centre).manhattanLength(), 1);
+}
+
+TEST_F(InputDlgTest, ADropBringsTheDialogToTheForeground) {
+    const QString good = dir.filePath("espota.exe");
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    dialog.show();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(good)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Edit(), &drop);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &dialog; }));
+    EXPECT_EQ(dialog.Path(), good);
 }
 
 }  // namespace
