@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/log/utils.h"
+#include "app/widgets/center_on_screen.h"
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/memo_log_pane.h"
 #include "app/widgets/palette.h"
@@ -58,8 +59,10 @@ TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* pare
     // 1. The form from its layout.
     setObjectName(QStringLiteral("PL7QVBProgAppForm"));
     resize(851, 406);
+    CenterOnScreen(*this);
     Paint(this, kClBtnFace);
-    setWindowIcon(LoadIcon(QStringLiteral("app")));
+    // For the whole application, so the About box and every dialog carry it too.
+    QApplication::setWindowIcon(LoadIcon(QStringLiteral("app")));
     BuildActions();
     BuildMenus();
     BuildToolBar();

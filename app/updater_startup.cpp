@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 
 #include "app/compatibility.h"
@@ -26,7 +27,7 @@ bool Updater::CheckProgramPath() {
         return true;
     }
     ShowError(
-        state_.programPath +
+        QDir::toNativeSeparators(state_.programPath) +
             QStringLiteral(
                 "\n\n上記のアップデートツール実行パスに\n半角英数字以外の文字が含まれています。\n"
                 "有効なパスにツールを移動してから再度実行してください。"),
@@ -84,6 +85,10 @@ bool Updater::SelectEspotaAtStart() {
 
 void Updater::FormShow() {
     bool ok = CheckProgramPath();
+    // A cancelled port dialog, or a port that did not open (the engine has
+    // said so), has already asked for the close: the connection message would
+    // only flash as the window goes, so it is not shown.
+    bool closePending = false;
     if (ok) {
         auto dialog = ui_.makeComPortDialog();
         // An engine made after the hidden switch was used logs like the rest.
@@ -92,17 +97,20 @@ void Updater::FormShow() {
             engine->fDebugLog = engine->fRxTrace = log_.fDiagLog;
             return engine;
         };
-        StartupConnection connection{*dialog,  ui_.ports, makeEngine,
-                                     ui_.memo, engine_,   ui_.requestClose};
+        StartupConnection connection{*dialog, ui_.ports, makeEngine, ui_.memo, engine_, [&] {
+                                         closePending = true;
+                                         ui_.requestClose();
+                                     }};
         if (ConnectAtStartup(ctx_, board_, connection) != 0) {
             log_.WriteLog(QStringLiteral("COM Port : ") + engine_->PortName(), 0);
             log_.WriteLog(
                 QStringLiteral("COM Speed: ") + engine_->SpeedText() + QStringLiteral("bps"), 0);
         } else {
-            ShowError(
-                QStringLiteral("I/"
-                               "Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフ"
-                               "トと接続製品を再起動してください。"));
+            if (!closePending) {
+                ShowError(QStringLiteral(
+                    "I/Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフ"
+                    "トと接続製品を再起動してください。"));
+            }
             ok = false;
         }
     }
@@ -114,7 +122,7 @@ void Updater::FormShow() {
     ok = ok && SelectEspotaAtStart();
     if (ok) {
         ui_.showSelection(state_.settings.App_ESPOta, QStringLiteral("Ver : ") + state_.FirmwareId);
-    } else {
+    } else if (!closePending) {
         ui_.requestClose();
     }
 }

@@ -28,6 +28,12 @@ int Len(const QByteArray& answer) {
     return static_cast<uint8_t>(answer.at(3));
 }
 
+// An acknowledgement echoes the sub-command it answers; a stale answer to
+// another request must not pass for this one.
+bool Echoes(const QByteArray& answer, uint8_t subCommand) {
+    return static_cast<uint8_t>(answer.at(4)) == subCommand;
+}
+
 }  // namespace
 
 link::TTComXDlg* Engine() {
@@ -94,7 +100,7 @@ bool BoardRequests::ReadTargetId() {
         return false;
     }
     const QByteArray a = Answer();
-    if (Len(a) != 7 || static_cast<uint8_t>(a.at(4)) != link::kSubTargetId) {
+    if (Len(a) != 7 || !Echoes(a, link::kSubTargetId)) {
         return false;
     }
     const auto* b = reinterpret_cast<const uint8_t*>(a.constData());
@@ -118,6 +124,9 @@ bool BoardRequests::ReadRomVersion() {
         return false;
     }
     const QByteArray a = Answer();
+    if (!Echoes(a, link::kSubRomVersion)) {
+        return false;
+    }
     state_.RomVersion = BoardText(a, 5, Len(a) - 1);
     return true;
 }
@@ -133,6 +142,9 @@ bool BoardRequests::ReadModelName() {
         return false;
     }
     const QByteArray a = Answer();
+    if (!Echoes(a, link::kSubModelName)) {
+        return false;
+    }
     state_.ModelName = BoardText(a, 5, Len(a) - 1);
     return true;
 }

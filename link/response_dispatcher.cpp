@@ -29,6 +29,15 @@ void TTComXDlg::KeepFrame(int kind) {
     RespKind = kind;
 }
 
+// Verdicts and reports come unasked, so one can land in the same tick as the
+// answer a wait is looking for; that answer stays until the next send clears
+// it (a restore would otherwise count as unacknowledged).
+void TTComXDlg::NoteUnaskedFrame(int kind) {
+    if (RespKind != kKindAck && RespKind != kKindNack && RespKind != kKindGate) {
+        RespKind = kind;
+    }
+}
+
 void TTComXDlg::DispatchResponse() {
     const std::span<const uint8_t> frame(assembler_.Frame(),
                                          static_cast<size_t>(assembler_.End() + 1));
@@ -46,12 +55,7 @@ void TTComXDlg::DispatchResponse() {
             AddLog(NackText(frame[4], frame[5]), 0);
             break;
         case kResultText:
-            // The board sends its verdict unasked, so it can land in the same
-            // tick as the answer a wait is looking for; that answer must not
-            // be hidden (a restore would count as unacknowledged).
-            if (RespKind != kKindAck && RespKind != kKindNack && RespKind != kKindGate) {
-                RespKind = kKindResultText;
-            }
+            NoteUnaskedFrame(kKindResultText);
             CheckResultText(DataText(frame, 0));
             break;
         case kMessage:
@@ -63,24 +67,24 @@ void TTComXDlg::DispatchResponse() {
             KeepFrame(kKindGate);
             break;
         case kUid2Report:
-            RespKind = kKindUid2;
+            NoteUnaskedFrame(kKindUid2);
             AddLog(Uid2Line(frame), 0);
             break;
         case kTagTextReportL:
-            RespKind = kKindTagTextL;
+            NoteUnaskedFrame(kKindTagTextL);
             break;
         case kLcdReport:
-            RespKind = kKindLcd;
+            NoteUnaskedFrame(kKindLcd);
             log(LcdReportLines(frame));
             break;
         case kTagTextReportD:
-            RespKind = kKindTagTextD;
+            NoteUnaskedFrame(kKindTagTextD);
             break;
         case kMultiTagReport:
-            RespKind = kKindMultiTag;
+            NoteUnaskedFrame(kKindMultiTag);
             break;
         case kTagTypeReport:
-            RespKind = kKindTagType;
+            NoteUnaskedFrame(kKindTagType);
             log(TagTypeReportLines(frame));
             break;
         default:

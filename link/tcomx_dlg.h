@@ -145,6 +145,7 @@ private:
     void DrainRing();
     void ReportBadFrame();
     void KeepFrame(int kind);
+    void NoteUnaskedFrame(int kind);
 
     Host& host_;
     MessageBoxes& boxes_;

@@ -28,10 +28,16 @@ ToolCommand MakeEspotaCommand(const EspotaInvocation& in) {
 }
 
 QString EspotaCommandForLog(const EspotaInvocation& in) {
-    return QLatin1Char('"') + in.espotaPath + QStringLiteral("\" -i ") +
-           DottedAddress(in.boardAddress) + QStringLiteral(" -p ") + QString::number(in.boardPort) +
-           QStringLiteral(" --auth=") + kMaskedPassword + QStringLiteral(" -f \"") +
-           in.firmwarePath + QLatin1Char('"');
+    // The command that runs, so the log names the interpreter where one is used.
+    EspotaInvocation masked = in;
+    masked.password = kMaskedPassword;
+    const ToolCommand command = MakeEspotaCommand(masked);
+    QStringList words;
+    for (const QString& word : QStringList{command.program} + command.arguments) {
+        const bool path = word == in.espotaPath || word == in.firmwarePath;
+        words << (path ? QLatin1Char('"') + word + QLatin1Char('"') : word);
+    }
+    return words.join(QLatin1Char(' '));
 }
 
 }  // namespace qvb

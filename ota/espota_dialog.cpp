@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "app/log/folder_part.h"
+#include "app/widgets/center_on_screen.h"
 #include "app/widgets/file_drop_target.h"
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/palette.h"
@@ -93,6 +94,7 @@ TInputDlg1::TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
     URL->installEventFilter(this);
 
     new FileDropTarget(EF1, [this](const QStringList& files) { FileDrop1Drop(files); });
+    CenterOnScreen(*this);
 }
 
 void TInputDlg1::SetPath(const QString& path) {

@@ -19,7 +19,7 @@ public:
     virtual QString EntryText(int index) const = 0;
     // Chooses the entry and shows it in STComPort.
     virtual void ChooseEntry(int index) = 0;
-    // -1 while none is chosen (after a refill, for instance).
+    // -1 while none is chosen.
     virtual int ChosenEntry() const = 0;
     virtual void SetSpeedCode(int code) = 0;
     virtual int SpeedCode() const = 0;

@@ -24,6 +24,13 @@ QString UsbModeOffer(int usbWaitMode) {
                       "※ 接続検証に最長2分程かかる場合があります。");
 }
 
+// Windows port names ignore case ("com5" is COM5); device paths do not.
+bool IsComName(const QString& name) {
+    static const QRegularExpression comName(QStringLiteral("^COM[0-9]+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return comName.match(name).hasMatch();
+}
+
 // The stored port to preselect: the device name when one is kept, else COMn.
 QString TargetPortName(const Settings& s) {
     return s.ComPortName.isEmpty() ? ComNumberToName(s.ComPort) : s.ComPortName;
@@ -31,12 +38,13 @@ QString TargetPortName(const Settings& s) {
 
 void FillPortList(ComPortDialog& dialog, const PortSource& ports, const Settings& s) {
     const QString target = TargetPortName(s);
+    const Qt::CaseSensitivity cs = IsComName(target) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     TEnumCom enumerator(ports);
     enumerator.EnumPorts();
     dialog.AddPortEntries(enumerator);
     int chosen = -1;
     for (int i = 0; i < enumerator.Count(); ++i) {
-        if (enumerator.Item(i).PortName == target) {
+        if (enumerator.Item(i).PortName.compare(target, cs) == 0) {
             chosen = i;  // of several equal names, the last
         }
     }
@@ -50,8 +58,7 @@ void FillPortList(ComPortDialog& dialog, const PortSource& ports, const Settings
 void TakeChosenPort(const ComPortDialog& dialog, Settings& s) {
     const int chosen = dialog.ChosenEntry() < 0 ? 0 : dialog.ChosenEntry();
     const QString name = EntryPortName(dialog.EntryText(chosen));
-    static const QRegularExpression comName(QStringLiteral("^COM[0-9]+$"));
-    if (comName.match(name).hasMatch()) {
+    if (IsComName(name)) {
         s.ComPort = ComNameToNumber(name);
         s.ComPortName.clear();
     } else {

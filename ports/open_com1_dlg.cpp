@@ -102,11 +102,17 @@ void TOpenCom1Dlg::AddPortEntries(const TEnumCom& ports) {
 
 void TOpenCom1Dlg::RefillPortList() {
     TEnumCom ports(source_);
-    // Clearing drops the choice; STComPort is left as it was on purpose, so the
-    // user still sees what was picked before the device change.
+    const QString shown = STComPort->text();
     LBComPort->clear();
     ports.EnumPorts();
     AddPortEntries(ports);
+    // "Open" takes the chosen entry, so the choice must stay the port that
+    // STComPort shows: the same entry while it is listed, else the first.
+    const QList<QListWidgetItem*> same = LBComPort->findItems(shown, Qt::MatchExactly);
+    ChooseEntry(same.isEmpty() ? 0 : LBComPort->row(same.first()));
+    if (EntryCount() == 0) {
+        STComPort->clear();
+    }
 }
 
 int TOpenCom1Dlg::EntryCount() const {

@@ -26,8 +26,8 @@ public:
 
     // Appends one entry per record, in the enumerator's order.
     void AddPortEntries(const TEnumCom& ports);
-    // Replaces the entries from a fresh enumeration; afterwards no entry is
-    // chosen and STComPort keeps its text.
+    // Replaces the entries from a fresh enumeration and chooses again the
+    // entry STComPort shows, or the first one when it is gone.
     void RefillPortList();
 
     int EntryCount() const;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +115,25 @@ TEST_F(MainWindowTest, AboutBoxHiddenSwitchTurnsOnDiagnosticLines) {
     Find<QAction>("HelpAbout1")->trigger();
     window.Log().WriteLog("shown", 0);
     EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), "shown");
+}
+
+TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 1);
+}
+
+// The About box shows the application's icon, so the program's icon must be
+// the application's, not only the main window's.
+TEST_F(MainWindowTest, TheProgramIconIsTheApplicationsAndTheAboutBoxShowsIt) {
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    TAboutBox about(&window);
+    QTimer::singleShot(0, &about, [&] {
+        const QLabel* icon = about.findChild<QLabel*>("ProgramIcon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->pixmap().isNull());
+        about.accept();
+    });
+    about.exec();
 }
 
 TEST_F(MainWindowTest, TimerTickWithoutAnEngineDoesNothing) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/memory_transport.h"
 #include "tests/app/updater_fixture.h"
 
 namespace qvb {
@@ -70,6 +71,50 @@ TEST(UpdaterStartup, CancelledPortDialogCreatesNoEngineAndStillSavesTheSettings)
     EXPECT_TRUE(QFile::exists(f.state.iniPath));
     EXPECT_TRUE(f.SentRequests().isEmpty());
 }
+
+// Engines on a port that never opens, as a missing or busy port.
+void PortsFailToOpen(UpdaterFixture& f) {
+    f.ui->makeEngine = [&f](const Settings& s, LogPane* memo) {
+        link::TransportFactory failing = [](link::TransportSink& sink) {
+            auto port = std::make_unique<link::MemoryTransport>(sink, [](const QByteArray&) {});
+            port->SetOpenFails(true);
+            return port;
+        };
+        return std::make_unique<link::TTComXDlg>(
+            nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
+            s.ComSpeed, s.Parity, memo, link::LinkSeams{f.host, f.boxes, f.state.iniPath, failing});
+    };
+}
+
+struct PendingCloseCase {
+    const char* name;
+    std::function<void(UpdaterFixture&)> arrange;
+    size_t boxes;  // what the user sees: the engine's own open failure only
+};
+
+class UpdaterPendingClose : public ::testing::TestWithParam<PendingCloseCase> {};
+
+// The close is already asked for: the connection message would only flash
+// as the window goes, so it is left out, and the close is asked once.
+TEST_P(UpdaterPendingClose, ShowsNoConnectionMessage) {
+    UpdaterFixture f;
+    f.Make();
+    GetParam().arrange(f);
+    f.updater->FormShow();
+    EXPECT_EQ(f.closeRequests, 1);
+    EXPECT_EQ(f.boxes.shown.size(), GetParam().boxes);
+    for (const auto& box : f.boxes.shown) {
+        EXPECT_NE(box.text, kNoConnection);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UpdaterPendingClose,
+    ::testing::Values(
+        PendingCloseCase{"DialogCancelled", [](UpdaterFixture& f) { f.comDialog.open = false; }, 0},
+        PendingCloseCase{"NoPortListed", [](UpdaterFixture& f) { f.ports.ports.clear(); }, 0},
+        PendingCloseCase{"PortDoesNotOpen", PortsFailToOpen, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdaterStartup, NoPortAtAllIsLikeACancel) {
     UpdaterFixture f;
@@ -225,6 +270,36 @@ TEST(UpdaterStartup, SpeedAndParityComeBackFromTheDialog) {
     EXPECT_EQ(f.state.settings.ComPort, 1);
     EXPECT_EQ(f.state.settings.Parity, 2);
 }
+
+struct ComNameCase {
+    const char* entry;
+    int comPort;
+};
+
+class UpdaterComName : public ::testing::TestWithParam<ComNameCase> {};
+
+// Windows port names ignore case: any spelling of COMn sets the number, keeps
+// no device name beside it, and is preselected again at the next start.
+TEST_P(UpdaterComName, SetsComPortWhateverTheCase) {
+    UpdaterFixture f;
+    f.ports.ports = {{"COM1", "x"}, {GetParam().entry, "USB Serial Device"}};
+    f.state.settings.ComPortName = "/dev/ttyUSB0";
+    f.comDialog.pick = 1;
+    f.Make().FormShow();
+    EXPECT_EQ(f.state.settings.ComPort, GetParam().comPort);
+    EXPECT_TRUE(f.state.settings.ComPortName.isEmpty());
+
+    UpdaterFixture next;
+    next.ports.ports = f.ports.ports;
+    next.state.settings.ComPort = GetParam().comPort;
+    next.Make().FormShow();
+    EXPECT_EQ(next.comDialog.chosen, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, UpdaterComName,
+                         ::testing::Values(ComNameCase{"COM5", 5}, ComNameCase{"com5", 5},
+                                           ComNameCase{"Com12", 12}),
+                         [](const auto& info) { return std::string(info.param.entry); });
 
 TEST(UpdaterStartup, LinuxDeviceNameIsKeptAndPreselectedNextTime) {
     UpdaterFixture f;

@@ -117,6 +117,39 @@ TEST(BoardRequests, RomVersionAndModelNameComeFromTheBoard) {
     EXPECT_TRUE(f.state.ModelName.contains("MX-RT01"));
 }
 
+struct TextReadCase {
+    const char* name;
+    uint8_t subCommand;
+    bool (BoardRequests::*read)();
+    QString MainState::*text;
+    const char* afterStaleAnswer;  // the text when the answer was another request's
+};
+
+class BoardTextRead : public ::testing::TestWithParam<TextReadCase> {};
+
+// An acknowledgement left over from another request (here the mode read's)
+// is no answer: it must not pass for an empty version or model.
+TEST_P(BoardTextRead, TakesOnlyAnAnswerEchoingItsSubCommand) {
+    const auto& c = GetParam();
+    BoardFixture f(Silent());
+    f.CreateEngine();
+    f.state.*c.text = "kept";
+    AckSoon(f, QByteArray::fromHex("00") + "1050QVB00");
+    EXPECT_FALSE((f.board.*c.read)());
+    EXPECT_EQ(f.state.*c.text, c.afterStaleAnswer);
+    AckSoon(f, QByteArray(1, static_cast<char>(c.subCommand)) + "1050QVB00");
+    EXPECT_TRUE((f.board.*c.read)());
+    EXPECT_EQ(f.state.*c.text, "1050QVB00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, BoardTextRead,
+    ::testing::Values(TextReadCase{"RomVersion", link::kSubRomVersion,
+                                   &BoardRequests::ReadRomVersion, &MainState::RomVersion, ""},
+                      TextReadCase{"ModelName", link::kSubModelName, &BoardRequests::ReadModelName,
+                                   &MainState::ModelName, "kept"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BoardRequests, RestartDumpComesAfterItsHeadingWhileDebugIsOn) {
     BoardFixture f;
     f.CreateEngine().fDebugLog = 1;

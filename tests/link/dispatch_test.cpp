@@ -1,8 +1,11 @@
 // What each response code does to the waits' state and to the log.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "link/response_texts.h"
 #include "tests/link/link_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace qvb::link::test {
 namespace {
@@ -30,6 +33,10 @@ struct RouteCase {
     bool keepsFrame;  // RecvBuf replaced by this frame
 };
 
+void PrintTo(const RouteCase& c, std::ostream* os) {
+    *os << "code_" << QString::number(c.code, 16).toUpper().toStdString();
+}
+
 class Routing : public Dispatch, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(Routing, SetsTheKindAndKeepsOnlyAckNackAndGateFrames) {
@@ -54,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, Routing,
                                            RouteCase{kMultiTagReport, kKindMultiTag, false},
                                            RouteCase{kTagTypeReport, kKindTagType, false},
                                            RouteCase{0x32, kKindNone, false},
-                                           RouteCase{0x00, kKindNone, false}));
+                                           RouteCase{0x00, kKindNone, false}),
+                         qvb::test::PrintedRowName());
 
 TEST_F(Dispatch, AKeptFrameIsCompleteWithSumAndCrAndNothingStaleAfterIt) {
     Dispatch1(kAck, Hex("05414243"));
@@ -74,6 +82,10 @@ struct ResultCase {
     int ok;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << "text_" << c.text << "_len" << std::strlen(c.text);
+}
+
 class ResultText : public Dispatch, public ::testing::WithParamInterface<ResultCase> {};
 
 TEST_P(ResultText, OnlyExactlyOkOrBrSetsTheUpdateFlags) {
@@ -86,7 +98,8 @@ TEST_P(ResultText, OnlyExactlyOkOrBrSetsTheUpdateFlags) {
 INSTANTIATE_TEST_SUITE_P(Texts, ResultText,
                          ::testing::Values(ResultCase{"OK", 1, 1}, ResultCase{"BR", 1, 0},
                                            ResultCase{"ok", 0, 7}, ResultCase{"OK ", 0, 7},
-                                           ResultCase{"", 0, 7}, ResultCase{"BRR", 0, 7}));
+                                           ResultCase{"", 0, 7}, ResultCase{"BRR", 0, 7}),
+                         qvb::test::PrintedRowName());
 
 // The verdict after an update comes unasked; behind an answer that no wait
 // has taken yet it records the result but leaves the answer for the wait.
@@ -102,6 +115,37 @@ TEST_F(Dispatch, AVerdictBehindAnUntakenAnswerLeavesTheAnswer) {
         EXPECT_EQ(engine->fUpdateResult, 1);
     }
 }
+
+struct UnaskedCase {
+    const char* name;
+    uint8_t code;
+};
+
+class UnaskedReport : public Dispatch, public ::testing::WithParamInterface<UnaskedCase> {};
+
+// Tag and LCD reports come unasked too: one in the same tick as an answer
+// must not hide it from the wait.
+TEST_P(UnaskedReport, BehindAnUntakenAnswerLeavesTheAnswer) {
+    const std::pair<uint8_t, int> answers[] = {
+        {kAck, kKindAck}, {kNack, kKindNack}, {kGateReport, kKindGate}};
+    for (const auto& [answerCode, kind] : answers) {
+        engine->RespKind = kKindNone;
+        const QByteArray answer = BuildFrame(0, answerCode, Hex("01"));
+        Receive(answer + BuildFrame(0, GetParam().code, Hex("0900000000000000000A")));
+        Drain();
+        EXPECT_EQ(RecvFrame(), answer) << int(answerCode);
+        EXPECT_EQ(engine->RespKind, kind) << int(answerCode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, UnaskedReport,
+                         ::testing::Values(UnaskedCase{"Uid2", kUid2Report},
+                                           UnaskedCase{"TagTextL", kTagTextReportL},
+                                           UnaskedCase{"Lcd", kLcdReport},
+                                           UnaskedCase{"TagTextD", kTagTextReportD},
+                                           UnaskedCase{"MultiTag", kMultiTagReport},
+                                           UnaskedCase{"TagType", kTagTypeReport}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Dispatch, AMessageFrameLogsItsTextAfterTheM) {
     Dispatch1(kMessage, "Mboard ready");
@@ -145,6 +189,10 @@ struct LcdCase {
     QStringList lines;
 };
 
+void PrintTo(const LcdCase& c, std::ostream* os) {
+    *os << "data_" << c.data;
+}
+
 class LcdReport : public Dispatch, public ::testing::WithParamInterface<LcdCase> {};
 
 TEST_P(LcdReport, LogsByReportType) {
@@ -163,12 +211,17 @@ INSTANTIATE_TEST_SUITE_P(
         LcdCase{"03 00 00 00 01 01 07 00", {"2000/1/1() 0:0:0 ", "LCDB_RDRTCDATA受信"}},
         LcdCase{"03 00 00 00 01 01 01 00", {"2000/1/1(Mon) 0:0:0 ", "LCDB_RDRTCDATA受信"}},
         // a clock report cut short: no clock line, nothing read past the frame
-        LcdCase{"03 07 05", {"LCDB_RDRTCDATA受信"}}, LcdCase{"04", {}}));
+        LcdCase{"03 07 05", {"LCDB_RDRTCDATA受信"}}, LcdCase{"04", {}}),
+    qvb::test::PrintedRowName());
 
 struct TagCase {
     const char* data;
     QStringList lines;
 };
+
+void PrintTo(const TagCase& c, std::ostream* os) {
+    *os << "data_" << c.data;
+}
 
 class TagTypeReport : public Dispatch, public ::testing::WithParamInterface<TagCase> {};
 
@@ -189,13 +242,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"08", {"UII  : "}},
                       // lengths running past the DATA are cut at the ETX
                       TagCase{"08 05 AA BB", {"UII  : AA BB "}},
-                      TagCase{"08 01 AA FF CC", {"UII  : AA ", "data : CC "}}));
+                      TagCase{"08 01 AA FF CC", {"UII  : AA ", "data : CC "}}),
+    qvb::test::PrintedRowName());
 
 struct NackCase {
     uint8_t code;
     uint8_t detail;
     const char* text;
 };
+
+void PrintTo(const NackCase& c, std::ostream* os) {
+    *os << "nack_" << QString::number(c.code, 16).toUpper().toStdString() << "_"
+        << QString::number(c.detail, 16).toUpper().toStdString();
+}
 
 class NackTexts : public ::testing::TestWithParam<NackCase> {};
 
@@ -230,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
         NackCase{0x05, 0x00, "? 'DF' Custom command error codes"},
         NackCase{0x0A, 0x00, "Other error"}, NackCase{0x0A, 0x03, "Memory overrun"},
         NackCase{0x0A, 0x04, "Memory locked"}, NackCase{0x0A, 0x0B, "Insufficient power"},
-        NackCase{0x0A, 0x0F, "Non-specific error"}, NackCase{0x0A, 0x01, "??? error"}));
+        NackCase{0x0A, 0x0F, "Non-specific error"}, NackCase{0x0A, 0x01, "??? error"}),
+    qvb::test::PrintedRowName());
 
 }  // namespace
 }  // namespace qvb::link::test

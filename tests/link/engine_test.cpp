@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/link/link_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace qvb::link::test {
 namespace {
@@ -39,6 +40,10 @@ struct SpeedCase {
     const char* text;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* os) {
+    *os << "code_" << c.code;
+}
+
 class SpeedCode : public LinkFixture, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(SpeedCode, SetsThePortRateAndItsLogText) {
@@ -53,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{2, 38400, "38400"}, SpeedCase{3, 57600, "57600"},
                       SpeedCase{4, 115200, "115200"}, SpeedCase{5, 230400, "Custom"},
                       SpeedCase{6, 460800, "Custom"}, SpeedCase{7, 19200, "19200"},
-                      SpeedCase{-1, 19200, "19200"}));
+                      SpeedCase{-1, 19200, "19200"}),
+    qvb::test::PrintedRowName());
 
 TEST_F(Engine, ParityCodeMapsToNoneOddOrEven) {
     const std::pair<int, int> cases[] = {

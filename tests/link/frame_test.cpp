@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/frame_assembler.h"
+#include "tests/support/row_name.h"
 
 namespace qvb::link {
 namespace {
@@ -16,6 +17,10 @@ struct BuildCase {
     const char* data;
     const char* frame;
 };
+
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << "id" << int(c.id) << "_data_" << c.data;
+}
 
 class BuildRequestTest : public ::testing::TestWithParam<BuildCase> {};
 
@@ -32,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, BuildRequestTest,
                                                      "02004503010000034E0D"},  // set mode 0
                                            BuildCase{0, "0371", "02004502037103C00D"},  // AP info
                                            BuildCase{0, "0B0201", "020045030B0201035B0D"},
-                                           BuildCase{0xFF, "00", "02FF450100034A0D"}));
+                                           BuildCase{0xFF, "00", "02FF450100034A0D"}),
+                         qvb::test::PrintedRowName());
 
 TEST(FrameSum, EmptyDataCoversFiveBytesAndWraps) {
     const QByteArray frame = BuildFrame(0xFF, 0xFF, {});

@@ -17,6 +17,7 @@
 #include "link/tcomx_dlg.h"
 #include "tests/link/pump_until.h"
 #include "tests/support/fake_message_boxes.h"
+#include "tests/support/row_name.h"
 
 namespace qvb::link::test {
 namespace {
@@ -85,6 +86,10 @@ struct RateCase {
     const char* speedText;
 };
 
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << "code_" << c.speedCode;
+}
+
 class SerialPty : public ::testing::TestWithParam<RateCase> {
 protected:
     std::unique_ptr<TTComXDlg> Create(const QString& device, int speedCode) {
@@ -129,7 +134,8 @@ TEST_P(SerialPty, RomVersionExchangeAtTheChosenRate) {
 INSTANTIATE_TEST_SUITE_P(Rates, SerialPty,
                          ::testing::Values(RateCase{0, B19200, "19200"},
                                            RateCase{5, B230400, "Custom"},
-                                           RateCase{6, B460800, "Custom"}));
+                                           RateCase{6, B460800, "Custom"}),
+                         qvb::test::PrintedRowName());
 
 TEST_F(SerialPty, AMissingDeviceShowsTheOpenFailureMessage) {
     auto engine = Create(dir.filePath("no-such-tty"), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/log/virtual_host.h"
+#include "tests/support/row_name.h"
 
 namespace qvb {
 namespace {
@@ -30,6 +31,10 @@ struct WrapCase {
     int expected;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << "limit_" << c.limit;
+}
+
 class TimerCheckWrap : public ::testing::TestWithParam<WrapCase> {};
 
 // Start 10 ms before the 32-bit tick wraps, test 5 ms after it: 15 ms passed.
@@ -44,7 +49,8 @@ TEST_P(TimerCheckWrap, ElapsedTimeIsRightAcrossTheTickWrap) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, TimerCheckWrap,
                          ::testing::Values(WrapCase{20, 0}, WrapCase{15, 1}, WrapCase{16, 0},
-                                           WrapCase{1, 1}));
+                                           WrapCase{1, 1}),
+                         qvb::test::PrintedRowName());
 
 TEST(TimerCheck, TwoInstancesKeepSeparateStarts) {
     VirtualHost host;

@@ -1,6 +1,7 @@
 #include "app/log/utils.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/row_name.h"
 
 namespace qvb {
 namespace {
@@ -23,6 +24,10 @@ struct PathCase {
     bool ascii;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.path;
+}
+
 class IsAsciiPathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(IsAsciiPathTest, RefusesMultiByteCharacters) {
@@ -34,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PathCase{"", true},
                       PathCase{"C:\\Program Files (x86)\\QVB-1.0_a~b!\\x.exe", true},
                       PathCase{"/opt/qvb updater/bin/qvb-updater", true},
-                      PathCase{"C:\\ツール\\x.exe", false}, PathCase{"/home/技術/qvb", false}));
+                      PathCase{"C:\\ツール\\x.exe", false}, PathCase{"/home/技術/qvb", false}),
+    qvb::test::PrintedRowName());
 
 TEST(HexDump, TwoUpperCaseDigitsAndASpacePerByte) {
     EXPECT_EQ(HexDump(QByteArray::fromHex("020045010A03550D")), "02 00 45 01 0A 03 55 0D ");

@@ -32,5 +32,11 @@ TEST(EspotaCommand, LoggedFormIsQuotedAndHidesThePassword) {
     EXPECT_FALSE(line.contains("PASS"));
 }
 
+TEST(EspotaCommand, LoggedFormOfAPythonUploaderNamesTheInterpreter) {
+    EXPECT_EQ(EspotaCommandForLog(Sample("/opt/tools/espota.py")),
+              "python3 \"/opt/tools/espota.py\" -i 192.168.4.1 -p 3232 --auth=******** -f "
+              "\"C:\\Tools\\QVBVerUPTool\\UOf.bin\"");
+}
+
 }  // namespace
 }  // namespace qvb

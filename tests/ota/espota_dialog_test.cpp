@@ -1,9 +1,12 @@
 #include "ota/espota_dialog.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,21 @@ TEST_F(InputDlgTest, DropTakesTheFirstGoodFileAndBeepsOtherwise) {
     dialog.FileDrop1Drop({good, bad});
     EXPECT_EQ(dialog.Path(), good);
     EXPECT_EQ(boxes.beeps, 1);
+}
+
+// A child dialog would open over its owner; this one stands in the middle
+// of the screen wherever the main window is.
+TEST(InputDlgPosition, CentredOnTheScreenNotOverItsOwner) {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 100);
+    owner.show();
+    test::FakeMessageBoxes boxes;
+    TInputDlg1 dialog(&owner, boxes);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The frame added at the show moves it by its border, no more.
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((dialog.frameGeometry().center() - centre).manhattanLength(), 8);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "tests/support/fake_message_boxes.h"
+#include "tests/support/row_name.h"
 
 namespace qvb {
 namespace {
@@ -113,6 +114,10 @@ struct DropCase {
     bool accepted;
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.file << (c.create ? "" : "_missing");
+}
+
 class EspotaDropTest : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(EspotaDropTest, ExtensionRule) {
@@ -129,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EspotaDropTest,
                          ::testing::Values(DropCase{"espota.EXE", true, true},
                                            DropCase{"espota.exe.txt", true, false},
                                            DropCase{"espota.exe", false, false},
-                                           DropCase{"espota.py", true, true}));
+                                           DropCase{"espota.py", true, true}),
+                         qvb::test::PrintedRowName());
 
 }  // namespace
 }  // namespace qvb

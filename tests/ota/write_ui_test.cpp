@@ -14,6 +14,7 @@
 
 #include "ota/msg1_dlg.h"
 #include "ota/result_dlg.h"
+#include "tests/support/row_name.h"
 
 namespace qvb {
 namespace {
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{
             3, "NG", kRed,
             "\nespota.exeでエラーが発生しました。\n\n接続製品とソフトを再起動してください。"},
-        ResultCase{4, "NG", kRed, kAborted}, ResultCase{-1, "NG", kRed, kAborted}));
+        ResultCase{4, "NG", kRed, kAborted}, ResultCase{-1, "NG", kRed, kAborted}),
+    qvb::test::PrintedRowName());
 
 TEST(ResultDialog, HasTheLayout) {
     TResultDlg dialog(nullptr);
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"CancelBtn", [](TMsg1Dlg& d) { d.CancelBtn->click(); }, false},
                       AnswerCase{"close_box", [](TMsg1Dlg& d) { d.close(); }, false},
                       AnswerCase{"Esc", [](TMsg1Dlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
-                                 false}));
+                                 false}),
+    qvb::test::PrintedRowName());
 
 TEST(ConfirmAccessPoint, ShowsTheAccessPointToJoin) {
     QWidget mainWindow;

@@ -1,6 +1,7 @@
 #include "ports/com_speed.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/row_name.h"
 
 namespace qvb {
 namespace {
@@ -22,7 +23,8 @@ TEST_P(SpeedItemToCodeTest, ReadsTheCodeOfAnItem) {
 INSTANTIATE_TEST_SUITE_P(Items, SpeedItemToCodeTest,
                          ::testing::Values(Mapping{0, 1}, Mapping{1, 0}, Mapping{2, 2},
                                            Mapping{3, 3}, Mapping{4, 4}, Mapping{5, 5},
-                                           Mapping{6, 6}, Mapping{-1, 0}, Mapping{7, 0}));
+                                           Mapping{6, 6}, Mapping{-1, 0}, Mapping{7, 0}),
+                         qvb::test::PrintedRowName());
 
 class SpeedCodeToItemTest : public ::testing::TestWithParam<Mapping> {};
 TEST_P(SpeedCodeToItemTest, PreselectsTheItemOfACode) {
@@ -31,7 +33,8 @@ TEST_P(SpeedCodeToItemTest, PreselectsTheItemOfACode) {
 INSTANTIATE_TEST_SUITE_P(Codes, SpeedCodeToItemTest,
                          ::testing::Values(Mapping{0, 1}, Mapping{1, 0}, Mapping{2, 2},
                                            Mapping{6, 6}, Mapping{7, 1}, Mapping{9, 1},
-                                           Mapping{-1, 1}));
+                                           Mapping{-1, 1}),
+                         qvb::test::PrintedRowName());
 
 class ParityTest : public ::testing::TestWithParam<Mapping> {};
 TEST_P(ParityTest, ShowsAndReadsTheParityCode) {
@@ -40,7 +43,8 @@ TEST_P(ParityTest, ShowsAndReadsTheParityCode) {
 }
 INSTANTIATE_TEST_SUITE_P(Codes, ParityTest,
                          ::testing::Values(Mapping{0, 0}, Mapping{1, 1}, Mapping{2, 2},
-                                           Mapping{3, 2}, Mapping{-1, 2}));
+                                           Mapping{3, 2}, Mapping{-1, 2}),
+                         qvb::test::PrintedRowName());
 
 }  // namespace
 }  // namespace qvb

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "tests/ports/fake_port_source.h"
+#include "tests/support/row_name.h"
 
 namespace qvb {
 namespace {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Three digits compare as text among the two-digit names.
         OrderCase{{"COM12", "COM100", "COM11", "COM2"}, {"COM2", "COM100", "COM11", "COM12"}},
         OrderCase{{"COM9", "COM1", "COM10"}, {"COM1", "COM9", "COM10"}},
-        OrderCase{{"ttyUSB1", "ttyACM0", "/dev/pts/4"}, {"/dev/pts/4", "ttyACM0", "ttyUSB1"}}));
+        OrderCase{{"ttyUSB1", "ttyACM0", "/dev/pts/4"}, {"/dev/pts/4", "ttyACM0", "ttyUSB1"}}),
+    qvb::test::PrintedRowName());
 
 struct CompareCase {
     const char* a;
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CompareCase{"COM1", "COM10", -1}, CompareCase{"COM10", "COM1", 1},
                       CompareCase{"com5", "COM5", 0}, CompareCase{"COM5", "com4", 1},
                       CompareCase{"COM1", "COM01", 0}, CompareCase{"COM100", "COM11", -1},
-                      CompareCase{"COM", "COM1", -1}, CompareCase{"", "", 0}));
+                      CompareCase{"COM", "COM1", -1}, CompareCase{"", "", 0}),
+    qvb::test::PrintedRowName());
 
 TEST(EnumPorts, NoPortLeavesTheListEmpty) {
     fakes::FakePortSource none;

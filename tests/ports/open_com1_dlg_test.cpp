@@ -14,6 +14,7 @@
 #include "app/widgets/radio_group.h"
 #include "ports/enum_com.h"
 #include "tests/ports/fake_port_source.h"
+#include "tests/support/row_name.h"
 
 namespace qvb {
 namespace {
@@ -118,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, SpeedPreselectTest,
                                            SpeedCase{2, "38.4kbps"}, SpeedCase{3, "57.6kbps"},
                                            SpeedCase{4, "115.2kbps"}, SpeedCase{5, "230.4kbps"},
                                            SpeedCase{6, "460.8kbps"}, SpeedCase{9, "19.2kbps"},
-                                           SpeedCase{-1, "19.2kbps"}));
+                                           SpeedCase{-1, "19.2kbps"}),
+                         qvb::test::PrintedRowName());
 
 TEST_F(OpenCom1DlgTest, ClickingASpeedGivesItsCode) {
     dialog_.show();
@@ -160,16 +162,36 @@ TEST_F(OpenCom1DlgTest, ChoosingAnEntryShowsItInSTComPort) {
     EXPECT_EQ(dialog_.STComPort->text(), "COM10(Prolific USB-to-Serial)");
 }
 
-TEST_F(OpenCom1DlgTest, RefillKeepsSTComPortAndChoosesNothing) {
+// "Open" takes the highlighted entry: after a device change it must still be
+// the port STComPort shows, not whatever now stands first.
+TEST_F(OpenCom1DlgTest, RefillChoosesAgainThePortShownAndOpenTakesIt) {
+    Fill();
+    dialog_.ChooseEntry(1);  // COM3
+    source_.ports.push_back({"COM2", "USB Serial Device"});
+    dialog_.RefillPortList();
+    EXPECT_EQ(Entries(), QStringList({"COM1(通信ポート)", "COM2(USB Serial Device)",
+                                      "COM3(USB Serial Device)", "COM10(Prolific USB-to-Serial)"}));
+    ASSERT_EQ(dialog_.LBComPort->selectedItems().size(), 1);
+    EXPECT_EQ(dialog_.LBComPort->selectedItems().first()->text(), "COM3(USB Serial Device)");
+    EXPECT_EQ(dialog_.ShownPort(), "COM3(USB Serial Device)");
+    QTimer::singleShot(0, &dialog_, [this] { dialog_.OKBtn->click(); });
+    ASSERT_EQ(dialog_.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog_.EntryText(dialog_.ChosenEntry()), "COM3(USB Serial Device)");
+}
+
+TEST_F(OpenCom1DlgTest, RefillWithoutTheShownPortChoosesAndShowsTheFirst) {
     Fill();
     dialog_.ChooseEntry(1);
     // The chosen adapter is unplugged and another one plugged in.
-    source_.ports = {{"COM1", "通信ポート"}, {"COM12", "USB Serial Device"}, {"COM4", "FTDI"}};
+    source_.ports = {{"COM12", "USB Serial Device"}, {"COM4", "FTDI"}};
     dialog_.RefillPortList();
-    EXPECT_EQ(Entries(),
-              QStringList({"COM1(通信ポート)", "COM4(FTDI)", "COM12(USB Serial Device)"}));
+    EXPECT_EQ(Entries(), QStringList({"COM4(FTDI)", "COM12(USB Serial Device)"}));
+    EXPECT_EQ(dialog_.ChosenEntry(), 0);
+    EXPECT_EQ(dialog_.ShownPort(), "COM4(FTDI)");
+    source_.ports.clear();
+    dialog_.RefillPortList();
     EXPECT_EQ(dialog_.ChosenEntry(), -1);
-    EXPECT_EQ(dialog_.ShownPort(), "COM3(USB Serial Device)");
+    EXPECT_TRUE(dialog_.ShownPort().isEmpty());
 }
 
 TEST_F(OpenCom1DlgTest, OpenIsOfferedOnlyWhileAPortIsListed) {
@@ -189,7 +211,7 @@ TEST_F(OpenCom1DlgTest, FollowsDeviceChangesWhileOpen) {
     source_.ports.push_back({"COM2", "USB Serial Device"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog_.EntryCount() == 4; }, 3000));
     EXPECT_EQ(dialog_.EntryText(1), "COM2(USB Serial Device)");
-    EXPECT_EQ(dialog_.ChosenEntry(), -1);
+    EXPECT_EQ(dialog_.ChosenEntry(), 0);
     EXPECT_EQ(dialog_.ShownPort(), "COM1(通信ポート)");
 }
 #endif
@@ -224,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"Cancel", [](TOpenCom1Dlg& d) { d.CancelBtn->click(); }, QDialog::Rejected},
         CloseCase{"Esc", [](TOpenCom1Dlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
                   QDialog::Rejected},
-        CloseCase{"close_box", [](TOpenCom1Dlg& d) { d.close(); }, QDialog::Rejected}));
+        CloseCase{"close_box", [](TOpenCom1Dlg& d) { d.close(); }, QDialog::Rejected}),
+    qvb::test::PrintedRowName());
 
 }  // namespace
 }  // namespace qvb

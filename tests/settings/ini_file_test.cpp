@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include "tests/support/row_name.h"
+
 namespace qvb {
 namespace {
 
@@ -144,6 +147,10 @@ struct IntCase {
     std::optional<int> value;
 };
 
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << "text_" << (*c.text != 0 ? c.text : "empty") << "_len" << std::strlen(c.text);
+}
+
 class ParseIniIntegerTest : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(ParseIniIntegerTest, ReadsLikeTheSettingsReader) {
@@ -158,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"-2147483648", -2147483647 - 1}, IntCase{"2147483648", std::nullopt},
                       IntCase{"", std::nullopt}, IntCase{"12a", std::nullopt},
                       IntCase{"1.5", std::nullopt}, IntCase{"--1", std::nullopt},
-                      IntCase{"$", std::nullopt}, IntCase{"１２", std::nullopt}));
+                      IntCase{"$", std::nullopt}, IntCase{"１２", std::nullopt}),
+    qvb::test::PrintedRowName());
 
 }  // namespace
 }  // namespace qvb
