@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/first_paint_probe.h"
 #include "app/main_window.h"
 #include "dialogs/about_box.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     qvb::TPL7QVBProgAppForm window(QCoreApplication::applicationFilePath());
     qvb::TAboutBox aboutBox(&window);
     window.SetAboutBox(&aboutBox);
+    new qvb::FirstPaintProbe(&window);
     window.ShowAtStart();
     return app.exec();
 }

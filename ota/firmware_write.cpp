@@ -97,12 +97,7 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     run.checkWifiAdapter = [this] { return CheckWifiAdapter(deps_.adapters(), ctx_.log); };
     run.writeLog = [this](const QString& line) { ctx_.log.WriteLog(line, 1); };
     run.showDots = [&dialog](const QString& dots) { dialog->SetActivityDots(dots); };
-    run.onRead = [&](const QByteArray& bytes) {
-        progress.Feed(bytes);
-        if (progress.Started()) {
-            dialog->SetUploadPercent(progress.Percent());
-        }
-    };
+    run.onRead = ShowUploadProgress(progress, *dialog);
     // A hung uploader must not hold the write past its deadline.
     run.giveUp = [this] {
         return ctx_.timer(TimerCheck::kTest, ctx_.state.settings.Prog_WAIT_TIME) != 0;

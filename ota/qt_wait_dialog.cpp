@@ -11,6 +11,8 @@ namespace qvb {
 
 namespace {
 constexpr int kPercentMax = 100;
+// Ten redraws a second look smooth and cost next to nothing.
+constexpr int kUploadRedrawMs = 100;
 
 void SetProgressShown(TGuage1Dlg& d, bool visible) {
     d.Panel2->setVisible(visible);
@@ -24,7 +26,8 @@ void ShowLabel(QLabel* label, const QString& text) {
 }
 }  // namespace
 
-QtWaitDialog::QtWaitDialog(QWidget* owner) : dialog_(new TGuage1Dlg(owner)) {}
+QtWaitDialog::QtWaitDialog(QWidget* owner)
+    : dialog_(new TGuage1Dlg(owner)), uploadRedraws_(kUploadRedrawMs, [this] { RedrawUpload(); }) {}
 
 QtWaitDialog::~QtWaitDialog() {
     delete dialog_.data();
@@ -56,14 +59,25 @@ void QtWaitDialog::ShowWritingCaption() {
 }
 
 void QtWaitDialog::SetActivityDots(const QString& dots) {
-    Apply([&](TGuage1Dlg& d) { ShowLabel(d.dot, dots); });
+    activityDots_ = dots;
+    uploadRedraws_.Changed();
 }
 
 void QtWaitDialog::SetUploadPercent(int percent) {
+    uploadPercent_ = std::clamp(percent, 0, kPercentMax);
+    uploadRedraws_.Changed();
+}
+
+void QtWaitDialog::RedrawUpload() {
     Apply([&](TGuage1Dlg& d) {
-        SetProgressShown(d, true);
-        d.ProgressBar1->setRange(0, kPercentMax);
-        d.ProgressBar1->setValue(std::clamp(percent, 0, kPercentMax));
+        if (!activityDots_.isEmpty() && d.dot->text() != activityDots_) {
+            ShowLabel(d.dot, activityDots_);
+        }
+        if (uploadPercent_ >= 0) {
+            SetProgressShown(d, true);
+            d.ProgressBar1->setRange(0, kPercentMax);
+            d.ProgressBar1->setValue(uploadPercent_);
+        }
     });
 }
 

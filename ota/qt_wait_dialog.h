@@ -4,6 +4,7 @@
 
 #include "board/wait_dialog.h"
 #include "ota/guage1_dlg.h"
+#include "ota/repaint_limiter.h"
 
 namespace qvb {
 
@@ -36,8 +37,15 @@ private:
         }
     }
 
+    void RedrawUpload();
+
     // The owner may go first and take the window with it.
     QPointer<TGuage1Dlg> dialog_;
+    // What the upload shows; drawn through the limiter, since the uploader
+    // reports far more often than a screen is worth redrawing.
+    int uploadPercent_ = -1;
+    QString activityDots_;
+    RepaintLimiter uploadRedraws_;
 };
 
 class QtWaitDialogFactory final : public WaitDialogFactory {

@@ -43,4 +43,14 @@ int UploadProgress::Percent() const {
     return static_cast<int>(std::min<int64_t>(100, dots_ * 100 / chunks));
 }
 
+std::function<void(const QByteArray&)> ShowUploadProgress(UploadProgress& progress,
+                                                          WaitDialog& dialog) {
+    return [&progress, &dialog](const QByteArray& bytes) {
+        progress.Feed(bytes);
+        if (progress.Started()) {
+            dialog.SetUploadPercent(progress.Percent());
+        }
+    };
+}
+
 }  // namespace qvb

@@ -3,6 +3,9 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
+
+#include "board/wait_dialog.h"
 
 namespace qvb {
 
@@ -25,5 +28,10 @@ private:
     bool finished_ = false;
     QByteArray tail_;  // end of the last read, so "Uploading" split over reads is found
 };
+
+// The uploader's read handler during a write: every read goes into progress,
+// and the dialog's bar follows it once the transfer has begun.
+std::function<void(const QByteArray&)> ShowUploadProgress(UploadProgress& progress,
+                                                          WaitDialog& dialog);
 
 }  // namespace qvb

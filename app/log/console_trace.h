@@ -12,5 +12,7 @@ namespace qvb {
 Q_DECLARE_LOGGING_CATEGORY(lcUserView)
 // Every frame handed to the link, also when the port can no longer take it.
 Q_DECLARE_LOGGING_CATEGORY(lcLinkSend)
+// The first paint of the main window, for timing the start-up from outside.
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
 }  // namespace qvb

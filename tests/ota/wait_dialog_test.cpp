@@ -81,6 +81,8 @@ TEST_F(WaitDialogTest, UploadPercentLeavesTheTextsAlone) {
     PrepareForUpload();
     wait_->SetActivityDots(kDots);
     wait_->SetUploadPercent(42);
+    // The bar follows within one redraw interval.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dlg().ProgressBar1->value() == 42; }, 1000));
     EXPECT_TRUE(Dlg().ProgressBar1->isVisible());
     EXPECT_EQ(Dlg().ProgressBar1->minimum(), 0);
     EXPECT_EQ(Dlg().ProgressBar1->maximum(), 100);
@@ -89,7 +91,7 @@ TEST_F(WaitDialogTest, UploadPercentLeavesTheTextsAlone) {
     EXPECT_EQ(Dlg().CT->text(), "書き込み中");
     EXPECT_EQ(Dlg().dot->text(), kDots);
     wait_->SetUploadPercent(150);
-    EXPECT_EQ(Dlg().ProgressBar1->value(), 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dlg().ProgressBar1->value() == 100; }, 1000));
 }
 
 TEST_F(WaitDialogTest, HasNoCloseBox) {

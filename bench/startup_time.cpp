@@ -1,0 +1,68 @@
+// Start-up of the real program, offscreen: from the start of the process to
+// the first paint of its main window, ten times; the median is judged. The
+// program is copied into a fresh folder for each run, so it starts as on a
+// new machine, with no settings file and nobody else's lock.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+#include "bench/bench_report.h"
+
+namespace {
+
+constexpr int kRuns = 10;
+constexpr int kGiveUpMs = 10000;
+const QByteArray kPainted = "first window painted";
+
+// Milliseconds to the first paint, or a negative value when it never came.
+double TimeToFirstPaint(const QString& program) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("qvb-updater"));
+    if (!QFile::copy(program, copy)) {
+        return -1;
+    }
+    QProcess updater;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qvb.startup.info=true"));
+    updater.setProcessEnvironment(env);
+    updater.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    updater.start(copy, {});
+    QByteArray said;
+    double ms = -1;
+    while (timer.elapsed() < kGiveUpMs && updater.waitForReadyRead(kGiveUpMs)) {
+        said += updater.readAll();
+        if (said.contains(kPainted)) {
+            ms = timer.nsecsElapsed() / 1e6;
+            break;
+        }
+    }
+    updater.kill();
+    updater.waitForFinished();
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        const double ms = TimeToFirstPaint(QStringLiteral(QVB_UPDATER_PATH));
+        if (ms < 0) {
+            std::fprintf(stderr, "run %d: the main window never painted\n", i + 1);
+            return 2;
+        }
+        std::printf("run %d: %.1f ms\n", i + 1, ms);
+        times.push_back(ms);
+    }
+    return qvb::bench::ReportFigure("start-up to the first window, offscreen",
+                                    qvb::bench::Median(times), "ms", qvb::bench::Goal::Below, 250);
+}
