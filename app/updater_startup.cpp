@@ -17,6 +17,9 @@ const QString kUnsupportedBoard =
 }  // namespace
 
 void Updater::ShowError(const QString& text, const QString& caption) {
+    if (state_.stopRequested) {
+        return;  // the program is ending: nobody is left to answer
+    }
     ui_.boxes.Show({text, caption, MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok,
                     MessageBoxes::Owner::MainWindow});
 }
@@ -83,6 +86,7 @@ bool Updater::SelectEspotaAtStart() {
 }
 
 void Updater::FormShow() {
+    const Operation operation(*this);
     bool ok = CheckProgramPath();
     if (ok) {
         auto dialog = ui_.makeComPortDialog();
@@ -93,7 +97,7 @@ void Updater::FormShow() {
             return engine;
         };
         StartupConnection connection{*dialog,  ui_.ports, makeEngine,
-                                     ui_.memo, engine_,   ui_.requestClose};
+                                     ui_.memo, engine_,   [this] { AskToClose(); }};
         if (ConnectAtStartup(ctx_, board_, connection) != 0) {
             log_.WriteLog(QStringLiteral("COM Port : ") + engine_->PortName(), 0);
             log_.WriteLog(
@@ -106,7 +110,8 @@ void Updater::FormShow() {
             ok = false;
         }
     }
-    ok = ok && CheckRomVersionRule() && CheckModelRule();
+    // Once the program is asked to end, nothing more is read from the board.
+    ok = ok && !state_.stopRequested && CheckRomVersionRule() && CheckModelRule();
     if (ok && !board_.ReadTargetId()) {
         ShowError(kFirmwareFault);
         ok = false;
@@ -115,7 +120,7 @@ void Updater::FormShow() {
     if (ok) {
         ui_.showSelection(state_.settings.App_ESPOta, QStringLiteral("Ver : ") + state_.FirmwareId);
     } else {
-        ui_.requestClose();
+        AskToClose();
     }
 }
 
