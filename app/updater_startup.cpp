@@ -87,7 +87,7 @@ bool Updater::SelectEspotaAtStart() {
 
 void Updater::FormShow() {
     const Operation operation(*this);
-    bool ok = CheckProgramPath();
+    bool ok = !state_.stopRequested && CheckProgramPath();
     if (ok) {
         auto dialog = ui_.makeComPortDialog();
         // An engine made after the hidden switch was used logs like the rest.

@@ -366,6 +366,37 @@ INSTANTIATE_TEST_SUITE_P(Matrix, SettingsFaults, ::testing::Values(
     CaseName);
 // clang-format on
 
+// The close box during the board check's wait for a late acknowledgement (a
+// USB-mode run with a board that re-enumerates before it answers) is dropped:
+// the start-up reaches the ready state, a write ends with its result page and
+// "終了" closes as usual.
+using StartupCloseBox = UpdaterSession;
+
+TEST_F(StartupCloseBox, DuringTheLateAcknowledgementWaitIsDropped) {
+    // The first check hears nothing, so the user is offered a USB-mode run;
+    // its switch is acknowledged 8 s late: after CHK_QVB_TIME (3 s) and the
+    // 1 s pause the late wait runs from 4 s to 8 s.
+    ASSERT_NO_FATAL_FAILURE(StartThroughPortDialog(
+        {.boardFlags = {"--silent-first", "2", "--set-mode-ack-after", "8000"}}));
+    QElapsedTimer clock;
+    clock.start();
+    while (!rig_.BoardTrace().contains(QStringLiteral("set-mode")) && clock.elapsed() < kStartupMs) {
+        AnswerMessages();  // "USBモードでの実行": yes
+        SpinEventsFor(50);
+    }
+    ASSERT_TRUE(MessagesShown().join(u' ').contains(QStringLiteral("USBモードでの実行")));
+    SpinEventsFor(5000);
+    const XDisplay& x = rig_.Display();
+    ASSERT_TRUE(x.CloseAsWindowManager(x.WaitForWindow(kMainWindowTitle, kWindowMs)));
+    ASSERT_TRUE(rig_.WaitUntilReady(kStartupMs)) << rig_.Console().toStdString();
+    const WriteRun run = Write();
+    EXPECT_EQ(run.resultCode, 0);
+    EXPECT_TRUE(Close()) << "the updater did not end cleanly";
+    EXPECT_TRUE(MessagesShown().join(u' ').contains(QStringLiteral("動作モードの再設定")));
+    EXPECT_TRUE(FirmwareFilesLeft().isEmpty());
+    EXPECT_EQ(rig_.Board().Stop(), 0);
+}
+
 // The system ends the program: idle, the normal close; during the upload the
 // uploader is stopped and the mode put back at once, without a result.
 using SignalFaults = FaultMatrix;
