@@ -380,7 +380,8 @@ TEST_F(StartupCloseBox, DuringTheLateAcknowledgementWaitIsDropped) {
         {.boardFlags = {"--silent-first", "2", "--set-mode-ack-after", "8000"}}));
     QElapsedTimer clock;
     clock.start();
-    while (!rig_.BoardTrace().contains(QStringLiteral("set-mode")) && clock.elapsed() < kStartupMs) {
+    while (!rig_.BoardTrace().contains(QStringLiteral("set-mode")) &&
+           clock.elapsed() < kStartupMs) {
         AnswerMessages();  // "USBモードでの実行": yes
         SpinEventsFor(50);
     }
