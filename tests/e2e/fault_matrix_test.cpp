@@ -72,9 +72,10 @@ enum class Inject {
     Nothing,
     KillBoard,
     KillUploader,
-    CloseBox,     // WM_DELETE_WINDOW to the main window
-    Sigterm,      // to the updater
-    SigintToCli,  // Ctrl+C to qvb-write-cli
+    FreezeUploader,  // SIGSTOP: alive, but silent for good
+    CloseBox,        // WM_DELETE_WINDOW to the main window
+    Sigterm,         // to the updater
+    SigintToCli,     // Ctrl+C to qvb-write-cli
 };
 
 // What a case expects of the board after the run.
@@ -161,6 +162,10 @@ protected:
             case Inject::KillUploader:
                 return {when,
                         [this] { EXPECT_TRUE(rig_.KillUpdaterChild(QStringLiteral("espota"))); }};
+            case Inject::FreezeUploader:
+                return {when, [this] {
+                            EXPECT_TRUE(rig_.KillUpdaterChild(QStringLiteral("espota"), SIGSTOP));
+                        }};
             case Inject::CloseBox:
                 return {
                     when, [this] {
@@ -285,9 +290,13 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
     FaultCase{"UploaderKilled", {"--stall-upload-at", "300000"}, {}, {}, {},
               Inject::KillUploader,
               1, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
-    // The uploader waits 10 s for each acknowledgement, longer than Prog_WAIT_TIME.
-    FaultCase{"UploaderHangsPastProgWaitTime", {"--stall-upload-at", "300000"}, {}, {}, {},
-              Inject::Nothing, 2, kTimeOut, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+    // The uploader waits 10 s for each acknowledgement, longer than Prog_WAIT_TIME,
+    // and is left to its own time-out: its "ERROR" ends the write.
+    FaultCase{"UploaderTimesOutOnAStalledTransfer", {"--stall-upload-at", "300000"}, {}, {}, {},
+              Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+    // An uploader that has gone silent is stopped after the 20 s stall time.
+    FaultCase{"UploaderFrozen", {}, {}, {}, {}, Inject::FreezeUploader, 2, kTimeOut,
+              BoardEnd::Restored, 20000 + kSlackMs, QStringLiteral("OTA authentication OK")},
     FaultCase{"FirmwareFolderFull", {}, kFirmwareInConfig, kFullDisk, {}, Inject::Nothing,
               1, kNotConnected, BoardEnd::Restored, kSlackMs},
     FaultCase{"FirmwareFolderReadOnly", {}, kFirmwareInConfig, kReadOnlyFirmwareFolder, {},

@@ -241,7 +241,7 @@ QString UpdaterRig::SeenByUpdater(const QString& path) const {
     return QStringLiteral("/proc/%1/root%2").arg(updater_.processId()).arg(path);
 }
 
-bool UpdaterRig::KillUpdaterChild(const QString& programName) {
+bool UpdaterRig::KillUpdaterChild(const QString& programName, int signal) {
     bool killed = false;
     QList<qint64> pending = ChildrenOf(updater_.processId());
     while (!pending.isEmpty()) {
@@ -249,7 +249,7 @@ bool UpdaterRig::KillUpdaterChild(const QString& programName) {
         pending += ChildrenOf(pid);
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == programName.toUtf8()) {
-            killed = ::kill(static_cast<pid_t>(pid), SIGKILL) == 0 || killed;
+            killed = ::kill(static_cast<pid_t>(pid), signal) == 0 || killed;
         }
     }
     return killed;

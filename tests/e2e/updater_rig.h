@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -76,8 +77,9 @@ public:
     // The path as the updater sees it, through its own mount namespace while
     // it runs; afterwards the path itself.
     QString SeenByUpdater(const QString& path) const;
-    // Kills the updater's descendants running this program; false if none ran.
-    bool KillUpdaterChild(const QString& programName);
+    // Sends the signal to the updater's descendants
+    // running this program; false if none ran.
+    bool KillUpdaterChild(const QString& programName, int signal = SIGKILL);
     // An uploader started on this rig's firmware file still runs.
     bool UploaderRunning() const;
     // Sends the updater a signal, as a service manager or Ctrl+C does.
