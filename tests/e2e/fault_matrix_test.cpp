@@ -294,8 +294,9 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
     // and is left to its own time-out: its "ERROR" ends the write.
     FaultCase{"UploaderTimesOutOnAStalledTransfer", {"--stall-upload-at", "300000"}, {}, {}, {},
               Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
-    // An uploader that has gone silent is stopped after the 20 s stall time.
-    FaultCase{"UploaderFrozen", {}, {}, {}, {}, Inject::FreezeUploader, 2, kTimeOut,
+    // An uploader that has gone silent is stopped after the 20 s stall time; its
+    // connection then drops and the board reports "BR".
+    FaultCase{"UploaderFrozen", {}, {}, {}, {}, Inject::FreezeUploader, 1, kAborted,
               BoardEnd::Restored, 20000 + kSlackMs, QStringLiteral("OTA authentication OK")},
     FaultCase{"FirmwareFolderFull", {}, kFirmwareInConfig, kFullDisk, {}, Inject::Nothing,
               1, kNotConnected, BoardEnd::Restored, kSlackMs},
