@@ -1,13 +1,15 @@
 // qvb-write-cli: the whole firmware write without a screen. It does what a
 // technician does in the window: confirms the stored port, starts the write,
 // joins the access point and reads the result. Its settings file sits beside
-// it, like the window's. Exit status: the write's result code, or 10 when the
-// start-up did not reach the ready state.
+// it, like the window's. Exit status: the write's result code, 10 when the
+// start-up did not reach the ready state, 11 when a signal (Ctrl+C, SIGTERM)
+// ended the run early; the board's mode is put back either way.
 
 #include <QCoreApplication>
 
 #include "app/console_ui.h"
 #include "app/log/qt_host.h"
+#include "app/log/stop_signals.h"
 #include "app/updater.h"
 #include "link/tcomx_dlg.h"
 #include "ota/process_tool_runner.h"
@@ -16,7 +18,8 @@
 
 namespace {
 constexpr int kNotReady = 10;
-}
+constexpr int kStopped = 11;
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
         .firmwareResource = FirmwareResourcePath(),
     };
     Updater updater(host, log, state, ui);
+    OnStopSignals([&updater] { updater.RequestStop(); });
     updater.FormShow();
     int status = kNotReady;
     if (!closeRequested) {
@@ -69,5 +73,5 @@ int main(int argc, char** argv) {
         status = writeUi.result;
     }
     updater.FormCloseQuery();
-    return status;
+    return state.stopRequested ? kStopped : status;
 }

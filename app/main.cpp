@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QSessionManager>
 
 #include "app/first_paint_probe.h"
+#include "app/log/stop_signals.h"
 #include "app/main_window.h"
 #include "dialogs/about_box.h"
 
@@ -10,6 +12,15 @@ int main(int argc, char** argv) {
     qvb::TAboutBox aboutBox(&window);
     window.SetAboutBox(&aboutBox);
     new qvb::FirstPaintProbe(&window);
+    qvb::OnStopSignals([&window] { window.Stop(); });
+    // Qt no longer closes the windows when the session ends; the close-time
+    // restore must still run.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.EndSession(); });
     window.ShowAtStart();
-    return app.exec();
+    const int status = app.exec();
+    // The session's end may stop the event loop while an operation was
+    // still ending; its close then runs here.
+    window.CloseIfStillOpen();
+    return status;
 }

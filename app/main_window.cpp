@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -290,9 +291,37 @@ void TPL7QVBProgAppForm::ShowAtStart() {
     QMetaObject::invokeMethod(this, &TPL7QVBProgAppForm::FormShow, Qt::QueuedConnection);
 }
 
+// A close that comes while an operation runs (the close box of a disabled
+// window, a second signal) is dropped, as the original's disabled window
+// could not be closed either; the operation would lose its engine.
 void TPL7QVBProgAppForm::closeEvent(QCloseEvent* event) {
+    if (updater_->Busy()) {
+        event->ignore();
+        return;
+    }
     FormCloseQuery();
-    event->accept();  // the close is never refused
+    event->accept();  // otherwise the close is never refused
+}
+
+void TPL7QVBProgAppForm::Stop() {
+    updater_->RequestStop();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal()) {
+            dialog->reject();
+        }
+    }
+}
+
+void TPL7QVBProgAppForm::EndSession() {
+    Stop();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TPL7QVBProgAppForm::CloseIfStillOpen() {
+    if (!updater_->Closed()) {
+        FormCloseQuery();
+    }
 }
 
 void TPL7QVBProgAppForm::BuildUpdater() {

@@ -40,6 +40,17 @@ public:
     // right after this window.
     void SetAboutBox(TAboutBox* box);
 
+    // The system asks the program to end (a signal): the close when idle,
+    // else the running operation ends first. Dialogs waiting for the user
+    // are cancelled, since nobody may be there to answer them.
+    void Stop();
+    // The session ends: the same, but the close (when idle) runs before this
+    // returns, as the system may end the process right after.
+    void EndSession();
+    // The close-time restore for a program whose event loop ended before
+    // its window was closed.
+    void CloseIfStillOpen();
+
     AppLog& Log() { return log_; }
     const Settings& CurrentSettings() const { return state_.settings; }
     const QString& IniPath() const { return state_.iniPath; }

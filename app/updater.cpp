@@ -25,6 +25,32 @@ Updater::~Updater() {
     }
 }
 
+Updater::Operation::Operation(Updater& updater) : updater_(updater) {
+    ++updater_.busy_;
+}
+
+Updater::Operation::~Operation() {
+    if (--updater_.busy_ == 0 && updater_.state_.stopRequested) {
+        updater_.AskToClose();
+    }
+}
+
+void Updater::RequestStop() {
+    state_.stopRequested = true;
+    if (!Busy()) {
+        AskToClose();
+    }
+}
+
+// One close is enough: a stop arriving after a failed start-up has already
+// asked for it changes nothing.
+void Updater::AskToClose() {
+    if (!closeAsked_ && !closed_) {
+        closeAsked_ = true;
+        ui_.requestClose();
+    }
+}
+
 void Updater::StartTimer1() {
     host_.StartTimer1([this] { Timer1Timer(); });
 }
@@ -51,6 +77,7 @@ void Updater::FileSave1Execute() {
     if (!engine_) {
         return;  // no board has been found to write to
     }
+    const Operation operation(*this);
     ui_.setEnabled(false);
     WriteDeps deps{ui_.writeUi,          ui_.toolRunner, ui_.memo,
                    ui_.firmwareResource, ui_.adapters,   ui_.setWriteCommandAvailable};
@@ -65,6 +92,7 @@ void Updater::N7Click() {
 }
 
 void Updater::ESP32_RestartClick() {
+    const Operation operation(*this);
     log_.WriteLog(board_.RestartBoard(kRestartMs) ? QStringLiteral("OK") : QStringLiteral("NG"), 1);
 }
 
@@ -79,6 +107,7 @@ void Updater::N5Click() {
 }
 
 void Updater::MnSetConfigClick() {
+    const Operation operation(*this);
     auto dialog = ui_.makeConfigDialog();
     SetBoardParameters(ctx_, board_, *dialog);
 }

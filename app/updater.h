@@ -61,6 +61,16 @@ public:
     void FormCloseQuery();
     // "書き込み開始": the window disabled for the whole write.
     void FileSave1Execute();
+    // The system asks the program to end (a signal, the session's end). Idle,
+    // that is the normal close; during an operation the operation ends as
+    // soon as it can (the board's mode put back, no result shown) and the
+    // close follows once it has returned. Asking again changes nothing.
+    void RequestStop();
+    // An operation runs that pumps events (start-up, write, parameter
+    // writes, restart, close): a close arriving now must wait for it.
+    bool Busy() const { return busy_ > 0; }
+    // The close has run: the board's mode is back and the engine is gone.
+    bool Closed() const { return closed_; }
     // "実行ファイル再設定": choose the uploader again.
     void N7Click();
     void ESP32_RestartClick();
@@ -73,6 +83,20 @@ public:
     void TurnOnDiagnostics();
 
 private:
+    // Marks an operation for its whole run; a stop asked for meanwhile turns
+    // into the close when the outermost one returns.
+    class Operation {
+    public:
+        explicit Operation(Updater& updater);
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        Updater& updater_;
+    };
+
+    void AskToClose();
     bool CheckProgramPath();
     bool CheckRomVersionRule();
     bool CheckModelRule();
@@ -91,6 +115,9 @@ private:
     MainContext ctx_;
     BoardRequests board_;
     std::unique_ptr<link::TTComXDlg> engine_;
+    int busy_ = 0;
+    bool closeAsked_ = false;
+    bool closed_ = false;  // the close has run once: nothing is left to stop
 };
 
 }  // namespace qvb

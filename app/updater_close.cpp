@@ -10,7 +10,8 @@ constexpr uint32_t kRestoreMs = 2000;
 // and tells the user to choose a mode; nothing is shown when it is silent.
 void Updater::RestoreBoardMode() {
     if (state_.usbModeFlag == 1) {
-        if (board_.RestartBoard(kRestoreMs)) {
+        // Nobody is left to read the message when the system ends the program.
+        if (board_.RestartBoard(kRestoreMs) && !state_.stopRequested) {
             ui_.boxes.Show({QStringLiteral("動作モードが「USBモード」に切り替わっています。\n\n設定"
                                            "ツールで任意のモードに切り替えてください。"),
                             QStringLiteral("動作モードの再設定"), MessageBoxes::Icon::Information,
@@ -25,6 +26,8 @@ void Updater::RestoreBoardMode() {
 }
 
 void Updater::FormCloseQuery() {
+    const Operation operation(*this);
+    closed_ = true;
     SaveSettings(state_.iniPath, state_.settings,
                  state_.savedModeKnown ? std::optional<uint16_t>(state_.SavedMode) : std::nullopt,
                  ui_.boxes);

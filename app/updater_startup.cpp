@@ -18,6 +18,9 @@ const QString kUnsupportedBoard =
 }  // namespace
 
 void Updater::ShowError(const QString& text, const QString& caption) {
+    if (state_.stopRequested) {
+        return;  // the program is ending: nobody is left to answer
+    }
     ui_.boxes.Show({text, caption, MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok,
                     MessageBoxes::Owner::MainWindow});
 }
@@ -84,11 +87,8 @@ bool Updater::SelectEspotaAtStart() {
 }
 
 void Updater::FormShow() {
-    bool ok = CheckProgramPath();
-    // A cancelled port dialog, or a port that did not open (the engine has
-    // said so), has already asked for the close: the connection message would
-    // only flash as the window goes, so it is not shown.
-    bool closePending = false;
+    const Operation operation(*this);
+    bool ok = !state_.stopRequested && CheckProgramPath();
     if (ok) {
         auto dialog = ui_.makeComPortDialog();
         // An engine made after the hidden switch was used logs like the rest.
@@ -97,16 +97,17 @@ void Updater::FormShow() {
             engine->fDebugLog = engine->fRxTrace = log_.fDiagLog;
             return engine;
         };
-        StartupConnection connection{*dialog, ui_.ports, makeEngine, ui_.memo, engine_, [&] {
-                                         closePending = true;
-                                         ui_.requestClose();
-                                     }};
+        StartupConnection connection{*dialog,  ui_.ports, makeEngine,
+                                     ui_.memo, engine_,   [this] { AskToClose(); }};
         if (ConnectAtStartup(ctx_, board_, connection) != 0) {
             log_.WriteLog(QStringLiteral("COM Port : ") + engine_->PortName(), 0);
             log_.WriteLog(
                 QStringLiteral("COM Speed: ") + engine_->SpeedText() + QStringLiteral("bps"), 0);
         } else {
-            if (!closePending) {
+            // A cancelled port dialog, or a port that did not open (the engine
+            // has said so), has already asked for the close: the connection
+            // message would only flash as the window goes, so it is not shown.
+            if (!closeAsked_) {
                 ShowError(QStringLiteral(
                     "I/Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフ"
                     "トと接続製品を再起動してください。"));
@@ -114,7 +115,8 @@ void Updater::FormShow() {
             ok = false;
         }
     }
-    ok = ok && CheckRomVersionRule() && CheckModelRule();
+    // Once the program is asked to end, nothing more is read from the board.
+    ok = ok && !state_.stopRequested && CheckRomVersionRule() && CheckModelRule();
     if (ok && !board_.ReadTargetId()) {
         ShowError(kFirmwareFault);
         ok = false;
@@ -122,8 +124,8 @@ void Updater::FormShow() {
     ok = ok && SelectEspotaAtStart();
     if (ok) {
         ui_.showSelection(state_.settings.App_ESPOta, QStringLiteral("Ver : ") + state_.FirmwareId);
-    } else if (!closePending) {
-        ui_.requestClose();
+    } else {
+        AskToClose();
     }
 }
 

@@ -53,9 +53,9 @@ bool BoardRequests::Send(const QByteArray& data, Dump dump) {
     return true;
 }
 
-bool BoardRequests::AckWait(uint32_t timeoutMs) {
+bool BoardRequests::AckWait(uint32_t timeoutMs, const std::function<bool()>& giveUp) {
     link::TTComXDlg* engine = Engine();
-    return engine && engine->WaitResponseKind(link::kKindAck, timeoutMs);
+    return engine && engine->WaitResponseKind(link::kKindAck, timeoutMs, giveUp);
 }
 
 bool BoardRequests::ShortWait() {

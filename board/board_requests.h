@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 #include "app/log/host.h"
 #include "app/log/log_pane.h"
@@ -42,7 +43,7 @@ public:
     // Shared by every sender of the main window: builds the request frame
     // with the engine's reader ID, writes its dump, and sends it.
     bool Send(const QByteArray& data, Dump dump = Dump::Diagnostic);
-    bool AckWait(uint32_t timeoutMs);
+    bool AckWait(uint32_t timeoutMs, const std::function<bool()>& giveUp = {});
     bool ShortWait();
     // The engine's response buffer: the ACK, NACK or gate frame it kept last,
     // STX first, zeros after its CR.

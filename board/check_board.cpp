@@ -33,11 +33,11 @@ bool SwitchToUsbMode(BoardRequests& board, Host& host, MainState& state, uint32_
     }
     host.SleepMs(kSettleMs);
     // Nothing is sent: the set may still be acknowledged late.
-    if (board.AckWait(kLateAckWaitMs)) {
+    if (board.AckWait(kLateAckWaitMs, [&state] { return state.stopRequested; })) {
         uint16_t mode = 0xFFFF;
         return board.GetOperationMode(mode, t) && (mode & 7) == 0;
     }
-    return board.SetOperationMode(0, t);
+    return !state.stopRequested && board.SetOperationMode(0, t);
 }
 
 bool SwitchInNormalRun(BoardRequests& board, Host& host, AppLog& log, MainState& state,

@@ -30,6 +30,9 @@ struct MainState {
     uint32_t OtaEndpointAddr = 0;
     int usbModeFlag = 0;  // 1 while the board runs in USB mode at the user's request
     uint8_t fToolOK = 0;
+    // The system asked the program to end: running operations stop waiting
+    // for the board or the user and put the board's mode back at once.
+    bool stopRequested = false;
 };
 
 }  // namespace qvb

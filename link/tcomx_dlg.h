@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/log/host.h"
@@ -90,7 +91,8 @@ public:
     // --- receiving and waiting --------------------------------------------
     void ReceiveProc();
     bool WaitResponse();
-    bool WaitResponseKind(int kind, uint32_t timeoutMs);
+    // giveUp, when given, ends the wait early (false, nothing logged).
+    bool WaitResponseKind(int kind, uint32_t timeoutMs, const std::function<bool()>& giveUp = {});
     void RequestRomVersion();
     void RequestModelName();
     void CommX1Error(const QString& errorText) override;

@@ -104,12 +104,16 @@ bool TTComXDlg::WaitResponse() {
     }
 }
 
-bool TTComXDlg::WaitResponseKind(int kind, uint32_t timeoutMs) {
+bool TTComXDlg::WaitResponseKind(int kind, uint32_t timeoutMs,
+                                 const std::function<bool()>& giveUp) {
     timer_(TimerCheck::kStart, timeoutMs);
     for (;;) {
         host_.Pump();
         if (RespKind == kind) {
             return ResponseVerdict(false);
+        }
+        if (giveUp && giveUp()) {
+            return false;
         }
         if (timer_(TimerCheck::kTest, timeoutMs) != 0) {
             AddLog(QStringLiteral("レスポンス待ち　タイムオーバー"), 0);

@@ -104,7 +104,7 @@ bool ApRequests::WaitApConnection(uint16_t& port, uint32_t& address, uint32_t ti
             result = true;
             break;
         }
-        if (ctx_.timer(TimerCheck::kTest, timeoutMs)) {
+        if (ctx_.timer(TimerCheck::kTest, timeoutMs) || ctx_.state.stopRequested) {
             break;
         }
         ctx_.host.Pump();

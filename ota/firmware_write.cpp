@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "link/tcomx_dlg.h"
 #include "ota/espota_command.h"
 #include "ota/firmware_file.h"
@@ -15,6 +17,22 @@ namespace {
 
 constexpr uint32_t kShortMs = 2000;  // restarts and the mode restore outside the verdict
 constexpr uint16_t kOtaPort = 3232;
+// The uploader itself waits 10 s for each reply of the board and gives up
+// after that; twice as long without a byte of output can only be a hang.
+constexpr uint32_t kUploaderStallMs = 20000;
+// A weak access point may stretch a healthy upload past Prog_WAIT_TIME (1.6 MB
+// at 25 kB/s take 64 s); while it makes progress it may run this many
+// Prog_WAIT_TIMEs, which still ends a stream of output that never finishes.
+constexpr uint64_t kUploaderCeilingFactor = 5;
+
+// The board sends its verdict as the upload ends; an uploader that ran past
+// Prog_WAIT_TIME leaves the verdict this long to arrive.
+constexpr uint32_t kVerdictGraceMs = 2000;
+
+uint32_t UploaderCeilingMs(int progWaitMs) {
+    const uint64_t ceiling = kUploaderCeilingFactor * static_cast<uint32_t>(progWaitMs);
+    return static_cast<uint32_t>(std::min<uint64_t>(ceiling, UINT32_MAX));
+}
 const QString kWaitCaption = QStringLiteral("しばらくお待ちください");
 
 }  // namespace
@@ -46,7 +64,7 @@ bool FirmwareWrite::WriteFirmwareOta() {
         // The PC never reached the board: a time-out, so the write may be tried
         // again once the PC has joined the access point.
         ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
-        code = kWriteResultTimeout;
+        code = ctx_.state.stopRequested ? kWriteResultAborted : kWriteResultTimeout;
     } else {
         const QString folder =
             FirmwareFolder(ctx_.state.settings.binPath_Mode, ctx_.state.programPath);
@@ -92,15 +110,23 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     ctx_.host.Pump();
 
     UploadProgress progress(QFileInfo(firmwarePath).size());
+    uint32_t lastOutputMs = ctx_.host.TickMs();
     ToolRunContext run;
     run.fToolOK = &ctx_.state.fToolOK;
     run.checkWifiAdapter = [this] { return CheckWifiAdapter(deps_.adapters(), ctx_.log); };
     run.writeLog = [this](const QString& line) { ctx_.log.WriteLog(line, 1); };
     run.showDots = [&dialog](const QString& dots) { dialog->SetActivityDots(dots); };
-    run.onRead = ShowUploadProgress(progress, *dialog);
-    // A hung uploader must not hold the write past its deadline.
-    run.giveUp = [this] {
-        return ctx_.timer(TimerCheck::kTest, ctx_.state.settings.Prog_WAIT_TIME) != 0;
+    const auto showProgress = ShowUploadProgress(progress, *dialog);
+    run.onRead = [&](const QByteArray& bytes) {
+        lastOutputMs = ctx_.host.TickMs();
+        showProgress(bytes);
+    };
+    // A hung uploader is one that has gone silent; a slow one still writing
+    // its progress dots is left to finish, up to the ceiling.
+    const uint32_t ceilingMs = UploaderCeilingMs(ctx_.state.settings.Prog_WAIT_TIME);
+    run.giveUp = [&] {
+        return ctx_.state.stopRequested || ctx_.host.TickMs() - lastOutputMs >= kUploaderStallMs ||
+               ctx_.timer(TimerCheck::kTest, ceilingMs) != 0;
     };
     QStringList output;
     int code = kWriteResultOk;
@@ -108,15 +134,18 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
         ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), 0);
         code = kWriteResultToolError;
     } else {
-        code = AwaitVerdict();
+        code = AwaitVerdict(ctx_.host.TickMs());
     }
     dialog->Close();
     return code;
 }
 
-int FirmwareWrite::AwaitVerdict() {
+int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
     link::TTComXDlg* engine = Engine();
     for (;;) {
+        if (ctx_.state.stopRequested) {
+            return kWriteResultAborted;
+        }
         if (engine->fUpdateResult == 1) {
             if (engine->fUpdateOK != 0) {
                 ctx_.log.WriteLog(QStringLiteral("OK: Program Update"), 0);
@@ -125,7 +154,8 @@ int FirmwareWrite::AwaitVerdict() {
             ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), 0);
             return kWriteResultAborted;
         }
-        if (ctx_.timer(TimerCheck::kTest, ctx_.state.settings.Prog_WAIT_TIME)) {
+        if (ctx_.timer(TimerCheck::kTest, ctx_.state.settings.Prog_WAIT_TIME) &&
+            ctx_.host.TickMs() - uploaderEndMs >= kVerdictGraceMs) {
             ctx_.log.WriteLog(QStringLiteral("NG: Time Over"), 0);
             return kWriteResultTimeout;
         }
@@ -154,7 +184,10 @@ void FirmwareWrite::Close(int code, const QString& firmwarePath) {
     if (!firmwarePath.isEmpty()) {
         QFile::remove(firmwarePath);
     }
-    deps_.ui.ShowResult(code);
+    // When the system ends the program nobody is left to read the result.
+    if (!ctx_.state.stopRequested) {
+        deps_.ui.ShowResult(code);
+    }
     ctx_.log.WriteLog(
         QStringLiteral("実行時間: ") + QString::number(StopwatchMs()) + QStringLiteral("ms"), 0);
     LogVerdict(code);

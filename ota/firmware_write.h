@@ -37,7 +37,7 @@ public:
 private:
     void EarlyEnd();
     int RunUploader(const QString& firmwarePath);
-    int AwaitVerdict();
+    int AwaitVerdict(uint32_t uploaderEndMs);
     int VerifyNewFirmware();
     void Close(int code, const QString& firmwarePath);
     void LogVerdict(int code);

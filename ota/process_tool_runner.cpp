@@ -30,6 +30,8 @@ bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStri
                                 const ToolRunContext& context) {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
+    // Nothing may wait for a key: the uploader runs without a console to type in.
+    process->setStandardInputFile(QProcess::nullDevice());
     process->start(command.program, command.arguments, QIODevice::ReadOnly);
     if (!process->waitForStarted()) {
         boxes_.Show({QStringLiteral("プロセスの作成に失敗しました"), QStringLiteral("エラー"),

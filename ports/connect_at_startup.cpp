@@ -69,6 +69,9 @@ void TakeChosenPort(const ComPortDialog& dialog, Settings& s) {
 enum class Offer { Declined, Found, NotFound };
 
 Offer OfferUsbMode(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog) {
+    if (ctx.state.stopRequested) {
+        return Offer::Declined;  // the program is ending: nobody to ask
+    }
     const auto answer =
         ctx.boxes.Show({UsbModeOffer(ctx.state.settings.USBWait_Mode),
                         QStringLiteral("USBモードでの実行"), MessageBoxes::Icon::Exclamation,

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
+#include "app/log/stop_signals.h"
 #include "qvb/build_defaults.h"
 #include "sim/scenario_options.h"
 #include "sim/sim_session.h"
-#include "sim/stop_signals.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ int ExitAfterMs(const QCommandLineParser& p) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvb-board-sim"));
-    QuitOnStopSignals();  // before anyone learns the PTY path and may stop us
+    // Before anyone learns the PTY path and may stop us.
+    qvb::OnStopSignals(&QCoreApplication::quit);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Simulated PL7 interface board"));
     parser.addHelpOption();

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
+
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -66,7 +68,15 @@ QByteArray ReadAll(const QString& path) {
 // The mode word 3 sent towards the board, seen on the updater's side.
 const QString kRestoreSent = QStringLiteral("qvb.link: send: 02 \\S\\S 45 03 01 03 00 ");
 
-enum class Inject { Nothing, KillBoard, KillUploader };
+enum class Inject {
+    Nothing,
+    KillBoard,
+    KillUploader,
+    FreezeUploader,  // SIGSTOP: alive, but silent for good
+    CloseBox,        // WM_DELETE_WINDOW to the main window
+    Sigterm,         // to the updater
+    SigintToCli,     // Ctrl+C to qvb-write-cli
+};
 
 // What a case expects of the board after the run.
 enum class BoardEnd {
@@ -86,6 +96,9 @@ struct FaultCase {
     QString userSees;            // part of the last message or log line the user reads
     BoardEnd boardEnd;
     int timeLimitMs;  // the user's OK (or the start) to the result (or the exit)
+    // The board's trace line the injection waits for; empty: the board holds
+    // the upload (--stall-upload-at), or for signals: ready and idle.
+    QString when = {};
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -141,14 +154,27 @@ protected:
     }
 
     // Kills happen while the board holds the transfer up (--stall-upload-at).
-    Intervention Kill(Inject what) {
-        switch (what) {
+    Intervention InjectionFor(const FaultCase& c) {
+        const QString when = c.when.isEmpty() ? QStringLiteral("OTA upload stalled") : c.when;
+        switch (c.inject) {
             case Inject::KillBoard:
-                return {QStringLiteral("OTA upload stalled"), [this] { rig_.Board().Kill(); }};
+                return {when, [this] { rig_.Board().Kill(); }};
             case Inject::KillUploader:
-                return {QStringLiteral("OTA upload stalled"),
+                return {when,
                         [this] { EXPECT_TRUE(rig_.KillUpdaterChild(QStringLiteral("espota"))); }};
+            case Inject::FreezeUploader:
+                return {when, [this] {
+                            EXPECT_TRUE(rig_.KillUpdaterChild(QStringLiteral("espota"), SIGSTOP));
+                        }};
+            case Inject::CloseBox:
+                return {
+                    when, [this] {
+                        const XDisplay& x = rig_.Display();
+                        EXPECT_TRUE(x.CloseAsWindowManager(x.WaitForWindow(kMainWindowTitle, 0)));
+                    }};
             case Inject::Nothing:
+            case Inject::Sigterm:
+            case Inject::SigintToCli:
                 break;
         }
         return {};
@@ -234,7 +260,7 @@ TEST_P(WriteFaults, EndCleanly) {
     const FaultCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartReady(RigFor(c)));
     boardKilled_ = c.inject == Inject::KillBoard;
-    const WriteRun run = Write(Kill(c.inject));
+    const WriteRun run = Write(InjectionFor(c));
     ASSERT_TRUE(run.resultShown);
     EXPECT_EQ(run.resultCode, c.resultCode);
     EXPECT_LE(run.confirmedToResultMs, c.timeLimitMs);
@@ -264,16 +290,32 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
     FaultCase{"UploaderKilled", {"--stall-upload-at", "300000"}, {}, {}, {},
               Inject::KillUploader,
               1, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
-    // The uploader waits 10 s for each acknowledgement, longer than Prog_WAIT_TIME.
-    FaultCase{"UploaderHangsPastProgWaitTime", {"--stall-upload-at", "300000"}, {}, {}, {},
-              Inject::Nothing, 2, kTimeOut, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+    // The uploader waits 10 s for each acknowledgement, longer than Prog_WAIT_TIME,
+    // and is left to its own time-out: its "ERROR" ends the write.
+    FaultCase{"UploaderTimesOutOnAStalledTransfer", {"--stall-upload-at", "300000"}, {}, {}, {},
+              Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+    // An uploader that has gone silent is stopped after the 20 s stall time; its
+    // connection then drops and the board reports "BR".
+    FaultCase{"UploaderFrozen", {}, {}, {}, {}, Inject::FreezeUploader, 1, kAborted,
+              BoardEnd::Restored, 20000 + kSlackMs, QStringLiteral("OTA authentication OK")},
     FaultCase{"FirmwareFolderFull", {}, kFirmwareInConfig, kFullDisk, {}, Inject::Nothing,
               1, kNotConnected, BoardEnd::Restored, kSlackMs},
     FaultCase{"FirmwareFolderReadOnly", {}, kFirmwareInConfig, kReadOnlyFirmwareFolder, {},
               Inject::Nothing, 1, kNotConnected, BoardEnd::Restored, kSlackMs},
     FaultCase{"NoiseBetweenAnswers", {"--garbage", "FF00AA55"}, {}, {}, {}, Inject::Nothing,
               0, QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
-              BoardEnd::Restored, kProgWaitMs}),
+              BoardEnd::Restored, kProgWaitMs},
+    // The close box of the disabled window while the write runs does nothing:
+    // the write ends with its result page and "終了" closes as usual.
+    FaultCase{"CloseBoxDuringConnectionWait", {"--join-delay", "3000"}, {}, {}, {},
+              Inject::CloseBox, 0, QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
+              BoardEnd::Restored, kProgWaitMs + kSlackMs, QStringLiteral(" state ")},
+    FaultCase{"CloseBoxDuringUpload", {}, {}, {}, {}, Inject::CloseBox,
+              0, QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
+              BoardEnd::Restored, kProgWaitMs, QStringLiteral("OTA authentication OK")},
+    FaultCase{"CloseBoxAwaitingVerdict", {"--link-down", "verdict", "--link-down-for", "2000"},
+              {}, {}, {}, Inject::CloseBox, 2, kTimeOut, BoardEnd::Restored,
+              kProgWaitMs + kSlackMs, QStringLiteral("link down")}),
     CaseName);
 // clang-format on
 
@@ -331,6 +373,91 @@ INSTANTIATE_TEST_SUITE_P(Matrix, SettingsFaults, ::testing::Values(
               Inject::Nothing, 0, kWriteOk, BoardEnd::Restored, 10000},
     FaultCase{"SettingsFileHuge", {}, {}, {}, HugeLines(),
               Inject::Nothing, 0, kWriteOk, BoardEnd::Restored, 15000}),
+    CaseName);
+// clang-format on
+
+// The close box during the board check's wait for a late acknowledgement (a
+// USB-mode run with a board that re-enumerates before it answers) is dropped:
+// the start-up reaches the ready state, a write ends with its result page and
+// "終了" closes as usual.
+using StartupCloseBox = UpdaterSession;
+
+TEST_F(StartupCloseBox, DuringTheLateAcknowledgementWaitIsDropped) {
+    // The first check hears nothing, so the user is offered a USB-mode run;
+    // its switch is acknowledged 8 s late: after CHK_QVB_TIME (3 s) and the
+    // 1 s pause the late wait runs from 4 s to 8 s.
+    ASSERT_NO_FATAL_FAILURE(StartThroughPortDialog(
+        {.boardFlags = {"--silent-first", "2", "--set-mode-ack-after", "8000"}}));
+    QElapsedTimer clock;
+    clock.start();
+    while (!rig_.BoardTrace().contains(QStringLiteral("set-mode")) &&
+           clock.elapsed() < kStartupMs) {
+        AnswerMessages();  // "USBモードでの実行": yes
+        SpinEventsFor(50);
+    }
+    ASSERT_TRUE(MessagesShown().join(u' ').contains(QStringLiteral("USBモードでの実行")));
+    SpinEventsFor(5000);
+    const XDisplay& x = rig_.Display();
+    ASSERT_TRUE(x.CloseAsWindowManager(x.WaitForWindow(kMainWindowTitle, kWindowMs)));
+    ASSERT_TRUE(rig_.WaitUntilReady(kStartupMs)) << rig_.Console().toStdString();
+    const WriteRun run = Write();
+    EXPECT_EQ(run.resultCode, 0);
+    EXPECT_TRUE(Close()) << "the updater did not end cleanly";
+    EXPECT_TRUE(MessagesShown().join(u' ').contains(QStringLiteral("動作モードの再設定")));
+    EXPECT_TRUE(FirmwareFilesLeft().isEmpty());
+    EXPECT_EQ(rig_.Board().Stop(), 0);
+}
+
+// The system ends the program: idle, the normal close; during the upload the
+// uploader is stopped and the mode put back at once, without a result.
+using SignalFaults = FaultMatrix;
+
+TEST_P(SignalFaults, EndInOrder) {
+    const FaultCase& c = GetParam();
+    RigSetup setup = RigFor(c);
+    setup.cli = c.inject == Inject::SigintToCli;
+    if (setup.cli) {
+        ASSERT_TRUE(rig_.Start(setup)) << rig_.Error().toStdString();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(StartReady(setup));
+    }
+    if (c.when.isEmpty()) {
+        EXPECT_EQ(Write().resultCode, 0);  // a write, then the signal when idle
+    } else if (!setup.cli) {
+        ASSERT_TRUE(ConfirmWrite());
+    }
+    const qsizetype traceFrom = rig_.BoardTrace().size();
+    if (!c.when.isEmpty()) {
+        ASSERT_TRUE(rig_.Board().WaitForTrace(c.when, kWriteMs)) << rig_.BoardTrace().toStdString();
+    }
+    const qsizetype consoleFrom = rig_.Console().size();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(rig_.SignalUpdater(setup.cli ? SIGINT : SIGTERM));
+    // A second signal while it ends changes nothing.
+    SpinEventsFor(100);
+    rig_.SignalUpdater(setup.cli ? SIGINT : SIGTERM);
+    EXPECT_EQ(rig_.UpdaterExitCode(c.timeLimitMs), c.resultCode) << rig_.Console().toStdString();
+    EXPECT_LE(clock.elapsed(), c.timeLimitMs);
+    EXPECT_FALSE(rig_.UploaderRunning()) << "the uploader ran on";
+    EXPECT_FALSE(rig_.BoardTrace().mid(traceFrom).contains(QStringLiteral("OTA upload of")))
+        << "the upload was not stopped";
+    EXPECT_FALSE(rig_.Console().mid(consoleFrom).contains(QStringLiteral("qvb.user: result: ")))
+        << "a result was shown";
+    ExpectRestore(c.boardEnd, consoleFrom, traceFrom);
+    ExpectCleanEnd(c, "ended " + std::to_string(clock.elapsed()) + " ms after the signal");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Matrix, SignalFaults, ::testing::Values(
+    FaultCase{"SigtermWhenReady", {}, {}, {}, {}, Inject::Sigterm, 0,
+              QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"), BoardEnd::Restored,
+              kSlackMs},
+    // The restore's own time-outs: the mode write and the restart, 2 s each.
+    FaultCase{"SigtermDuringUpload", {}, {}, {}, {}, Inject::Sigterm, 0, kAborted,
+              BoardEnd::Restored, kSlackMs, QStringLiteral("OTA authentication OK")},
+    FaultCase{"SigintToCliDuringUpload", {}, {}, {}, {}, Inject::SigintToCli, 11, kAborted,
+              BoardEnd::Restored, kSlackMs, QStringLiteral("OTA authentication OK")}),
     CaseName);
 // clang-format on
 

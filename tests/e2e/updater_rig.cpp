@@ -101,8 +101,11 @@ bool UpdaterRig::CanMount() {
 }
 
 UpdaterRig::UpdaterRig() {
-    QObject::connect(&updater_, &QProcess::readyReadStandardError,
-                     [this] { console_ += updater_.readAllStandardError(); });
+    // One stream: the window mirrors to stderr, qvb-write-cli prints its log
+    // pane to stdout.
+    updater_.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&updater_, &QProcess::readyReadStandardOutput,
+                     [this] { console_ += updater_.readAllStandardOutput(); });
 }
 
 UpdaterRig::~UpdaterRig() {
@@ -133,8 +136,12 @@ bool UpdaterRig::Start(const RigSetup& setup) {
         error_ = QStringLiteral("board simulator did not start: ") + board_.Trace();
         return false;
     }
+    cli_ = setup.cli;
     if (!WriteSettings(setup) || !StartUpdater(setup.mounts)) {
         return false;
+    }
+    if (cli_) {
+        return true;
     }
     portDialog_ = display_.WaitForWindow(kPortDialogTitle, kWindowWaitMs);
     if (portDialog_.isEmpty()) {
@@ -149,7 +156,11 @@ QString UpdaterRig::SettingsFolder() const {
 }
 
 QString UpdaterRig::SettingsPath() const {
-    return SettingsFolder() + QStringLiteral("/qvb-updater.ini");
+    return SettingsFolder() + u'/' + ProgramName() + QStringLiteral(".ini");
+}
+
+QString UpdaterRig::ProgramName() const {
+    return cli_ ? QStringLiteral("qvb-write-cli") : QStringLiteral("qvb-updater");
 }
 
 QString UpdaterRig::ConfigFolder() const {
@@ -172,8 +183,8 @@ bool UpdaterRig::WriteSettings(const RigSetup& setup) {
 
 bool UpdaterRig::StartUpdater(const QString& mounts) {
     // A copy of its own, because the settings folder sits beside the program.
-    const QString program = dir_.filePath(QStringLiteral("qvb-updater"));
-    if (!QFile::copy(QStringLiteral(QVB_UPDATER), program)) {
+    const QString program = dir_.filePath(ProgramName());
+    if (!QFile::copy(cli_ ? QStringLiteral(QVB_WRITE_CLI) : QStringLiteral(QVB_UPDATER), program)) {
         error_ = QStringLiteral("cannot copy the updater");
         return false;
     }
@@ -219,7 +230,7 @@ bool UpdaterRig::WaitUntilReady(int timeoutMs) {
 QString UpdaterRig::Console() {
     // Lets QProcess take what is waiting in the pipe.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    console_ += updater_.readAllStandardError();
+    console_ += updater_.readAllStandardOutput();
     return QString::fromUtf8(console_);
 }
 
@@ -230,7 +241,7 @@ QString UpdaterRig::SeenByUpdater(const QString& path) const {
     return QStringLiteral("/proc/%1/root%2").arg(updater_.processId()).arg(path);
 }
 
-bool UpdaterRig::KillUpdaterChild(const QString& programName) {
+bool UpdaterRig::KillUpdaterChild(const QString& programName, int signal) {
     bool killed = false;
     QList<qint64> pending = ChildrenOf(updater_.processId());
     while (!pending.isEmpty()) {
@@ -238,7 +249,7 @@ bool UpdaterRig::KillUpdaterChild(const QString& programName) {
         pending += ChildrenOf(pid);
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == programName.toUtf8()) {
-            killed = ::kill(static_cast<pid_t>(pid), SIGKILL) == 0 || killed;
+            killed = ::kill(static_cast<pid_t>(pid), signal) == 0 || killed;
         }
     }
     return killed;
@@ -250,8 +261,32 @@ QString UpdaterRig::BoardTrace() {
 }
 
 bool UpdaterRig::UpdaterExited(int timeoutMs) {
-    return updater_.waitForFinished(timeoutMs) && updater_.exitStatus() == QProcess::NormalExit &&
-           updater_.exitCode() == 0;
+    return UpdaterExitCode(timeoutMs) == 0;
+}
+
+int UpdaterRig::UpdaterExitCode(int timeoutMs) {
+    if (updater_.state() != QProcess::NotRunning && !updater_.waitForFinished(timeoutMs)) {
+        return -1;
+    }
+    return updater_.exitStatus() == QProcess::NormalExit ? updater_.exitCode() : -1;
+}
+
+bool UpdaterRig::UploaderRunning() const {
+    const QByteArray folder = dir_.path().toUtf8();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "espota" &&
+            cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(folder)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UpdaterRig::SignalUpdater(int signal) {
+    return updater_.state() == QProcess::Running &&
+           ::kill(static_cast<pid_t>(updater_.processId()), signal) == 0;
 }
 
 QMap<QString, QString> UpdaterRig::SavedOptions() const {

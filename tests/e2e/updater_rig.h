@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,9 @@ struct RigSetup {
     // before it starts, with $RIG naming the rig's folder (read-only or
     // small file systems over its folders); only the updater sees them.
     QString mounts = {};
+    // The terminal front end qvb-write-cli instead of the window: it confirms
+    // the stored port and writes at once.
+    bool cli = false;
 };
 
 class UpdaterRig {
@@ -73,12 +77,19 @@ public:
     // The path as the updater sees it, through its own mount namespace while
     // it runs; afterwards the path itself.
     QString SeenByUpdater(const QString& path) const;
-    // Kills the updater's descendants running this program; false if none ran.
-    bool KillUpdaterChild(const QString& programName);
+    // Sends the signal to the updater's descendants
+    // running this program; false if none ran.
+    bool KillUpdaterChild(const QString& programName, int signal = SIGKILL);
+    // An uploader started on this rig's firmware file still runs.
+    bool UploaderRunning() const;
+    // Sends the updater a signal, as a service manager or Ctrl+C does.
+    bool SignalUpdater(int signal);
 
     // Waits for the board to have answered the start-up reads.
     bool WaitUntilReady(int timeoutMs);
     bool UpdaterExited(int timeoutMs);
+    // The updater's exit code once it ended normally within timeoutMs, else -1.
+    int UpdaterExitCode(int timeoutMs);
 
     QString SettingsFolder() const;
     QString SettingsPath() const;
@@ -90,6 +101,7 @@ public:
 private:
     bool WriteSettings(const RigSetup& setup);
     bool StartUpdater(const QString& mounts);
+    QString ProgramName() const;
 
     QTemporaryDir dir_;
     XDisplay display_;
@@ -97,6 +109,7 @@ private:
     QProcess updater_;
     QByteArray console_;
     QString portDialog_;
+    bool cli_ = false;
     QString error_;
 };
 

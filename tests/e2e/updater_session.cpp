@@ -136,6 +136,16 @@ WriteRun UpdaterSession::Write(const Intervention& intervention) {
     return run;
 }
 
+bool UpdaterSession::ConfirmWrite() {
+    const XDisplay& x = rig_.Display();
+    const QString main = x.WaitForWindow(kMainWindowTitle, kWindowMs);
+    if (main.isEmpty() || !x.FocusAndKey(main, {QStringLiteral("ctrl+s")})) {
+        return false;
+    }
+    const QString confirm = x.WaitForWindow(kConfirmTitle, kWindowMs);
+    return !confirm.isEmpty() && x.FocusAndKey(confirm, {QStringLiteral("Return")});
+}
+
 // Polls for the result dialog, noting when the board saw the uploader
 // begin and end (the trace carries no time stamps of its own).
 QString UpdaterSession::WaitForResult(WriteRun* run, const QElapsedTimer& clock,

@@ -55,6 +55,8 @@ protected:
         QString when;
         std::function<void()> action;
     };
+    // "書き込み開始" and OK on the confirmation.
+    bool ConfirmWrite();
     // "書き込み開始" and OK on the confirmation, then waits for the result.
     WriteRun Write(const Intervention& intervention = {});
     // Closes the main window as a user would, answering any message box.

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "end_with_parent.h"
+#include "wm_close.h"
 
 namespace qvb::e2e {
 namespace {
@@ -14,13 +15,7 @@ constexpr int kPollMs = 50;
 }  // namespace
 
 XDisplay::~XDisplay() {
-    if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(3000)) {
-            server_.kill();
-            server_.waitForFinished();
-        }
-    }
+    StopServer();
 }
 
 QString XDisplay::MissingTools() {
@@ -33,9 +28,38 @@ QString XDisplay::MissingTools() {
     return missing.join(QStringLiteral(", "));
 }
 
+// Two servers starting at once (ctest -j2) can both settle on a number that a
+// third, or a stale lock, holds; the display is used only once a client got
+// through, and otherwise a new server picks another number.
 bool XDisplay::Start() {
+    constexpr int kAttempts = 4;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (StartServer() && AcceptsClients()) {
+            return true;
+        }
+        StopServer();
+    }
+    return false;
+}
+
+bool XDisplay::AcceptsClients() const {
+    return Xdo({QStringLiteral("getdisplaygeometry")}).exitCode == 0;
+}
+
+void XDisplay::StopServer() {
+    if (server_.state() != QProcess::NotRunning) {
+        server_.terminate();
+        if (!server_.waitForFinished(3000)) {
+            server_.kill();
+            server_.waitForFinished();
+        }
+    }
+    name_.clear();
+}
+
+bool XDisplay::StartServer() {
     // -displayfd: the server picks a free display number and writes it to
-    // stdout once it accepts clients, so there is no race for a number.
+    // stdout once it accepts clients.
     EndWithParent(server_);
     server_.start(QStringLiteral("Xvfb"),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -104,6 +128,12 @@ bool XDisplay::WindowGone(const QString& id, int timeoutMs) const {
         QThread::msleep(kPollMs);
     } while (clock.elapsed() < timeoutMs);
     return false;
+}
+
+bool XDisplay::CloseAsWindowManager(const QString& id) const {
+    bool ok = false;
+    const unsigned long window = id.toULong(&ok);
+    return ok && SendWmDeleteWindow(name_.toStdString(), window);
 }
 
 bool XDisplay::FocusAndKey(const QString& id, const QStringList& keys) const {

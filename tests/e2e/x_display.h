@@ -25,7 +25,8 @@ public:
     // Empty when Xvfb and xdotool are both on the PATH, else what is missing.
     static QString MissingTools();
 
-    // Starts Xvfb on a display number it picks itself.
+    // Starts Xvfb on a display number it picks itself, and makes sure a
+    // client can connect to it.
     bool Start();
     // ":N", for the DISPLAY of the programs that should show up here.
     QString Name() const { return name_; }
@@ -36,10 +37,16 @@ public:
     // up to timeoutMs for it; empty when none showed up.
     QString WaitForWindow(const QString& titlePattern, int timeoutMs) const;
     bool WindowGone(const QString& id, int timeoutMs) const;
+    // The close box, as a window manager passes it on (WM_DELETE_WINDOW).
+    bool CloseAsWindowManager(const QString& id) const;
     // Gives the window the input focus, then types the keys into it.
     bool FocusAndKey(const QString& id, const QStringList& keys) const;
 
 private:
+    bool StartServer();
+    bool AcceptsClients() const;
+    void StopServer();
+
     QProcess server_;
     QString name_;
 };

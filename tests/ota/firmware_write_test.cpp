@@ -330,18 +330,123 @@ TEST(FirmwareWrite, NoVerdictEndsAtTheDeadlineCountedFromTheUploaderStart) {
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
 }
 
-TEST(FirmwareWrite, HungUploaderIsGivenUpAtTheDeadline) {
+// --- when the uploader is given up ------------------------------------------
+
+// The uploader's talk up to its first progress dot, 300 ms in all.
+std::vector<ToolStep> UpToTheDots() {
+    return {{100, "Sending invitation to 192.168.4.1 \r\n", std::nullopt},
+            {100, "Authenticating...OK\r\n", std::nullopt},
+            {100, "Uploading: [", std::nullopt}};
+}
+
+// A dot every 2 s for dotsMs, then the end of the line and the board's report.
+std::vector<ToolStep> Dots(int dotsMs, std::optional<sim::UploadOutcome> finish) {
+    std::vector<ToolStep> steps = UpToTheDots();
+    for (int at = 2000; at <= dotsMs; at += 2000) {
+        steps.push_back({2000, ".", std::nullopt});
+    }
+    if (finish) {
+        steps.push_back({100, "]\r\n", finish});
+    }
+    return steps;
+}
+
+struct StallCase {
+    const char* label;
+    int progWaitMs;
+    std::vector<ToolStep> steps;
+    bool hang;  // after the steps, silent until given up
+    // Stopped this long after the uploader started (silence) or after the
+    // deadline's start (ceiling); none: it came to its end.
+    std::optional<uint64_t> stoppedAfterStartMs;
+    std::optional<uint64_t> stoppedAfterDeadlineStartMs;
+    int code;
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class UploaderStallTest : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(UploaderStallTest, OnlySilenceOrTheCeilingStopsTheUploader) {
+    const StallCase& c = GetParam();
     WriteFixture f;
-    f.state.settings.Prog_WAIT_TIME = 30000;
-    f.runner.steps = {{100, "Sending invitation to 192.168.4.1 \r\n", std::nullopt}};
-    f.runner.hangUntilGivenUp = true;
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    f.state.settings.Prog_WAIT_TIME = c.progWaitMs;
+    f.runner.steps = c.steps;
+    f.runner.hangUntilGivenUp = c.hang;
+    f.write.WriteFirmwareOta();
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
     ASSERT_EQ(f.timedWaits.createdAtMs.size(), 2u);
-    const uint64_t start = f.timedWaits.createdAtMs[1];
-    ASSERT_TRUE(f.runner.gaveUpAtMs);
-    EXPECT_EQ(*f.runner.gaveUpAtMs, start + 30000);
-    EXPECT_EQ(f.SentAtFirst("01 03 00", start), start + 30000);
+    const uint64_t deadlineStart = f.timedWaits.createdAtMs[1];
+    if (c.stoppedAfterStartMs) {
+        ASSERT_TRUE(f.runner.gaveUpAtMs);
+        EXPECT_EQ(*f.runner.gaveUpAtMs, f.runner.startedAtMs + *c.stoppedAfterStartMs);
+    } else if (c.stoppedAfterDeadlineStartMs) {
+        ASSERT_TRUE(f.runner.gaveUpAtMs);
+        EXPECT_EQ(*f.runner.gaveUpAtMs, deadlineStart + *c.stoppedAfterDeadlineStartMs);
+    } else {
+        EXPECT_FALSE(f.runner.gaveUpAtMs) << *f.runner.gaveUpAtMs;
+    }
+}
+
+// Stall time 20 s, twice the uploader's own wait for each reply; ceiling five
+// Prog_WAIT_TIMEs.
+INSTANTIATE_TEST_SUITE_P(
+    Rule, UploaderStallTest,
+    ::testing::Values(
+        // 1.6 MB over a weak access point: 90 s of dots, Prog_WAIT_TIME 60 s.
+        StallCase{"dots_every_2s_for_90s", 60000, Dots(90000, WriteFixture::Good()), false,
+                  std::nullopt, std::nullopt, kWriteResultOk},
+        StallCase{"silent_from_the_first_dot_on", 60000, UpToTheDots(), true, 300 + 20000,
+                  std::nullopt, kWriteResultTimeout},
+        StallCase{"silent_after_40s_of_dots", 60000, Dots(40000, std::nullopt), true,
+                  300 + 40000 + 20000, std::nullopt, kWriteResultTimeout},
+        StallCase{"dots_past_the_ceiling", 10000, Dots(80000, WriteFixture::Good()), false,
+                  std::nullopt, 5 * 10000, kWriteResultTimeout}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// An uploader that ran past Prog_WAIT_TIME still leaves the board a moment
+// to report (the 90 s row above takes its verdict); silence is a time-out.
+TEST(FirmwareWrite, MissingVerdictAfterALongUploadIsATimeOutAfterTheGrace) {
+    WriteFixture f;
+    f.state.settings.Prog_WAIT_TIME = 10000;
+    f.runner.steps = Dots(20000, std::nullopt);
+    f.runner.steps.push_back({100, "]\r\n", std::nullopt});
+    f.write.WriteFirmwareOta();
+    const uint64_t uploaderEnd = f.runner.startedAtMs + 300 + 20000 + 100;
+    EXPECT_EQ(f.SentAtFirst("01 03 00", uploaderEnd), uploaderEnd + 2000);
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
+}
+
+// The system ends the program: the uploader is stopped at once, the mode
+// goes back, the file goes, and no result is shown.
+TEST(FirmwareWrite, StopDuringTheUploadEndsAtOnceWithoutAResult) {
+    WriteFixture f;
+    f.runner.steps = Dots(30000, WriteFixture::Good());
+    f.runner.onStart = [&f] { f.host.Schedule(5000, [&f] { f.state.stopRequested = true; }); };
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.runner.gaveUpAtMs);
+    EXPECT_EQ(*f.runner.gaveUpAtMs, f.runner.startedAtMs + 5000);
+    EXPECT_EQ(f.RequestsSince(*f.runner.gaveUpAtMs), kRestore);
+    EXPECT_EQ(f.SentAtFirst("01 03 00", *f.runner.gaveUpAtMs), *f.runner.gaveUpAtMs);
+    EXPECT_TRUE(f.writeUi.answers.results.empty());
+    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+    EXPECT_TRUE(ContainsInOrder(f.memo.Lines(), {kAbortLine, kRestartLine}))
+        << f.memo.Lines().join('\n').toStdString();
+}
+
+TEST(FirmwareWrite, StopDuringTheConnectionWaitEndsWithoutTheUploader) {
+    sim::Scenario s;
+    s.neverJoined = true;
+    WriteFixture f(s);
+    f.host.Schedule(3000, [&f] { f.state.stopRequested = true; });
+    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_TRUE(f.runner.commands.empty());
+    EXPECT_TRUE(f.writeUi.answers.results.empty());
+    const QStringList requests = f.SentRequests();
+    EXPECT_EQ(requests.mid(requests.size() - 2), kRestore);
+    EXPECT_LT(f.host.ElapsedMs(), 3000u + 2 * 2000u + 1000u);
 }
 
 // --- the wait dialog during the upload --------------------------------------

@@ -26,7 +26,9 @@ struct ToolStep {
 // scripted output through the run context the way the process runner does
 // (every read to onRead, reads of two bytes or more listed, logged and
 // scanned), lets the board report the upload, and comes to its end unless the
-// scan ends the run or the script says it cannot start.
+// scan ends the run, the script says it cannot start, or the caller gives up
+// on it, which it asks between every two milliseconds as the process runner
+// asks on every wake-up.
 class ScriptedToolRunner final : public ToolRunner {
 public:
     ScriptedToolRunner(VirtualHost& host, sim::VirtualBoard& board) : host_(host), board_(board) {}
@@ -44,7 +46,9 @@ public:
         }
         int counter = 0;
         for (const ToolStep& step : steps) {
-            host_.SleepMs(static_cast<int>(step.afterMs));
+            if (!WaitUnlessGivenUp(step.afterMs, context)) {
+                return true;
+            }
             if (!step.output.isEmpty() && !Read(step.output, memo, output, context)) {
                 return false;
             }
@@ -86,6 +90,19 @@ public:
     }
 
 private:
+    // Lets afterMs pass; false (and the time noted) once the caller gave up.
+    bool WaitUnlessGivenUp(uint32_t afterMs, const ToolRunContext& context) {
+        const uint64_t until = host_.ElapsedMs() + afterMs;
+        while (host_.ElapsedMs() < until) {
+            if (context.giveUp && context.giveUp()) {
+                gaveUpAtMs = host_.ElapsedMs();
+                return false;
+            }
+            host_.Pump();
+        }
+        return true;
+    }
+
     bool Read(const QByteArray& bytes, LogPane* memo, QStringList& output,
               const ToolRunContext& context) {
         if (context.onRead) {

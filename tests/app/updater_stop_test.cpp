@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/updater_fixture.h"
+
+namespace qvb {
+namespace {
+
+using test::UpdaterFixture;
+
+// Idle, a stop is the normal close, asked for once however often it comes.
+TEST(UpdaterStop, IdleStopAsksForTheCloseOnce) {
+    UpdaterFixture f;
+    Updater& u = f.Make();
+    u.FormShow();
+    ASSERT_EQ(f.closeRequests, 0);
+    u.RequestStop();
+    u.RequestStop();
+    EXPECT_EQ(f.closeRequests, 1);
+    u.FormCloseQuery();
+    EXPECT_TRUE(u.Closed());
+    EXPECT_EQ(f.sim.Model().State().modeWord, 3);
+    u.RequestStop();  // after the close nothing is left to stop
+    EXPECT_EQ(f.closeRequests, 1);
+}
+
+// During the start-up the close waits for it to return, the board is read
+// no further and nobody is asked anything.
+TEST(UpdaterStop, StopDuringTheStartUpClosesWhenItHasReturned) {
+    UpdaterFixture f;
+    Updater& u = f.Make();
+    bool busyAtStop = false;
+    int closesAtStop = -1;
+    f.host.Schedule(100, [&] {
+        u.RequestStop();
+        busyAtStop = u.Busy();
+        closesAtStop = f.closeRequests;
+    });
+    u.FormShow();
+    EXPECT_TRUE(busyAtStop);
+    EXPECT_EQ(closesAtStop, 0);
+    EXPECT_EQ(f.closeRequests, 1);
+    EXPECT_FALSE(u.Busy());
+    EXPECT_TRUE(f.boxes.shown.empty());
+    EXPECT_FALSE(f.memo.Lines().join('\n').contains("QVB-ROMVer"));
+    f.ClearSent();
+    u.FormCloseQuery();
+    EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
+}
+
+// The close is an operation too: a stop during its restore neither closes
+// again nor cuts the restore short.
+TEST(UpdaterStop, StopDuringTheCloseLetsTheRestoreFinish) {
+    UpdaterFixture f;
+    Updater& u = f.Make();
+    u.FormShow();
+    f.ClearSent();
+    f.host.Schedule(1, [&] { u.RequestStop(); });
+    u.FormCloseQuery();
+    EXPECT_EQ(f.closeRequests, 0);
+    EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
+    EXPECT_EQ(f.sim.Model().State().modeWord, 3);
+}
+
+// A USB-mode run ends with a message for the user; when the system ends the
+// program it only restarts the board.
+TEST(UpdaterStop, UsbModeRunStoppedShowsNoMessageAtTheClose) {
+    sim::Scenario s;
+    s.silentFirstRequests = 2;  // the mode reads of the first check
+    UpdaterFixture f(s);
+    f.state.settings.CHK_QVB_TIME = 500;
+    f.state.settings.USBWait_Mode = 0;
+    f.boxes.answers = {MessageBoxes::Answer::Yes};
+    Updater& u = f.Make();
+    u.FormShow();
+    ASSERT_EQ(f.state.usbModeFlag, 1);
+    ASSERT_EQ(f.boxes.shown.size(), 1u);  // the offer
+    u.RequestStop();
+    f.ClearSent();
+    u.FormCloseQuery();
+    EXPECT_EQ(f.SentRequests(), QStringList{"0A"});
+    EXPECT_EQ(f.boxes.shown.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qvb
