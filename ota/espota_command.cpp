@@ -7,15 +7,21 @@ namespace qvb {
 namespace {
 const QString kMaskedPassword = QStringLiteral("********");
 
+// Without a fixed port the command stays as it always was.
+QStringList HostPortArguments(uint16_t hostPort) {
+    if (hostPort == 0) {
+        return {};
+    }
+    return {QStringLiteral("-P"), QString::number(hostPort)};
+}
+
 QStringList UploaderArguments(const EspotaInvocation& in) {
     const QString& password = in.password;
-    return {QStringLiteral("-i"),
-            DottedAddress(in.boardAddress),
-            QStringLiteral("-p"),
-            QString::number(in.boardPort),
-            QStringLiteral("--auth=") + password,
-            QStringLiteral("-f"),
-            in.firmwarePath};
+    QStringList arguments{QStringLiteral("-i"), DottedAddress(in.boardAddress),
+                          QStringLiteral("-p"), QString::number(in.boardPort)};
+    arguments << HostPortArguments(in.hostPort);
+    arguments << QStringLiteral("--auth=") + password << QStringLiteral("-f") << in.firmwarePath;
+    return arguments;
 }
 }  // namespace
 
@@ -28,10 +34,20 @@ ToolCommand MakeEspotaCommand(const EspotaInvocation& in) {
 }
 
 QString EspotaCommandForLog(const EspotaInvocation& in) {
-    return QLatin1Char('"') + in.espotaPath + QStringLiteral("\" -i ") +
-           DottedAddress(in.boardAddress) + QStringLiteral(" -p ") + QString::number(in.boardPort) +
-           QStringLiteral(" --auth=") + kMaskedPassword + QStringLiteral(" -f \"") +
+    QString line = QLatin1Char('"') + in.espotaPath + QStringLiteral("\" -i ") +
+                   DottedAddress(in.boardAddress) + QStringLiteral(" -p ") +
+                   QString::number(in.boardPort);
+    for (const QString& argument : HostPortArguments(in.hostPort)) {
+        line += QLatin1Char(' ') + argument;
+    }
+    return line + QStringLiteral(" --auth=") + kMaskedPassword + QStringLiteral(" -f \"") +
            in.firmwarePath + QLatin1Char('"');
+}
+
+uint16_t HostPortSetting(const QString& text) {
+    bool ok = false;
+    const uint port = text.trimmed().toUInt(&ok);
+    return ok && port <= 0xFFFF ? static_cast<uint16_t>(port) : 0;
 }
 
 }  // namespace qvb

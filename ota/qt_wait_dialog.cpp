@@ -61,9 +61,17 @@ void QtWaitDialog::SetActivityDots(const QString& dots) {
 
 void QtWaitDialog::SetUploadPercent(int percent) {
     Apply([&](TGuage1Dlg& d) {
+        d.UseUploadLayout();
         SetProgressShown(d, true);
         d.ProgressBar1->setRange(0, kPercentMax);
         d.ProgressBar1->setValue(std::clamp(percent, 0, kPercentMax));
+    });
+}
+
+void QtWaitDialog::SetUploadStatus(const QString& text) {
+    Apply([&](TGuage1Dlg& d) {
+        d.UseUploadLayout();
+        d.UploadStatus->setText(text);
     });
 }
 

@@ -22,6 +22,7 @@ public:
     void ShowWritingCaption() override;
     void SetActivityDots(const QString& dots) override;
     void SetUploadPercent(int percent) override;
+    void SetUploadStatus(const QString& text) override;
     void Show() override;
     void Close() override;
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <QString>
+
 #include <cstdint>
 
 namespace qvb {
@@ -16,6 +18,9 @@ public:
     void Feed(const QByteArray& output);
     // 0 before "Uploading", then 0..100 by the dots counted.
     int Percent() const;
+    // Bytes the board has taken so far: a dot per 1024-byte chunk.
+    int64_t BytesSent() const;
+    int64_t ImageSize() const { return imageSize_; }
     bool Started() const { return started_; }
 
 private:
@@ -25,5 +30,10 @@ private:
     bool finished_ = false;
     QByteArray tail_;  // end of the last read, so "Uploading" split over reads is found
 };
+
+// The line under the progress bar: percentage, transfer rate and time left,
+// e.g. "40%   102.4 KB/s   残り 0:09". Rate and time show once elapsedMs
+// since the upload began gives a fair measure.
+QString UploadStatusText(const UploadProgress& progress, uint32_t elapsedMs);
 
 }  // namespace qvb
