@@ -46,7 +46,7 @@ TResultDlg::TResultDlg(QWidget* owner) : QDialog(owner) {
     STDetail = MakeCentredLabel(Panel2, "STDetail", 13);
     STDetail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     STDetail->setWordWrap(true);
-    STDetail->setContentsMargins(kDetailMargin, 0, kDetailMargin, kDetailMargin);
+    STDetail->setContentsMargins(kDetailMargin, kDetailMargin, kDetailMargin, kDetailMargin);
     SetTextColor(STDetail, kClBlack);
     STDetail->hide();
     texts->addWidget(STDetail);
@@ -83,8 +83,10 @@ void TResultDlg::ShowDetail(const QStringList& lines) {
     }
     STDetail->setText(lines.join(QLatin1Char('\n')));
     STDetail->show();
-    const int textWidth = kWidth - 2 * kDetailMargin;
-    setFixedSize(kWidth, kHeight + STDetail->heightForWidth(textWidth));
+    // The page keeps the room it always had; the lines get what they need.
+    const int needed = STDetail->heightForWidth(kWidth);
+    STDetail->setFixedHeight(needed);
+    setFixedSize(kWidth, kHeight + needed);
 }
 
 void ShowWriteResult(QWidget* mainWindow, int code, const QStringList& detail) {
