@@ -85,7 +85,8 @@ struct FaultCase {
     int resultCode;              // page of the result dialog; -1: start-up fails, no write
     QString userSees;            // part of the last message or log line the user reads
     BoardEnd boardEnd;
-    int timeLimitMs;  // the user's OK (or the start) to the result (or the exit)
+    int timeLimitMs;     // the user's OK (or the start) to the result (or the exit)
+    QString cause = {};  // start of the cause line the write names, if any
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -243,6 +244,9 @@ TEST_P(WriteFaults, EndCleanly) {
     // No core spun while it waited.
     EXPECT_LT(run.updaterCpuMs, run.confirmedToResultMs / 2);
     ExpectRestore(c.boardEnd, run.consoleAtConfirm, run.traceAtConfirm);
+    if (!c.cause.isEmpty()) {
+        ExpectDiagnosis(run, c.cause);
+    }
     EXPECT_TRUE(Close()) << "the updater did not end cleanly";
     ExpectCleanEnd(c, "page " + std::to_string(run.resultCode) + " after " +
                           std::to_string(run.confirmedToResultMs) + " ms, updater CPU " +
@@ -257,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
               {"--link-down", "verdict", "--link-down-for", "2000"}, {}, {}, {}, Inject::Nothing,
               2, kTimeOut, BoardEnd::Restored, kProgWaitMs + kSlackMs},
     FaultCase{"OtaConnectionDroppedMidUpload", {"--drop-upload-at", "500000"}, {}, {}, {},
-              Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+              Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs,
+              QStringLiteral("原因: 転送中にI/Fボードとの接続が切れました。")},
     FaultCase{"BoardKilledDuringUpload", {"--stall-upload-at", "300000"}, {}, {}, {},
               Inject::KillBoard,
               3, kAborted, BoardEnd::Attempted, kProgWaitMs + kSlackMs},

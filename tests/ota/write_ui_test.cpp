@@ -98,10 +98,11 @@ TEST(ResultDialog, HasTheLayout) {
 // The cause and remedy of a failure stand under the page, which stays as it was.
 TEST(ResultDialog, DetailLinesGoUnderTheUnchangedPage) {
     QWidget mainWindow;
-    const QStringList detail{"原因: I/FボードがPCに接続できませんでした。PCのファイアウォールが"
-                             "espotaへの受信接続を遮断しています。",
-                             "対処: PCのファイアウォールでespotaの受信接続、またはTCPポート40123の"
-                             "受信を許可してください。"};
+    const QStringList detail{
+        "原因: I/FボードがPCに接続できませんでした。PCのファイアウォールが"
+        "espotaへの受信接続を遮断しています。",
+        "対処: PCのファイアウォールでespotaの受信接続、またはTCPポート40123の"
+        "受信を許可してください。"};
     bool seen = false;
     WhenModal<TResultDlg>([&](TResultDlg& dialog) {
         seen = true;
@@ -115,8 +116,6 @@ TEST(ResultDialog, DetailLinesGoUnderTheUnchangedPage) {
         EXPECT_GE(dialog.STDetail->height(),
                   dialog.STDetail->heightForWidth(dialog.STDetail->width()));
         EXPECT_FALSE(dialog.STDetail->geometry().intersects(dialog.ST2->geometry()));
-        QTest::qWait(200);
-        dialog.grab().save("/tmp/i16_result.png");
         dialog.Button1->click();
     });
     QtWriteUi(&mainWindow).ShowResultWithDetail(3, detail);
