@@ -39,6 +39,7 @@ public:
             Out() << percent << "%" << Qt::endl;
         }
     }
+    void SetUploadStatus(const QString&) override {}
     void Show() override {}
     void Close() override {}
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -22,6 +23,9 @@
 #include "dialogs/qt_config_dialog_port.h"
 #include "link/tcomx_dlg.h"
 #include "ota/espota_dialog.h"
+#include "ota/firmware_file.h"
+#include "ota/write_history.h"
+#include "ota/write_history_dialog.h"
 #include "ports/qt_com_port_dialog.h"
 #include "resources/firmware/firmware_resource.h"
 #include "resources/icon_set.h"
@@ -73,8 +77,11 @@ TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* pare
     // 2.-4. Diagnostic logging off, the settings path, the settings.
     log_.fDiagLog = 0;
     state_.programPath = programPath;
-    state_.iniPath = MakeIniPath(programPath);
+    state_.iniPath = MakeIniPath(programPath, FirmwareFolder(0, programPath, QString()));
     state_.settings = LoadSettings(state_.iniPath);
+    sessionLog_ = std::make_unique<SessionLog>(QFileInfo(state_.iniPath).path(),
+                                               QDateTime::currentDateTime());
+    logPane_->SetCopy([log = sessionLog_.get()](const QString& line) { log->Append(line); });
     // 5.-6. The access point's password for the user, the uploader's password.
     state_.WiFi_AP.APPassword = state_.settings.ApPassword;
     // 7.-9. Timer resolution, the firmware carried, the caption.
@@ -141,6 +148,9 @@ void TPL7QVBProgAppForm::BuildMenus() {
         file->addAction(LoadIcon(QStringLiteral("write")), QStringLiteral("書き込み開始"));
     FileSaveItem->setObjectName(QStringLiteral("FileSaveItem"));
     connect(FileSaveItem, &QAction::triggered, FileSave1, &QAction::trigger);
+    QAction* history = file->addAction(QStringLiteral("書き込み履歴..."));
+    history->setObjectName(QStringLiteral("MnWriteHistory"));
+    connect(history, &QAction::triggered, this, &TPL7QVBProgAppForm::MnWriteHistoryClick);
     file->addSeparator();
     QAction* exitItem = file->addAction(FileExit1->icon(), FileExit1->text());
     exitItem->setObjectName(QStringLiteral("FileExitItem"));
@@ -411,6 +421,11 @@ void TPL7QVBProgAppForm::ToolButton4Click() {
 }
 
 void TPL7QVBProgAppForm::N8Click() {}
+
+void TPL7QVBProgAppForm::MnWriteHistoryClick() {
+    WriteHistoryDialog dialog(this, WriteHistoryPath(QFileInfo(state_.iniPath).path()));
+    dialog.exec();
+}
 
 void TPL7QVBProgAppForm::MnSetConfigClick() {
     updater_->MnSetConfigClick();

@@ -6,7 +6,9 @@
 
 #include "app/log/log_pane.h"
 #include "app/log/qt_host.h"
+#include "app/log/session_log.h"
 #include "app/updater.h"
+#include "app/widgets/memo_log_pane.h"
 #include "app/widgets/qt_message_boxes.h"
 #include "board/main_state.h"
 #include "ota/process_tool_runner.h"
@@ -64,6 +66,7 @@ public slots:
     void N7Click();
     void ToolButton4Click();
     void N8Click();
+    void MnWriteHistoryClick();
     void MnSetConfigClick();
     void ESP32_RestartClick();
     void MnESP32ResetClick();
@@ -101,7 +104,9 @@ private:
 
     QtHost host_;
     QtMessageBoxes boxes_;
-    std::unique_ptr<LogPane> logPane_;
+    // Outlives the pane that copies into it.
+    std::unique_ptr<SessionLog> sessionLog_;
+    std::unique_ptr<MemoLogPane> logPane_;
     AppLog log_;
     MainState state_;
     QtWaitDialogFactory waitDialogs_{this};

@@ -1,5 +1,7 @@
 #include "app/updater.h"
 
+#include <QFileInfo>
+
 #include "ota/firmware_write.h"
 
 namespace qvb {
@@ -79,8 +81,13 @@ void Updater::FileSave1Execute() {
     }
     const Operation operation(*this);
     ui_.setEnabled(false);
-    WriteDeps deps{ui_.writeUi,          ui_.toolRunner, ui_.memo,
-                   ui_.firmwareResource, ui_.adapters,   ui_.setWriteCommandAvailable};
+    WriteDeps deps{ui_.writeUi,
+                   ui_.toolRunner,
+                   ui_.memo,
+                   ui_.firmwareResource,
+                   ui_.adapters,
+                   ui_.setWriteCommandAvailable,
+                   QFileInfo(state_.iniPath).path()};
     FirmwareWrite(ctx_, board_, deps).WriteFirmwareOta();
     ui_.setEnabled(true);
 }

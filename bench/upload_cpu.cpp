@@ -43,7 +43,7 @@ UploadRun StreamOneUpload(qvb::QtHost& host, QWidget& window, qvb::LogPane& memo
     qvb::UploadProgress progress(kImageBytes);
     qvb::ToolRunContext context;
     context.showDots = [&](const QString& dots) { dialog.SetActivityDots(dots); };
-    context.onRead = qvb::ShowUploadProgress(progress, dialog);
+    context.onRead = qvb::ShowUploadProgress(progress, dialog, host);
     QStringList output;
 
     QElapsedTimer wall;

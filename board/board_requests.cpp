@@ -105,10 +105,9 @@ bool BoardRequests::ReadTargetId() {
     }
     const auto* b = reinterpret_cast<const uint8_t*>(a.constData());
     const int id = b[9] + 256 * b[10];
+    state_.TargetId = QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
     log_.WriteLog(QStringLiteral("ターゲットID情報"), 0);
-    log_.WriteLog(
-        QStringLiteral("ID : ") + QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper(),
-        1);
+    log_.WriteLog(QStringLiteral("ID : ") + state_.TargetId, 1);
     return true;
 }
 

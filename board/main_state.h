@@ -20,6 +20,7 @@ struct MainState {
     QString FirmwareId = kFirmwareId;
     QString RomVersion;
     QString ModelName;
+    QString TargetId;        // four hex digits as logged, empty until read
     uint16_t SavedMode = 0;  // the board's mode word as found at start
     // SavedMode came from the board (or from the switch of a USB-mode run):
     // a mode never read is never written back.

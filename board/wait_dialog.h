@@ -30,6 +30,8 @@ public:
     // Shows how much of an upload is done, 0..100, in the progress bar; the
     // texts already shown stay as they are.
     virtual void SetUploadPercent(int percent) = 0;
+    // The line under the upload's progress bar (percentage, rate, time left).
+    virtual void SetUploadStatus(const QString& text) = 0;
 
     // Shows the window without blocking and brings it to the foreground.
     virtual void Show() = 0;

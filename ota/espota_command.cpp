@@ -7,15 +7,21 @@ namespace qvb {
 namespace {
 const QString kMaskedPassword = QStringLiteral("********");
 
+// Without a fixed port the command stays as it always was.
+QStringList HostPortArguments(uint16_t hostPort) {
+    if (hostPort == 0) {
+        return {};
+    }
+    return {QStringLiteral("-P"), QString::number(hostPort)};
+}
+
 QStringList UploaderArguments(const EspotaInvocation& in) {
     const QString& password = in.password;
-    return {QStringLiteral("-i"),
-            DottedAddress(in.boardAddress),
-            QStringLiteral("-p"),
-            QString::number(in.boardPort),
-            QStringLiteral("--auth=") + password,
-            QStringLiteral("-f"),
-            in.firmwarePath};
+    QStringList arguments{QStringLiteral("-i"), DottedAddress(in.boardAddress),
+                          QStringLiteral("-p"), QString::number(in.boardPort)};
+    arguments << HostPortArguments(in.hostPort);
+    arguments << QStringLiteral("--auth=") + password << QStringLiteral("-f") << in.firmwarePath;
+    return arguments;
 }
 }  // namespace
 
@@ -38,6 +44,12 @@ QString EspotaCommandForLog(const EspotaInvocation& in) {
         words << (path ? QLatin1Char('"') + word + QLatin1Char('"') : word);
     }
     return words.join(QLatin1Char(' '));
+}
+
+uint16_t HostPortSetting(const QString& text) {
+    bool ok = false;
+    const uint port = text.trimmed().toUInt(&ok);
+    return ok && port <= 0xFFFF ? static_cast<uint16_t>(port) : 0;
 }
 
 }  // namespace qvb

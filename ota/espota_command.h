@@ -14,14 +14,19 @@ struct EspotaInvocation {
     uint16_t boardPort;     // OTAPort
     QString password;       // the OTA password
     QString firmwarePath;   // "UOf.bin"
+    uint16_t hostPort = 0;  // OtaHostPort: the PC's fixed port, 0 = the uploader picks one
 };
 
-// The uploader's argument list: -i, -p, --auth=, -f. A ".py" uploader is run
-// with python3, everything else directly.
+// The uploader's argument list: -i, -p, -P (only with a fixed PC port), --auth=, -f. A ".py"
+// uploader is run with python3, everything else directly.
 ToolCommand MakeEspotaCommand(const EspotaInvocation& in);
 
 // The command as the log shows it, quoted as a command line would be, with
 // the password replaced by asterisks.
 QString EspotaCommandForLog(const EspotaInvocation& in);
+
+// The setting OtaHostPort as a port: empty, 0, or anything but a number from
+// 1 to 65535 gives 0, which leaves the port to the uploader.
+uint16_t HostPortSetting(const QString& text);
 
 }  // namespace qvb

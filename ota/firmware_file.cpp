@@ -7,11 +7,10 @@
 
 namespace qvb {
 
-QString FirmwareFolder(int binPathMode, const QString& programPath) {
+QString FirmwareFolder(int binPathMode, const QString& programPath, const QString& settingsFolder) {
     const QString program = QDir::fromNativeSeparators(programPath);
     if (binPathMode == 1) {
-        return program.left(program.lastIndexOf(QLatin1Char('/')) + 1) +
-               QStringLiteral("QVBVerUPTool");
+        return settingsFolder;
     }
     return RoamingAppDataFolder() + QStringLiteral("/vornex/") +
            QFileInfo(program).completeBaseName();

@@ -8,8 +8,10 @@
 
 #include "link/tcomx_dlg.h"
 #include "ota/espota_command.h"
+#include "ota/firmware_facts.h"
 #include "ota/firmware_file.h"
 #include "ota/upload_progress.h"
+#include "ota/write_history.h"
 
 namespace qvb {
 
@@ -43,6 +45,8 @@ int64_t FirmwareWrite::StopwatchMs() const {
 
 bool FirmwareWrite::WriteFirmwareOta() {
     ctx_.state.fToolOK = 1;
+    evidence_ = {};
+    romAfter_.clear();
     if (!ap_.ReadApInfo(ctx_.state.WiFi_AP, 1)) {
         EarlyEnd();
         return false;
@@ -56,6 +60,8 @@ bool FirmwareWrite::WriteFirmwareOta() {
         return false;
     }
     stopwatchStart_ = ctx_.host.TickMs();
+    confirmedAt_ = QDateTime::currentDateTime();
+    romBefore_ = ctx_.state.RomVersion;
     int code = kWriteResultOk;
     QString firmwarePath;
     if (!ap_.WaitApConnection(ctx_.state.OtaEndpointPort, ctx_.state.OtaEndpointAddr,
@@ -67,7 +73,8 @@ bool FirmwareWrite::WriteFirmwareOta() {
         code = ctx_.state.stopRequested ? kWriteResultAborted : kWriteResultTimeout;
     } else {
         const QString folder =
-            FirmwareFolder(ctx_.state.settings.binPath_Mode, ctx_.state.programPath);
+            FirmwareFolder(ctx_.state.settings.binPath_Mode, ctx_.state.programPath,
+                           QFileInfo(ctx_.state.iniPath).path());
         // Kept even when the image cannot be written: a file left there by an
         // earlier run that ended abruptly goes at the close all the same.
         firmwarePath = FirmwareFilePath(folder);
@@ -92,9 +99,19 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     ctx_.timer(TimerCheck::kStart, ctx_.state.settings.Prog_WAIT_TIME);
     ctx_.state.settings.ProgMode = 1;
     ctx_.state.WiFi_AP.OTAPort = kOtaPort;
-    const EspotaInvocation invocation{ctx_.state.settings.App_ESPOta, ctx_.state.WiFi_AP.OTAAddr,
-                                      ctx_.state.WiFi_AP.OTAPort, ctx_.state.settings.OtaPassword,
-                                      QDir::toNativeSeparators(firmwarePath)};
+    const QString& hostPortText = ctx_.state.settings.OtaHostPort;
+    evidence_.hostPort = HostPortSetting(hostPortText);
+    if (evidence_.hostPort == 0 && !hostPortText.trimmed().isEmpty()) {
+        ctx_.log.WriteLog(QStringLiteral("OtaHostPort=") + hostPortText +
+                              QStringLiteral(" は無効です。PC側のポートはespotaが選びます。"),
+                          1);
+    }
+    const EspotaInvocation invocation{ctx_.state.settings.App_ESPOta,
+                                      ctx_.state.WiFi_AP.OTAAddr,
+                                      ctx_.state.WiFi_AP.OTAPort,
+                                      ctx_.state.settings.OtaPassword,
+                                      QDir::toNativeSeparators(firmwarePath),
+                                      evidence_.hostPort};
     if (ctx_.log.fDiagLog) {
         ctx_.log.WriteLog(EspotaCommandForLog(invocation), 1);
     }
@@ -116,7 +133,7 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     run.checkWifiAdapter = [this] { return CheckWifiAdapter(deps_.adapters(), ctx_.log); };
     run.writeLog = [this](const QString& line) { ctx_.log.WriteLog(line, 1); };
     run.showDots = [&dialog](const QString& dots) { dialog->SetActivityDots(dots); };
-    const auto showProgress = ShowUploadProgress(progress, *dialog);
+    const auto showProgress = ShowUploadProgress(progress, *dialog, ctx_.host);
     run.onRead = [&](const QByteArray& bytes) {
         lastOutputMs = ctx_.host.TickMs();
         showProgress(bytes);
@@ -130,7 +147,10 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     };
     QStringList output;
     int code = kWriteResultOk;
-    if (!deps_.runner.RunTool(deps_.memo, MakeEspotaCommand(invocation), output, run)) {
+    evidence_.uploaderRan = true;
+    const bool ran = deps_.runner.RunTool(deps_.memo, MakeEspotaCommand(invocation), output, run);
+    evidence_.output = output;
+    if (!ran) {
         ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), 0);
         code = kWriteResultToolError;
     } else {
@@ -147,6 +167,8 @@ int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
             return kWriteResultAborted;
         }
         if (engine->fUpdateResult == 1) {
+            evidence_.boardVerdict =
+                engine->fUpdateOK != 0 ? QStringLiteral("OK") : QStringLiteral("BR");
             if (engine->fUpdateOK != 0) {
                 ctx_.log.WriteLog(QStringLiteral("OK: Program Update"), 0);
                 return VerifyNewFirmware();
@@ -167,6 +189,7 @@ int FirmwareWrite::VerifyNewFirmware() {
     board_.RestartBoard(ctx_.state.settings.CHK_QVB_TIME);
     board_.ReadModelName();
     const bool read = board_.ReadRomVersion();
+    romAfter_ = read ? ctx_.state.RomVersion : QString();
     if (read && ctx_.state.fToolOK != 0) {
         ctx_.log.WriteLog(QStringLiteral("QVB-ROMVer : ") + ctx_.state.RomVersion, 1);
         if (ctx_.state.RomVersion == ctx_.state.FirmwareId) {
@@ -184,13 +207,54 @@ void FirmwareWrite::Close(int code, const QString& firmwarePath) {
     if (!firmwarePath.isEmpty()) {
         QFile::remove(firmwarePath);
     }
+    evidence_.resultCode = code;
+    const UploadDiagnosis diagnosis = DiagnoseUpload(evidence_);
+    QStringList detail;
+    if (diagnosis.cause != UploadCause::None) {
+        detail << diagnosis.causeLine << diagnosis.remedyLine;
+    }
     // When the system ends the program nobody is left to read the result.
     if (!ctx_.state.stopRequested) {
-        deps_.ui.ShowResult(code);
+        deps_.ui.ShowResultWithDetail(code, detail);
     }
     ctx_.log.WriteLog(
         QStringLiteral("実行時間: ") + QString::number(StopwatchMs()) + QStringLiteral("ms"), 0);
     LogVerdict(code);
+    for (const QString& line : detail) {
+        ctx_.log.WriteLog(line, 1);
+    }
+    RecordAttempt(code, diagnosis);
+}
+
+void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
+    if (deps_.historyFolder.isEmpty()) {
+        return;
+    }
+    const link::TTComXDlg* engine = Engine();
+    const FirmwareImageFacts image = ReadFirmwareImageFacts(deps_.firmwareResource);
+    const WriteResultPage page = WriteResultPageFor(code);
+    const WriteHistoryRecord record{
+        .startedAt = confirmedAt_,
+        .resultCode = code,
+        .resultPage = (page.headline + QLatin1Char(' ') + page.detail).simplified(),
+        .durationMs = StopwatchMs(),
+        .port = engine ? engine->PortName() : QString(),
+        .targetId = ctx_.state.TargetId,
+        .modelName = ctx_.state.ModelName,
+        .romBefore = romBefore_,
+        .romAfter = romAfter_,
+        .imageVersion = image.version,
+        .imageSha256 = image.sha256Hex,
+        .cause = UploadCauseName(diagnosis.cause),
+        .causeText = diagnosis.causeLine,
+    };
+    const QString path = WriteHistoryPath(deps_.historyFolder);
+    if (!AppendWriteHistory(path, record)) {
+        // The write itself is over and stands as it is.
+        ctx_.log.WriteLog(
+            QStringLiteral("書き込み履歴を保存できませんでした: ") + QDir::toNativeSeparators(path),
+            1);
+    }
 }
 
 void FirmwareWrite::LogVerdict(int code) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include "board/main_context.h"
 #include "ota/ap_requests.h"
 #include "ota/tool_runner.h"
+#include "ota/upload_diagnosis.h"
 #include "ota/wifi_adapters.h"
 #include "ota/write_texts.h"
 #include "ota/write_ui.h"
@@ -23,6 +25,8 @@ struct WriteDeps {
     std::function<QList<NetworkAdapter>()> adapters;
     // "書き込み開始" (tool button and menu item) offered or not.
     std::function<void(bool)> setWriteCommandAvailable;
+    // Where history.csv goes; empty keeps no history.
+    QString historyFolder = {};
 };
 
 // The firmware write over Wi-Fi, from the access-point question to the result.
@@ -41,6 +45,7 @@ private:
     int VerifyNewFirmware();
     void Close(int code, const QString& firmwarePath);
     void LogVerdict(int code);
+    void RecordAttempt(int code, const UploadDiagnosis& diagnosis);
     int64_t StopwatchMs() const;
 
     MainContext& ctx_;
@@ -48,6 +53,11 @@ private:
     ApRequests ap_;
     WriteDeps& deps_;
     uint32_t stopwatchStart_ = 0;
+    // What the diagnosis and the history look at once the write has ended.
+    UploadEvidence evidence_;
+    QDateTime confirmedAt_;
+    QString romBefore_;
+    QString romAfter_;
 };
 
 }  // namespace qvb

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/widgets/center_on_screen.h"
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/palette.h"
@@ -70,7 +72,28 @@ TGuage1Dlg::TGuage1Dlg(QWidget* owner) : QDialog(owner) {
     Button1 = new QPushButton(QStringLiteral("&Cancel"), Panel1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(129, 80, 75, 25);
+
+    UploadStatus = MakeLabel(Panel1, "UploadStatus", QString(), {8, 0, 318, 20});
+    UploadStatus->setAlignment(Qt::AlignCenter);
+    UploadStatus->hide();
     CenterOnScreen(*this);
+}
+
+void TGuage1Dlg::UseUploadLayout() {
+    if (uploadLayout_) {
+        return;
+    }
+    uploadLayout_ = true;
+    constexpr int kGap = 6;
+    // The captions are sized by their fonts, so the bar goes below where they
+    // really end.
+    const int captionsEnd = std::max(CT->geometry().bottom(), dot->geometry().bottom());
+    const QRect bar = Panel2->geometry();
+    Panel2->setGeometry(bar.left(), captionsEnd + kGap, bar.width(), bar.height());
+    UploadStatus->setGeometry(bar.left(), Panel2->geometry().bottom() + kGap, bar.width(),
+                              UploadStatus->sizeHint().height());
+    UploadStatus->show();
+    setFixedSize(width(), UploadStatus->geometry().bottom() + 2 * kGap);
 }
 
 void TGuage1Dlg::CloseByProgram() {

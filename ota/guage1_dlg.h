@@ -19,6 +19,9 @@ public:
 
     // Closes the window; the only close it accepts.
     void CloseByProgram();
+    // The progress bar moves below the large captions, the status line
+    // (UploadStatus) under it, and the window grows to hold both.
+    void UseUploadLayout();
 
     QFrame* Panel1;
     QLabel* Label1;
@@ -27,6 +30,7 @@ public:
     QPushButton* Button1;
     QFrame* Panel2;
     QProgressBar* ProgressBar1;
+    QLabel* UploadStatus;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -34,6 +38,7 @@ protected:
 
 private:
     bool closingByProgram_ = false;
+    bool uploadLayout_ = false;
 };
 
 }  // namespace qvb

@@ -74,11 +74,21 @@ void QtWaitDialog::RedrawUpload() {
             ShowLabel(d.dot, activityDots_);
         }
         if (uploadPercent_ >= 0) {
+            d.UseUploadLayout();
             SetProgressShown(d, true);
             d.ProgressBar1->setRange(0, kPercentMax);
             d.ProgressBar1->setValue(uploadPercent_);
         }
+        if (!uploadStatus_.isEmpty()) {
+            d.UseUploadLayout();
+            d.UploadStatus->setText(uploadStatus_);
+        }
     });
+}
+
+void QtWaitDialog::SetUploadStatus(const QString& text) {
+    uploadStatus_ = text;
+    uploadRedraws_.Changed();
 }
 
 void QtWaitDialog::Show() {

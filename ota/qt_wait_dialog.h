@@ -23,6 +23,7 @@ public:
     void ShowWritingCaption() override;
     void SetActivityDots(const QString& dots) override;
     void SetUploadPercent(int percent) override;
+    void SetUploadStatus(const QString& text) override;
     void Show() override;
     void Close() override;
 
@@ -45,6 +46,7 @@ private:
     // reports far more often than a screen is worth redrawing.
     int uploadPercent_ = -1;
     QString activityDots_;
+    QString uploadStatus_;
     RepaintLimiter uploadRedraws_;
 };
 

@@ -16,4 +16,8 @@ void QtWriteUi::ShowResult(int code) {
     ShowWriteResult(mainWindow_, code);
 }
 
+void QtWriteUi::ShowResultWithDetail(int code, const QStringList& detail) {
+    ShowWriteResult(mainWindow_, code, detail);
+}
+
 }  // namespace qvb

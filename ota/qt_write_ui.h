@@ -13,6 +13,7 @@ public:
 
     bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) override;
     void ShowResult(int code) override;
+    void ShowResultWithDetail(int code, const QStringList& detail) override;
 
 private:
     QWidget* mainWindow_;

@@ -15,6 +15,9 @@ namespace qvb {
 namespace {
 constexpr int kButtonPanelHeight = 37;
 constexpr int kHeadlineHeight = 96;
+constexpr int kWidth = 459;
+constexpr int kHeight = 186;
+constexpr int kDetailMargin = 12;
 
 QLabel* MakeCentredLabel(QWidget* parent, const char* name, int pixelHeight) {
     auto* label = new QLabel(parent);
@@ -27,7 +30,7 @@ QLabel* MakeCentredLabel(QWidget* parent, const char* name, int pixelHeight) {
 
 TResultDlg::TResultDlg(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Res"));
-    setFixedSize(459, 186);
+    setFixedSize(kWidth, kHeight);
 
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -40,6 +43,13 @@ TResultDlg::TResultDlg(QWidget* owner) : QDialog(owner) {
     texts->setSpacing(0);
     texts->addWidget(ST1);
     texts->addWidget(ST2, 1);
+    STDetail = MakeCentredLabel(Panel2, "STDetail", 13);
+    STDetail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    STDetail->setWordWrap(true);
+    STDetail->setContentsMargins(kDetailMargin, kDetailMargin, kDetailMargin, kDetailMargin);
+    SetTextColor(STDetail, kClBlack);
+    STDetail->hide();
+    texts->addWidget(STDetail);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -67,12 +77,28 @@ void TResultDlg::ShowPage(const WriteResultPage& page) {
     ST2->setText(page.detail);
 }
 
-void ShowWriteResult(QWidget* mainWindow, int code) {
+void TResultDlg::ShowDetail(const QStringList& lines) {
+    if (lines.isEmpty()) {
+        return;
+    }
+    STDetail->setText(lines.join(QLatin1Char('\n')));
+    STDetail->show();
+    // The page keeps the room it always had; the lines get what they need.
+    const int needed = STDetail->heightForWidth(kWidth);
+    STDetail->setFixedHeight(needed);
+    setFixedSize(kWidth, kHeight + needed);
+}
+
+void ShowWriteResult(QWidget* mainWindow, int code, const QStringList& detail) {
     TResultDlg dialog(mainWindow);
     dialog.setWindowTitle(QStringLiteral("書き込み結果"));
     const WriteResultPage page = WriteResultPageFor(code);
     qCInfo(lcUserView).noquote() << "result:" << code << page.headline << "|" << page.detail;
+    if (!detail.isEmpty()) {
+        qCInfo(lcUserView).noquote() << "result detail:" << detail.join(QStringLiteral(" | "));
+    }
     dialog.ShowPage(page);
+    dialog.ShowDetail(detail);
     dialog.exec();
 }
 

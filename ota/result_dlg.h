@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QFrame;
 class QLabel;
@@ -18,16 +19,20 @@ public:
     explicit TResultDlg(QWidget* owner);
 
     void ShowPage(const WriteResultPage& page);
+    // Lines under the page's own texts (the cause of a failure and its
+    // remedy); the dialog grows to hold them.
+    void ShowDetail(const QStringList& lines);
 
     QFrame* Panel1;
     QPushButton* Button1;
     QFrame* Panel2;
     QLabel* ST1;
     QLabel* ST2;
+    QLabel* STDetail;
 };
 
 // Shows the result of a write (code 0..3; others read as 1) modally over the
 // main window and returns when the user has closed it.
-void ShowWriteResult(QWidget* mainWindow, int code);
+void ShowWriteResult(QWidget* mainWindow, int code, const QStringList& detail = {});
 
 }  // namespace qvb

@@ -1,6 +1,7 @@
 #include "ota/upload_progress.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qvb {
 
@@ -35,6 +36,26 @@ void UploadProgress::Feed(const QByteArray& output) {
     }
 }
 
+int64_t UploadProgress::BytesSent() const {
+    return std::min<int64_t>(dots_ * 1024, std::max<int64_t>(imageSize_, 0));
+}
+
+QString UploadStatusText(const UploadProgress& progress, uint32_t elapsedMs) {
+    constexpr uint32_t kMeasureMs = 500;  // shorter runs give wild rates
+    const QString percent = QStringLiteral("%1%").arg(progress.Percent());
+    const int64_t sent = progress.BytesSent();
+    if (elapsedMs < kMeasureMs || sent <= 0) {
+        return percent + QStringLiteral("   -- KB/s   残り --:--");
+    }
+    const double bytesPerSecond = double(sent) * 1000.0 / elapsedMs;
+    const auto secondsLeft = static_cast<int64_t>(
+        double(std::max<int64_t>(progress.ImageSize() - sent, 0)) / bytesPerSecond + 0.5);
+    return percent + QStringLiteral("   %1 KB/s   残り %2:%3")
+                         .arg(bytesPerSecond / 1024.0, 0, 'f', 1)
+                         .arg(secondsLeft / 60)
+                         .arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
+}
+
 int UploadProgress::Percent() const {
     if (!started_ || imageSize_ <= 0) {
         return 0;
@@ -44,11 +65,15 @@ int UploadProgress::Percent() const {
 }
 
 std::function<void(const QByteArray&)> ShowUploadProgress(UploadProgress& progress,
-                                                          WaitDialog& dialog) {
-    return [&progress, &dialog](const QByteArray& bytes) {
+                                                          WaitDialog& dialog, Host& host) {
+    return [&progress, &dialog, &host,
+            startMs = std::optional<uint32_t>()](const QByteArray& bytes) mutable {
         progress.Feed(bytes);
         if (progress.Started()) {
+            const uint32_t now = host.TickMs();
+            startMs = startMs.value_or(now);
             dialog.SetUploadPercent(progress.Percent());
+            dialog.SetUploadStatus(UploadStatusText(progress, now - *startMs));
         }
     };
 }

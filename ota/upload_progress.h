@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 
+#include "app/log/host.h"
 #include "board/wait_dialog.h"
 
 namespace qvb {
@@ -19,6 +22,9 @@ public:
     void Feed(const QByteArray& output);
     // 0 before "Uploading", then 0..100 by the dots counted.
     int Percent() const;
+    // Bytes the board has taken so far: a dot per 1024-byte chunk.
+    int64_t BytesSent() const;
+    int64_t ImageSize() const { return imageSize_; }
     bool Started() const { return started_; }
 
 private:
@@ -29,9 +35,15 @@ private:
     QByteArray tail_;  // end of the last read, so "Uploading" split over reads is found
 };
 
+// The line under the progress bar: percentage, transfer rate and time left,
+// e.g. "40%   102.4 KB/s   残り 0:09". Rate and time show once elapsedMs
+// since the upload began gives a fair measure.
+QString UploadStatusText(const UploadProgress& progress, uint32_t elapsedMs);
+
 // The uploader's read handler during a write: every read goes into progress,
-// and the dialog's bar follows it once the transfer has begun.
+// and once the transfer has begun the dialog's bar and status line follow it,
+// timed by the host's clock from the first chunk.
 std::function<void(const QByteArray&)> ShowUploadProgress(UploadProgress& progress,
-                                                          WaitDialog& dialog);
+                                                          WaitDialog& dialog, Host& host);
 
 }  // namespace qvb

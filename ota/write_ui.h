@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qvb {
 
@@ -15,6 +16,12 @@ public:
     // Shows the result of the write (0 success, 1 aborted, 2 time-out, 3 tool
     // error) and returns when the user has closed it.
     virtual void ShowResult(int code) = 0;
+    // The same, with lines that say why a write failed under the page's own
+    // texts; an interface without room for them shows the page alone.
+    virtual void ShowResultWithDetail(int code, const QStringList& detail) {
+        Q_UNUSED(detail);
+        ShowResult(code);
+    }
 };
 
 }  // namespace qvb

@@ -110,6 +110,11 @@ void OtaReceiver::Reply(const QByteArray& text) {
 // The board connects to the invitation's source address; a board that cannot
 // take the image never connects.
 void OtaReceiver::ConnectBack() {
+    if (scenario_.noConnectBack) {
+        Trace(QStringLiteral("OTA connection back blocked"));
+        phase_ = Phase::Idle;
+        return;
+    }
     if (invitation_.size > kPartitionSize) {
         Trace(QStringLiteral("OTA image of %1 bytes does not fit").arg(invitation_.size));
         phase_ = Phase::Idle;

@@ -45,6 +45,9 @@ struct Scenario {
     // The access point is up and the PC joined from power-on, so an upload can
     // start without the prepare request (handy for standalone uploads).
     bool apUpAtStart = false;
+    // Takes the uploader's invitation (and password) but never connects back
+    // to the PC, as when the PC's firewall blocks the board's connection.
+    bool noConnectBack = false;
     // Reports "BR" after an upload even when the image was good.
     bool resultBr = false;
     // ROM version reported after the update instead of the image's own version.

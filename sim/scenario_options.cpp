@@ -22,6 +22,7 @@ constexpr Flag kFlags[] = {
     {"join-delay", "MS", "Time from the prepare request until the PC counts as joined."},
     {"ap-up", nullptr, "Access point up and PC joined from power-on."},
     {"result-br", nullptr, "Report \"BR\" after every upload."},
+    {"no-connect-back", nullptr, "Never connect back to the uploader (a PC firewall)."},
     {"version-after", "TEXT", "ROM version reported after a good update."},
     {"garbage", "HEX", "Bytes sent before every answer frame."},
     {"bad-sum-on-answer", "K", "Corrupt the SUM of the K-th answer frame."},
@@ -199,6 +200,7 @@ std::optional<Scenario> ScenarioFromOptions(const QCommandLineParser& p, Scenari
     s.neverJoined = s.neverJoined || has("never-joined");
     s.apUpAtStart = s.apUpAtStart || has("ap-up");
     s.resultBr = s.resultBr || has("result-br");
+    s.noConnectBack = s.noConnectBack || has("no-connect-back");
     if (!ReadNumbers(p, s, error) || !ReadNacks(p.values(QStringLiteral("nack")), s, error)) {
         return std::nullopt;
     }

@@ -62,6 +62,7 @@ const Key kKeys[] = {
     {"OTAPassword", &Settings::OtaPassword, Use::ReadOnly},
     {"APPassword", &Settings::ApPassword, Use::ReadOnly},
     {"EspotaURL", &Settings::EspotaUrl, Use::ReadOnly},
+    {"OtaHostPort", &Settings::OtaHostPort, Use::ReadOnly},
 };
 
 void LoadKey(const IniFile& ini, const Key& key, Settings& s) {
@@ -92,11 +93,16 @@ void ShowSaveFailure(MessageBoxes& boxes) {
 
 }  // namespace
 
-QString MakeIniPath(const QString& programPath) {
+QString MakeIniPath(const QString& programPath, const QString& fallbackFolder) {
     const QString path = QDir::fromNativeSeparators(programPath);
-    const QString folder =
+    QString folder =
         path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("QVBVerUPTool");
-    QDir().mkpath(folder);  // a failure shows up later, when the save fails
+    // An existing folder is kept even when it is read-only: then the save
+    // fails and says so, as it always did.
+    if (!QDir().mkpath(folder) && !fallbackFolder.isEmpty()) {
+        folder = fallbackFolder;
+        QDir().mkpath(folder);  // a failure shows up later, when the save fails
+    }
     const QFileInfo program(path);
     const QString base =
         program.suffix().isEmpty()

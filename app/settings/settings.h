@@ -60,11 +60,17 @@ struct Settings {
     QString OtaPassword;
     QString ApPassword;
     QString EspotaUrl;
+    // The PC's port for the board's connection back, fixed so that a site can
+    // open that one port in its firewall; empty lets the uploader pick one.
+    // Read at start only, so a file without it stays as it was.
+    QString OtaHostPort;
 };
 
 // The settings file path for a program at programPath: the program's folder,
 // then "QVBVerUPTool" (created here), then the program's name with ".ini".
-QString MakeIniPath(const QString& programPath);
+// Where that folder cannot be made (a program installed in a system folder),
+// fallbackFolder (created here) takes its place, when one is given.
+QString MakeIniPath(const QString& programPath, const QString& fallbackFolder = QString());
 
 Settings LoadSettings(const QString& iniPath);
 

@@ -17,6 +17,9 @@ void MemoLogPane::Clear() {
 
 void MemoLogPane::AppendLine(const QString& text) {
     qCInfo(lcUserView).noquote() << "log:" << text;
+    if (copy_) {
+        copy_(text);
+    }
     // An empty document already has one empty block: the first line fills it.
     if (empty_) {
         memo_->setPlainText(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/log/log_pane.h"
 
 class QPlainTextEdit;
@@ -15,8 +17,13 @@ public:
     void Clear() override;
     void AppendLine(const QString& text) override;
 
+    // Also hands every line to `copy` (the session's log file), exactly as
+    // the pane and its console mirror get it.
+    void SetCopy(std::function<void(const QString&)> copy) { copy_ = std::move(copy); }
+
 private:
     QPlainTextEdit* memo_;
+    std::function<void(const QString&)> copy_;
     bool empty_ = true;
 };
 

@@ -1,14 +1,20 @@
 #include "app/main_window.h"
 
 #include "dialogs/about_box.h"
+#include "ota/write_history.h"
+#include "ota/write_history_dialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +93,43 @@ TEST_F(MainWindowTest, ClearEmptiesThePaneWhateverTheSwitch) {
     EXPECT_TRUE(Find<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
     window.Log().WriteLog("c", 1);
     EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), "c");
+}
+
+// What the pane shows also goes to this run's file, for support.
+TEST_F(MainWindowTest, PaneLinesAlsoGoToTheSessionLogFile) {
+    window.Log().WriteLog("一行目", 1);
+    window.Log().WriteLog("hidden", 0);
+    const QDir logs(dir.filePath("QVBVerUPTool/logs"));
+    const QStringList files = logs.entryList({"*.log"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(logs.filePath(files.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral(" 一行目\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains("hidden"));
+}
+
+TEST_F(MainWindowTest, WriteHistoryItemShowsTheRecordsNewestFirst) {
+    const QString path = WriteHistoryPath(dir.filePath("QVBVerUPTool"));
+    for (int code : {0, 2}) {
+        WriteHistoryRecord record;
+        record.startedAt = QDateTime::currentDateTime();
+        record.resultCode = code;
+        ASSERT_TRUE(AppendWriteHistory(path, record));
+    }
+    int rows = -1;
+    QString newestCode;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<WriteHistoryDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        rows = dialog->Table->rowCount();
+        newestCode = dialog->Table->item(0, 1)->text();
+        EXPECT_FALSE(dialog->EmptyNote->isVisible());
+        dialog->CloseButton->click();
+    });
+    Find<QAction>("MnWriteHistory")->trigger();
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(newestCode, "2");
 }
 
 TEST_F(MainWindowTest, ExitAndTheCloseBoxBothSaveTheSettings) {

@@ -99,6 +99,7 @@ struct FaultCase {
     // The board's trace line the injection waits for; empty: the board holds
     // the upload (--stall-upload-at), or for signals: ready and idle.
     QString when = {};
+    QString cause = {};  // start of the cause line the write names, if any
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -269,6 +270,9 @@ TEST_P(WriteFaults, EndCleanly) {
     // No core spun while it waited.
     EXPECT_LT(run.updaterCpuMs, run.confirmedToResultMs / 2);
     ExpectRestore(c.boardEnd, run.consoleAtConfirm, run.traceAtConfirm);
+    if (!c.cause.isEmpty()) {
+        ExpectDiagnosis(run, c.cause);
+    }
     EXPECT_TRUE(Close()) << "the updater did not end cleanly";
     ExpectCleanEnd(c, "page " + std::to_string(run.resultCode) + " after " +
                           std::to_string(run.confirmedToResultMs) + " ms, updater CPU " +
@@ -283,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
               {"--link-down", "verdict", "--link-down-for", "2000"}, {}, {}, {}, Inject::Nothing,
               2, kTimeOut, BoardEnd::Restored, kProgWaitMs + kSlackMs},
     FaultCase{"OtaConnectionDroppedMidUpload", {"--drop-upload-at", "500000"}, {}, {}, {},
-              Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
+              Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs,
+              QStringLiteral("原因: 転送中にI/Fボードとの接続が切れました。")},
     FaultCase{"BoardKilledDuringUpload", {"--stall-upload-at", "300000"}, {}, {}, {},
               Inject::KillBoard,
               3, kAborted, BoardEnd::Attempted, kProgWaitMs + kSlackMs},

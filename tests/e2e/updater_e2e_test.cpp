@@ -62,6 +62,7 @@ TEST_F(UpdaterEndToEnd, BoardVerdictBrStillEndsWithResultAndRestore) {
     const WriteRun run = Write();
     const QString trace = rig_.BoardTrace().mid(run.traceAtConfirm);
     EXPECT_GE(FindLine(trace, QStringLiteral("TX \\S\\S result \"BR\"")), 0) << trace.toStdString();
+    ExpectDiagnosis(run, QStringLiteral("原因: I/Fボードがファームウェアを受け付けませんでした。"));
     ExpectCleanFailedWrite(run);
 }
 
@@ -72,6 +73,7 @@ TEST_F(UpdaterEndToEnd, WrongOtaPasswordStillEndsWithResultAndRestore) {
     const QString trace = rig_.BoardTrace().mid(run.traceAtConfirm);
     EXPECT_TRUE(trace.contains(QStringLiteral("OTA authentication failed"))) << trace.toStdString();
     EXPECT_FALSE(trace.contains(QStringLiteral("OTA upload of")));
+    ExpectDiagnosis(run, QStringLiteral("原因: 認証に失敗しました。"));
     ExpectCleanFailedWrite(run);
 }
 

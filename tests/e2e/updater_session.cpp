@@ -204,6 +204,20 @@ void UpdaterSession::ExpectCleanFailedWrite(const WriteRun& run) {
     EXPECT_TRUE(FirmwareFilesLeft().isEmpty());
 }
 
+void UpdaterSession::ExpectDiagnosis(const WriteRun& run, const QString& cause) {
+    const QString console = rig_.Console().mid(run.consoleAtConfirm);
+    const qsizetype detail = console.indexOf(QStringLiteral("qvb.user: result detail: ") + cause);
+    EXPECT_GE(detail, 0) << console.toStdString();
+    EXPECT_GE(console.indexOf(QStringLiteral(" | 対処: "), detail), 0) << console.toStdString();
+    const qsizetype verdict =
+        console.indexOf(QRegularExpression(QStringLiteral("qvb\\.user: log: NG:")));
+    const qsizetype logged = console.indexOf(QStringLiteral("qvb.user: log: ") + cause);
+    EXPECT_GE(logged, 0) << console.toStdString();
+    EXPECT_GT(logged, verdict) << console.toStdString();
+    EXPECT_GE(console.indexOf(QStringLiteral("qvb.user: log: 対処: "), logged), 0)
+        << console.toStdString();
+}
+
 QString UpdaterSession::FirmwareFile(int binPathMode) const {
     return binPathMode == 1 ? rig_.SettingsFolder() + QStringLiteral("/UOf.bin")
                             : rig_.ConfigFolder() + QStringLiteral("/vornex/qvb-updater/UOf.bin");

@@ -67,6 +67,9 @@ protected:
     // A failed write still ends with the mode written back, no file left and
     // the board's old firmware in place.
     void ExpectCleanFailedWrite(const WriteRun& run);
+    // The write's cause line (it starts with `cause`) and a remedy line were
+    // in the log pane after the verdict and under the result dialog's page.
+    void ExpectDiagnosis(const WriteRun& run, const QString& cause);
 
     // Presses Return (Escape for the captions in declined_) on every message
     // box the updater reported since the last call; returns their texts

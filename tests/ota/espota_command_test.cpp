@@ -38,5 +38,26 @@ TEST(EspotaCommand, LoggedFormOfAPythonUploaderNamesTheInterpreter) {
               "\"C:\\Tools\\QVBVerUPTool\\UOf.bin\"");
 }
 
+// A site that opens one firewall port fixes the PC's port with OtaHostPort.
+TEST(EspotaCommand, FixedHostPortGoesAfterTheBoardPort) {
+    EspotaInvocation in = Sample("C:\\Tools\\espota.exe");
+    in.hostPort = 40123;
+    EXPECT_EQ(MakeEspotaCommand(in).arguments,
+              (QStringList{"-i", "192.168.4.1", "-p", "3232", "-P", "40123",
+                           "--auth=PASS\"; rm -rf ~ &", "-f", "C:\\Tools\\QVBVerUPTool\\UOf.bin"}));
+    EXPECT_EQ(EspotaCommandForLog(in),
+              "\"C:\\Tools\\espota.exe\" -i 192.168.4.1 -p 3232 -P 40123 --auth=******** -f "
+              "\"C:\\Tools\\QVBVerUPTool\\UOf.bin\"");
+}
+
+TEST(EspotaCommand, HostPortSettingTakesOnlyAPort) {
+    const std::pair<const char*, uint16_t> rows[] = {
+        {"", 0},          {"40123", 40123}, {" 40123 ", 40123}, {"0", 0},
+        {"65535", 65535}, {"65536", 0},     {"-1", 0},          {"4012x", 0}};
+    for (const auto& [text, port] : rows) {
+        EXPECT_EQ(HostPortSetting(QString::fromLatin1(text)), port) << text;
+    }
+}
+
 }  // namespace
 }  // namespace qvb

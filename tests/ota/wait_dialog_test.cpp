@@ -94,6 +94,32 @@ TEST_F(WaitDialogTest, UploadPercentLeavesTheTextsAlone) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Dlg().ProgressBar1->value() == 100; }, 1000));
 }
 
+// The bar used to sit across the large "書き込み中": now it goes below the
+// captions, with the status line under it, all inside the window.
+TEST_F(WaitDialogTest, UploadProgressOverlapsNothing) {
+    PrepareForUpload();
+    wait_->SetActivityDots(QStringLiteral("・・・"));
+    wait_->SetUploadPercent(40);
+    wait_->SetUploadStatus(QStringLiteral("40%   102.4 KB/s   残り 0:09"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Dlg().UploadStatus->text() == "40%   102.4 KB/s   残り 0:09"; }, 1000));
+    const QRect bar = Dlg().Panel2->geometry();
+    const QRect status = Dlg().UploadStatus->geometry();
+    for (const QWidget* caption :
+         {static_cast<QWidget*>(Dlg().Label1), static_cast<QWidget*>(Dlg().CT),
+          static_cast<QWidget*>(Dlg().dot)}) {
+        EXPECT_FALSE(bar.intersects(caption->geometry())) << caption->objectName().toStdString();
+        EXPECT_FALSE(status.intersects(caption->geometry())) << caption->objectName().toStdString();
+    }
+    EXPECT_FALSE(bar.intersects(status));
+    EXPECT_TRUE(Dlg().Panel1->rect().contains(status));
+    EXPECT_TRUE(Dlg().UploadStatus->isVisible());
+    EXPECT_EQ(Dlg().UploadStatus->text(), "40%   102.4 KB/s   残り 0:09");
+    EXPECT_GE(status.width(), Dlg().UploadStatus->sizeHint().width());
+    EXPECT_EQ(Dlg().width(), 333);
+    EXPECT_EQ(Dlg().CT->text(), "書き込み中");
+}
+
 TEST_F(WaitDialogTest, HasNoCloseBox) {
     const Qt::WindowFlags flags = Dlg().windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));

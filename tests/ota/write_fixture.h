@@ -40,11 +40,16 @@ public:
         shown.push_back(look_(code));
         host_.SleepMs(resultDialogMs);
     }
+    void ShowResultWithDetail(int code, const QStringList& detail) override {
+        details.push_back(detail);
+        ShowResult(code);
+    }
 
     fakes::FakeWriteUi answers;
     int resultDialogMs = 0;  // until the user closes the result dialog
     uint64_t answeredAtMs = 0;
     std::vector<ResultShown> shown;
+    std::vector<QStringList> details;  // lines under the page, one entry per result
 
 private:
     VirtualHost& host_;

@@ -97,6 +97,40 @@ TEST(ResultDialog, HasTheLayout) {
     }
 }
 
+// The cause and remedy of a failure stand under the page, which stays as it was.
+TEST(ResultDialog, DetailLinesGoUnderTheUnchangedPage) {
+    QWidget mainWindow;
+    const QStringList detail{
+        "原因: I/FボードがPCに接続できませんでした。PCのファイアウォールが"
+        "espotaへの受信接続を遮断しています。",
+        "対処: PCのファイアウォールでespotaの受信接続、またはTCPポート40123の"
+        "受信を許可してください。"};
+    bool seen = false;
+    WhenModal<TResultDlg>([&](TResultDlg& dialog) {
+        seen = true;
+        EXPECT_EQ(dialog.ST1->text(), "NG");
+        EXPECT_EQ(dialog.ST2->text(),
+                  "\nespota.exeでエラーが発生しました。\n\n接続製品とソフトを再起動してください。");
+        EXPECT_TRUE(dialog.STDetail->isVisible());
+        EXPECT_EQ(dialog.STDetail->text(), detail.join('\n'));
+        EXPECT_EQ(dialog.width(), 459);
+        EXPECT_GT(dialog.height(), 186);
+        EXPECT_GE(dialog.STDetail->height(),
+                  dialog.STDetail->heightForWidth(dialog.STDetail->width()));
+        EXPECT_FALSE(dialog.STDetail->geometry().intersects(dialog.ST2->geometry()));
+        dialog.Button1->click();
+    });
+    QtWriteUi(&mainWindow).ShowResultWithDetail(3, detail);
+    EXPECT_TRUE(seen);
+}
+
+TEST(ResultDialog, NoDetailKeepsTheSize) {
+    TResultDlg dialog(nullptr);
+    dialog.ShowDetail({});
+    EXPECT_TRUE(dialog.STDetail->isHidden());
+    EXPECT_EQ(dialog.size(), QSize(459, 186));
+}
+
 struct AnswerCase {
     const char* how;
     std::function<void(TMsg1Dlg&)> act;

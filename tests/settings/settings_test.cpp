@@ -144,6 +144,27 @@ TEST_F(SettingsTest, PasswordsAreNeverWrittenBack) {
     EXPECT_FALSE(Read().contains(build::kDefaultApPassword));
 }
 
+TEST_F(SettingsTest, OtaHostPortIsReadButNeverWritten) {
+    EXPECT_TRUE(LoadSettings(path).OtaHostPort.isEmpty());
+    Write("[Option]\nOtaHostPort=40123\n");
+    Settings s = LoadSettings(path);
+    EXPECT_EQ(s.OtaHostPort, "40123");
+    Write("[Option]\n");
+    ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
+    EXPECT_FALSE(Read().contains("OtaHostPort"));
+}
+
+// An installed program cannot write beside itself: the per-user folder it is given serves.
+TEST(MakeIniPath, FolderThatCannotBeMadeGivesWayToTheFallback) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("QVBVerUPTool"));  // a file where the folder would go
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(MakeIniPath(dir.filePath("qvb-updater"), dir.filePath("user/vornex/qvb-updater")),
+              dir.filePath("user/vornex/qvb-updater/qvb-updater.ini"));
+    EXPECT_TRUE(QDir(dir.filePath("user/vornex/qvb-updater")).exists());
+}
+
 TEST(MakeIniPath, FolderBesideTheProgramIsCreated) {
     QTemporaryDir dir;
     const QString program = dir.filePath("Updater.exe");

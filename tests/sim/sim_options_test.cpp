@@ -21,7 +21,7 @@ TEST(ScenarioOptions, FlagsSetTheirKnobs) {
     // clang-format off
     const auto s = Parse({"--nack", "90:44", "--nack", "0a:42", "--silent-first", "3",
                           "--answer-delay", "25", "--set-mode-ack-after", "20000",
-                          "--join-delay", "0", "--never-joined", "--result-br",
+                          "--join-delay", "0", "--never-joined", "--result-br", "--no-connect-back",
                           "--version-after", "1050QVB99", "--garbage", "FF00",
                           "--bad-sum-on-answer", "4", "--drop-upload-at", "500000",
                           "--corrupt-upload-at", "10", "--ota-password", "pw",
@@ -39,6 +39,7 @@ TEST(ScenarioOptions, FlagsSetTheirKnobs) {
     EXPECT_EQ(s->joinDelayMs, 0u);
     EXPECT_TRUE(s->neverJoined);
     EXPECT_TRUE(s->resultBr);
+    EXPECT_TRUE(s->noConnectBack);
     EXPECT_EQ(s->versionAfterUpdate, QByteArray("1050QVB99"));
     EXPECT_EQ(s->garbage, QByteArray::fromHex("FF00"));
     EXPECT_EQ(s->badSumOnAnswer, 4);

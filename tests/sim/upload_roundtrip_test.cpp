@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ota/upload_diagnosis.h"
+#include "ota/write_texts.h"
 #include "sim_processes.h"
 
 namespace qvb::sim::testing {
@@ -20,6 +22,11 @@ QStringList UploadArgs(const BoardSim& sim, const QString& password = kPassword)
             QStringLiteral("--auth=") + password,
             QStringLiteral("-f"),
             DefaultImagePath()};
+}
+
+// What the updater makes of a failed run's output when no verdict follows.
+UploadCause CauseOf(const ToolRun& run) {
+    return DiagnoseUpload({{run.err}, kWriteResultTimeout, true, {}, 0}).cause;
 }
 
 // A log line of the uploader: "HH:MM:SS [LEVEL]: text".
@@ -74,6 +81,7 @@ struct FailureCase {
     QString level;
     QString line;
     QString simTrace;
+    UploadCause cause;  // the updater's diagnosis of this output
 };
 void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
@@ -91,6 +99,7 @@ TEST_P(UploadFailure, ToolPrintsTheErrorAndExitsOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(HasLogLine(run.err, c.level, c.line)) << run.err.right(300).toStdString();
     EXPECT_TRUE(sim.WaitForTrace(c.simTrace)) << sim.Trace().toStdString();
+    EXPECT_EQ(UploadCauseName(CauseOf(run)).toStdString(), UploadCauseName(c.cause).toStdString());
     EXPECT_EQ(sim.Stop(), 0);
 }
 
@@ -100,26 +109,38 @@ INSTANTIATE_TEST_SUITE_P(Faults, UploadFailure,
                                                        "nope",
                                                        "ERROR",
                                                        "Authentication Failed",
-                                                       "OTA authentication failed"},
+                                                       "OTA authentication failed",
+                                                       UploadCause::AuthenticationFailed},
                                            FailureCase{"wrong_password_newer",
                                                        {"--auth", "newer"},
                                                        "nope",
                                                        "ERROR",
                                                        "Authentication Failed",
-                                                       "OTA authentication failed"},
+                                                       "OTA authentication failed",
+                                                       UploadCause::AuthenticationFailed},
                                            FailureCase{
                                                "md5_mismatch",
                                                {"--corrupt-upload-at", "1000"},
                                                kPassword,
                                                "ERROR",
                                                "Error response from device",
-                                               "OTA upload of 1616880 bytes: MD5 Check Failed"},
+                                               "OTA upload of 1616880 bytes: MD5 Check Failed",
+                                               UploadCause::ImageRefused},
                                            FailureCase{"board_drops_mid_transfer",
                                                        {"--drop-upload-at", "500000"},
                                                        kPassword,
                                                        "ERROR",
                                                        "Error Uploading",
-                                                       "TX 44 result \"BR\""}),
+                                                       "TX 44 result \"BR\"",
+                                                       UploadCause::ConnectionDropped},
+                                           // The uploader waits its 10 s for the board.
+                                           FailureCase{"board_never_connects_back",
+                                                       {"--no-connect-back"},
+                                                       kPassword,
+                                                       "ERROR",
+                                                       "No response from device",
+                                                       "OTA connection back blocked",
+                                                       UploadCause::BoardCannotConnectBack}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stalled board keeps the connection but takes nothing more: the uploader
@@ -173,6 +194,7 @@ TEST(UploadFailure, ImageTheBoardRefuses) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(HasLogLine(run.err, QStringLiteral("ERROR"),
                                QStringLiteral("Error response from device")));
+        EXPECT_EQ(CauseOf(run), UploadCause::ImageRefused);
         EXPECT_TRUE(sim.WaitForTrace(verdict)) << sim.Trace().toStdString();
     }
 }
@@ -188,6 +210,7 @@ TEST(UploadFailure, BoardNotOnItsAccessPointNeverAnswers) {
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("Sending invitation to 127.0.0.1 ..........\n")));
     EXPECT_TRUE(
         HasLogLine(run.err, QStringLiteral("ERROR"), QStringLiteral("No response from the ESP")));
+    EXPECT_EQ(CauseOf(run), UploadCause::NotOnAccessPoint);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct WaitDialogRecord {
     bool writingCaption = false;
     bool shown = false;
     int percent = -1;
+    QString uploadStatus;
 };
 
 class FakeWaitDialog final : public WaitDialog {
@@ -70,6 +71,10 @@ public:
     void SetUploadPercent(int percent) override {
         r_.percent = percent;
         r_.calls << QStringLiteral("percent %1").arg(percent);
+    }
+    void SetUploadStatus(const QString& text) override {
+        r_.uploadStatus = text;
+        r_.calls << QStringLiteral("status ") + text;
     }
     void Show() override {
         r_.shown = true;

@@ -1,0 +1,55 @@
+#include "app/log/session_log.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace qvb {
+
+namespace {
+// Only the files named by SessionLogName (with the suffix of a second run in
+// the same second) are ours to delete.
+const QRegularExpression kSessionLogName(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?\\.log$"));
+}  // namespace
+
+QString SessionLogName(const QDateTime& startedAt) {
+    return startedAt.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".log");
+}
+
+void PruneSessionLogs(const QString& folder, int keep) {
+    // The names sort as their times do.
+    const QStringList logs = QDir(folder)
+                                 .entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)
+                                 .filter(kSessionLogName);
+    for (qsizetype i = 0; i + keep < logs.size(); ++i) {
+        QFile::remove(folder + QLatin1Char('/') + logs.at(i));
+    }
+}
+
+SessionLog::SessionLog(const QString& settingsFolder, const QDateTime& startedAt) {
+    const QString folder = settingsFolder + QStringLiteral("/logs");
+    if (!QDir().mkpath(folder)) {
+        return;
+    }
+    // Two runs started in the same second each get a file of their own.
+    const QString name = SessionLogName(startedAt);
+    for (int n = 1; !file_.isOpen() && n < 100; ++n) {
+        const QString unique = n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.log").arg(n);
+        file_.setFileName(folder + QLatin1Char('/') + unique);
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!file_.exists()) {
+                return;  // not writable at all
+            }
+        }
+    }
+    PruneSessionLogs(folder, kKeptSessionLogs);
+}
+
+void SessionLog::Append(const QString& line, const QTime& at) {
+    if (!file_.isOpen()) {
+        return;
+    }
+    file_.write((at.toString(QStringLiteral("HH:mm:ss.zzz ")) + line).toUtf8() + '\n');
+    file_.flush();
+}
+
+}  // namespace qvb

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace qvb {
+
+// "書き込み履歴": the write history as a table, newest first, with a button
+// that opens the folder holding the file.
+class WriteHistoryDialog final : public QDialog {
+    Q_OBJECT
+public:
+    WriteHistoryDialog(QWidget* owner, const QString& historyPath);
+
+    QTableWidget* Table;
+    QLabel* EmptyNote;
+    QPushButton* OpenFolderButton;
+    QPushButton* CloseButton;
+
+private:
+    void Fill(const QList<QStringList>& rows);
+};
+
+}  // namespace qvb

@@ -1,0 +1,71 @@
+#include "app/log/session_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qvb {
+namespace {
+
+const QDateTime kStart(QDate(2026, 12, 16), QTime(19, 40, 5));
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(SessionLog, OneFilePerRunNamedByItsStart) {
+    QTemporaryDir dir;
+    SessionLog log(dir.path(), kStart);
+    ASSERT_TRUE(log.IsOpen());
+    EXPECT_EQ(log.Path(), dir.filePath("logs/20261216-194005.log"));
+    log.Append("OK:ファームウェア書き込みが正常に完了しました。", QTime(19, 41, 2, 7));
+    log.Append("second", QTime(19, 41, 3));
+    // Flushed per line: readable while the run goes on.
+    EXPECT_EQ(
+        Read(log.Path()),
+        "19:41:02.007 OK:ファームウェア書き込みが正常に完了しました。\n19:41:03.000 second\n");
+}
+
+TEST(SessionLog, RunsInTheSameSecondKeepTheirOwnFiles) {
+    QTemporaryDir dir;
+    SessionLog first(dir.path(), kStart);
+    SessionLog second(dir.path(), kStart);
+    ASSERT_TRUE(second.IsOpen());
+    EXPECT_NE(first.Path(), second.Path());
+    first.Append("a", QTime(0, 0));
+    EXPECT_TRUE(Read(second.Path()).isEmpty());
+}
+
+TEST(SessionLog, KeepsTheNewestFifty) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("logs"));
+    for (int i = 0; i < 60; ++i) {
+        QFile f(dir.filePath("logs/" + SessionLogName(kStart.addDays(-60 + i))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile other(dir.filePath("logs/notes.txt"));  // not ours: left alone
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    SessionLog log(dir.path(), kStart);
+    const QStringList left =
+        QDir(dir.filePath("logs")).entryList({"*.log"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(left.size(), kKeptSessionLogs);
+    EXPECT_EQ(left.last(), "20261216-194005.log");
+    EXPECT_EQ(left.first(), SessionLogName(kStart.addDays(-49)));
+    EXPECT_TRUE(QFile::exists(dir.filePath("logs/notes.txt")));
+}
+
+TEST(SessionLog, UnwritableFolderLeavesTheLogClosed) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("logs"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SessionLog log(dir.path(), kStart);
+    EXPECT_FALSE(log.IsOpen());
+    log.Append("nowhere");  // harmless
+}
+
+}  // namespace
+}  // namespace qvb
