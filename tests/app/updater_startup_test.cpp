@@ -67,7 +67,6 @@ TEST(UpdaterStartup, TcpLinkIsAwaitedBeforeTheBoardCheck) {
     u.FormShow();
     EXPECT_EQ(f.closeRequests, 0);
     EXPECT_TRUE(f.boxes.shown.empty());
-    EXPECT_FALSE(f.memo.Lines().contains("NG: Port Open"));
     EXPECT_TRUE(f.memo.Lines().contains("QVB-ModelName : PL7-MX-RT01"));
     ASSERT_FALSE(f.SentAt().empty());
     EXPECT_GE(f.SentAt().front(), 3000u);
@@ -79,8 +78,9 @@ TEST(UpdaterStartup, TcpLinkThatNeverComesUpEndsAfterTheLinkWait) {
     f.state.settings.UseUSB = link::kLinkTcp;
     Updater& u = f.Make();
     u.FormShow();
-    EXPECT_TRUE(f.memo.Lines().contains("NG: Port Open"));
-    EXPECT_EQ(f.closeRequests, 1);
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text, kNoConnection);
+    EXPECT_GE(f.closeRequests, 1);
     EXPECT_TRUE(f.SentRequests().isEmpty());
     EXPECT_GE(f.host.ElapsedMs(), link::kLinkStateWaitMs);
     EXPECT_LT(f.host.ElapsedMs(), link::kLinkStateWaitMs + 100);

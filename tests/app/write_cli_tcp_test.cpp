@@ -26,6 +26,10 @@ struct TcpRole {
     bool updaterListens;  // fTCPServer
 };
 
+void PrintTo(const TcpRole& role, std::ostream* out) {
+    *out << role.label;
+}
+
 class WriteCliOverTcp : public ::testing::TestWithParam<TcpRole> {
 protected:
     void SetUp() override {
@@ -62,6 +66,7 @@ protected:
     // the server the updater connects to (listening before the updater starts).
     void StartBoard(uint16_t port) {
         const QString link = QStringLiteral("127.0.0.1:%1").arg(port);
+        sim_.setProcessChannelMode(QProcess::MergedChannels);
         sim_.start(QStringLiteral(QVB_BOARD_SIM),
                    GetParam().updaterListens
                        ? QStringList{QStringLiteral("--tcp-client"), link}
@@ -86,9 +91,12 @@ protected:
         return false;
     }
 
-    // The last mode the board was told to run in, from its frame trace.
+    // The last mode the board was told to run in, from its frame trace (what
+    // it has printed so far; the simulator keeps running).
     QString LastModeSet() {
-        const QStringList lines = QString::fromUtf8(sim_.readAllStandardError()).split(u'\n');
+        while (sim_.waitForReadyRead(500)) {
+        }
+        const QStringList lines = QString::fromUtf8(sim_.readAll()).split(u'\n');
         static const QRegularExpression setMode(
             QStringLiteral("^RX 01 set-mode 02 .. 45 03 01 (..)"));
         QString last;

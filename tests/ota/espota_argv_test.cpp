@@ -23,6 +23,10 @@ struct ArgvCase {
     const char* firmwarePath;
 };
 
+void PrintTo(const ArgvCase& row, std::ostream* out) {
+    *out << row.label;
+}
+
 class EspotaArgv : public ::testing::TestWithParam<ArgvCase> {
 protected:
     // The stand-in, copied into a folder whose name needs quoting itself.

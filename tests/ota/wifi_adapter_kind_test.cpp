@@ -20,6 +20,10 @@ struct KindCase {
     bool byName;  // the verdict of the name alone
 };
 
+void PrintTo(const KindCase& row, std::ostream* out) {
+    *out << row.label;
+}
+
 class WifiAdapterKind : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(WifiAdapterKind, NameAndTypeRule) {
