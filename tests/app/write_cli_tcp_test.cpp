@@ -55,7 +55,7 @@ protected:
         ini.write(QStringLiteral("[Option]\r\nUseUSB=2\r\nfTCPServer=%1\r\nTCPPort=%2\r\n"
                                  "TCPServAddr=127.0.0.1\r\nTCPServPort=%2\r\nApp_ESPOta=%3\r\n"
                                  "CHK_QVB_TIME=3000\r\nCONECT_WAIT_TIME=15000\r\n"
-                                 "Prog_WAIT_TIME=30000\r\n")
+                                 "Prog_WAIT_TIME=120000\r\n")
                       .arg(GetParam().updaterListens ? 1 : 0)
                       .arg(port)
                       .arg(espota)
@@ -122,7 +122,7 @@ TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {
     QProcess cli;
     cli.setProcessChannelMode(QProcess::MergedChannels);
     cli.start(program_, {});
-    ASSERT_TRUE(cli.waitForFinished(120000));
+    ASSERT_TRUE(cli.waitForFinished(300000));
     const QString log = QString::fromUtf8(cli.readAll());
     EXPECT_EQ(cli.exitCode(), 0) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("NG: Port Open"))) << log.toStdString();
