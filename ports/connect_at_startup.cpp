@@ -113,6 +113,16 @@ int FindBoard(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog, QSt
     return 0;
 }
 
+// A socket link is still being set up when the engine has been created: the
+// client is connecting, the server waits for its peer. It gets the engine's
+// own connection wait before the start-up judges it.
+bool LinkComesUp(link::TTComXDlg& engine) {
+    if (engine.LinkType == link::kLinkTcp && !engine.IsLinkOpen()) {
+        engine.WaitLinkState(1);
+    }
+    return engine.IsLinkOpen();
+}
+
 }  // namespace
 
 QString EntryPortName(const QString& entryText) {
@@ -141,7 +151,7 @@ int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& 
     bool closeWindow = !open;
     if (open) {
         ctx.ui.startTimer1();
-        if (!in.engine->IsLinkOpen()) {
+        if (!LinkComesUp(*in.engine)) {
             resultText = QStringLiteral("NG: Port Open");
             closeWindow = true;
         } else {

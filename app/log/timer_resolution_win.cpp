@@ -1,5 +1,7 @@
-#include <mmsystem.h>
+// windows.h first: mmsystem.h relies on its types.
 #include <windows.h>
+
+#include <mmsystem.h>
 
 #include "app/log/utils.h"
 

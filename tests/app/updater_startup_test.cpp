@@ -58,6 +58,35 @@ TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
     EXPECT_TRUE(f.SentRequests().isEmpty());
 }
 
+// A TCP link is never up when the engine has just been created: the start-up
+// waits for it as long as the engine's own link wait allows.
+TEST(UpdaterStartup, TcpLinkIsAwaitedBeforeTheBoardCheck) {
+    UpdaterFixture f;
+    f.state.settings.UseUSB = link::kLinkTcp;
+    f.tcpConnectAfterMs = 3000;
+    Updater& u = f.Make();
+    u.FormShow();
+    EXPECT_EQ(f.closeRequests, 0);
+    EXPECT_TRUE(f.boxes.shown.empty());
+    EXPECT_TRUE(f.memo.Lines().contains("QVB-ModelName : PL7-MX-RT01"));
+    ASSERT_FALSE(f.SentAt().empty());
+    EXPECT_GE(f.SentAt().front(), 3000u);
+    EXPECT_LT(f.SentAt().front(), 3100u);
+}
+
+TEST(UpdaterStartup, TcpLinkThatNeverComesUpEndsAfterTheLinkWait) {
+    UpdaterFixture f;
+    f.state.settings.UseUSB = link::kLinkTcp;
+    Updater& u = f.Make();
+    u.FormShow();
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text, kNoConnection);
+    EXPECT_GE(f.closeRequests, 1);
+    EXPECT_TRUE(f.SentRequests().isEmpty());
+    EXPECT_GE(f.host.ElapsedMs(), link::kLinkStateWaitMs);
+    EXPECT_LT(f.host.ElapsedMs(), link::kLinkStateWaitMs + 100);
+}
+
 TEST(UpdaterStartup, CancelledPortDialogCreatesNoEngineAndStillSavesTheSettings) {
     UpdaterFixture f;
     f.comDialog.open = false;

@@ -108,6 +108,21 @@ TEST_F(SelectEspotaTest, AtStartUpCancelThenNoShowsTheDialogAgainThenYesGivesUp)
     EXPECT_EQ(boxes.shown[0].buttons, MessageBoxes::Buttons::YesNo);
 }
 
+// On Windows the uploader is espota.exe alone; elsewhere the Python script
+// (and a plain "espota") count as well.
+#ifdef Q_OS_WIN
+constexpr bool kScriptUploaderAccepted = false;
+#else
+constexpr bool kScriptUploaderAccepted = true;
+#endif
+
+TEST(AcceptedEspotaNames, PlatformRule) {
+    const QStringList names = AcceptedEspotaNames();
+    EXPECT_TRUE(names.contains("espota.exe"));
+    EXPECT_EQ(names.contains("espota.py"), kScriptUploaderAccepted);
+    EXPECT_EQ(names.contains("espota"), kScriptUploaderAccepted);
+}
+
 struct DropCase {
     const char* file;
     bool create;
@@ -134,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EspotaDropTest,
                          ::testing::Values(DropCase{"espota.EXE", true, true},
                                            DropCase{"espota.exe.txt", true, false},
                                            DropCase{"espota.exe", false, false},
-                                           DropCase{"espota.py", true, true}),
+                                           DropCase{"espota.py", true, kScriptUploaderAccepted}),
                          qvb::test::PrintedRowName());
 
 }  // namespace

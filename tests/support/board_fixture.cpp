@@ -39,6 +39,9 @@ std::unique_ptr<link::TTComXDlg> BoardFixture::MakeEngine(const Settings& s, Log
                 sim.FromPc(bytes);
             });
         port = transport.get();
+        if (tcpConnectAfterMs >= 0) {
+            host.Schedule(tcpConnectAfterMs, [&sink] { sink.SetConnected(1); });
+        }
         return transport;
     };
     return std::make_unique<link::TTComXDlg>(

@@ -55,6 +55,9 @@ public:
     bool enabled = true;
     QString status;
     int timer1Starts = 0;
+    // With the TCP link type: the socket reports its connection this many
+    // virtual ms after the engine set it up; never when negative.
+    int tcpConnectAfterMs = -1;
     link::MemoryTransport* port = nullptr;
     std::unique_ptr<link::TTComXDlg> engine;
 

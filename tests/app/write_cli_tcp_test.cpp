@@ -1,0 +1,141 @@
+// The whole write with qvb-write-cli over the TCP link type against the board
+// simulator on loopback, in real time: the updater as the TCP server and as
+// the TCP client. Runs on Linux and, cross-built, under Wine.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace qvb {
+namespace {
+
+uint16_t FreeTcpPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    return probe.serverPort();
+}
+
+struct TcpRole {
+    const char* label;
+    bool updaterListens;  // fTCPServer
+};
+
+void PrintTo(const TcpRole& role, std::ostream* out) {
+    *out << role.label;
+}
+
+class WriteCliOverTcp : public ::testing::TestWithParam<TcpRole> {
+protected:
+    void SetUp() override {
+        // A folder whose path needs quoting, as users unpack into "Program Files".
+        folder_ = dir_.filePath(QStringLiteral("QVB tool (test)"));
+        QDir().mkpath(folder_ + QStringLiteral("/QVBVerUPTool"));
+        program_ = folder_ + u'/' + QFileInfo(QStringLiteral(QVB_WRITE_CLI)).fileName();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QVB_WRITE_CLI), program_));
+    }
+    void TearDown() override {
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.kill();
+            sim_.waitForFinished(5000);
+        }
+    }
+
+    void WriteSettings(uint16_t port) {
+        const QString espota =
+            QDir::toNativeSeparators(QFileInfo(QStringLiteral(QVB_ESPOTA)).absoluteFilePath());
+        QFile ini(folder_ + QStringLiteral("/QVBVerUPTool/") + QFileInfo(program_).baseName() +
+                  QStringLiteral(".ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Option]\r\nUseUSB=2\r\nfTCPServer=%1\r\nTCPPort=%2\r\n"
+                                 "TCPServAddr=127.0.0.1\r\nTCPServPort=%2\r\nApp_ESPOta=%3\r\n"
+                                 "CHK_QVB_TIME=3000\r\nCONECT_WAIT_TIME=15000\r\n"
+                                 "Prog_WAIT_TIME=120000\r\n")
+                      .arg(GetParam().updaterListens ? 1 : 0)
+                      .arg(port)
+                      .arg(espota)
+                      .toUtf8());
+    }
+
+    // The simulator as the board: the TCP client of a listening updater, or
+    // the server the updater connects to (listening before the updater starts).
+    void StartBoard(uint16_t port) {
+        const QString link = QStringLiteral("127.0.0.1:%1").arg(port);
+        sim_.setProcessChannelMode(QProcess::MergedChannels);
+        sim_.start(QStringLiteral(QVB_BOARD_SIM),
+                   GetParam().updaterListens
+                       ? QStringList{QStringLiteral("--tcp-client"), link}
+                       : QStringList{QStringLiteral("--tcp-server"), QString::number(port)});
+        ASSERT_TRUE(sim_.waitForStarted(10000));
+        if (!GetParam().updaterListens) {
+            ASSERT_TRUE(WaitForListener(port));
+        }
+    }
+
+    static bool WaitForListener(uint16_t port) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress(QHostAddress::LocalHost), port)) {
+                return true;  // taken: the simulator listens
+            }
+            probe.close();
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    // The last mode the board was told to run in, from its frame trace (what
+    // it has printed so far; the simulator keeps running).
+    QString LastModeSet() {
+        while (sim_.waitForReadyRead(500)) {
+        }
+        const QStringList lines = QString::fromUtf8(sim_.readAll()).split(u'\n');
+        static const QRegularExpression setMode(
+            QStringLiteral("^RX 01 set-mode 02 .. 45 03 01 (..)"));
+        QString last;
+        for (const QString& line : lines) {
+            const auto m = setMode.match(line.trimmed());
+            if (m.hasMatch()) {
+                last = m.captured(1);
+            }
+        }
+        return last;
+    }
+
+    QTemporaryDir dir_;
+    QString folder_;
+    QString program_;
+    QProcess sim_;
+};
+
+TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {
+    const uint16_t port = FreeTcpPort();
+    WriteSettings(port);
+    StartBoard(port);
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::MergedChannels);
+    cli.start(program_, {});
+    ASSERT_TRUE(cli.waitForFinished(300000));
+    const QString log = QString::fromUtf8(cli.readAll());
+    EXPECT_EQ(cli.exitCode(), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("NG: Port Open"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("QVB-ROMVer : 1050QVB00"))) << log.toStdString();
+    EXPECT_EQ(LastModeSet(), QStringLiteral("03"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, WriteCliOverTcp,
+                         ::testing::Values(TcpRole{"updater_is_tcp_server", true},
+                                           TcpRole{"updater_is_tcp_client", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace qvb
