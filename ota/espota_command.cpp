@@ -1,5 +1,7 @@
 #include "ota/espota_command.h"
 
+#include <QStandardPaths>
+
 #include "app/log/utils.h"
 
 namespace qvb {
@@ -17,18 +19,36 @@ QStringList UploaderArguments(const EspotaInvocation& in) {
             QStringLiteral("-f"),
             in.firmwarePath};
 }
+
+bool IsPythonUploader(const QString& espotaPath) {
+    return espotaPath.endsWith(QStringLiteral(".py"), Qt::CaseInsensitive);
+}
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 }  // namespace
+
+QString PythonInterpreter() {
+    // Looked up once, on PATH: the uploader then runs with the same
+    // interpreter for the whole run, and the log names it.
+    static const QString found = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    return found.isEmpty() ? QStringLiteral("python3") : found;
+}
 
 ToolCommand MakeEspotaCommand(const EspotaInvocation& in) {
     const QStringList arguments = UploaderArguments(in);
-    if (in.espotaPath.endsWith(QStringLiteral(".py"), Qt::CaseInsensitive)) {
-        return {QStringLiteral("python3"), QStringList{in.espotaPath} + arguments};
+    if (IsPythonUploader(in.espotaPath)) {
+        return {PythonInterpreter(), QStringList{in.espotaPath} + arguments};
     }
     return {in.espotaPath, arguments};
 }
 
 QString EspotaCommandForLog(const EspotaInvocation& in) {
-    return QLatin1Char('"') + in.espotaPath + QStringLiteral("\" -i ") +
+    const QString interpreter = IsPythonUploader(in.espotaPath)
+                                    ? Quoted(PythonInterpreter()) + QLatin1Char(' ')
+                                    : QString();
+    return interpreter + Quoted(in.espotaPath) + QStringLiteral(" -i ") +
            DottedAddress(in.boardAddress) + QStringLiteral(" -p ") + QString::number(in.boardPort) +
            QStringLiteral(" --auth=") + kMaskedPassword + QStringLiteral(" -f \"") +
            in.firmwarePath + QLatin1Char('"');

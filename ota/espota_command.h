@@ -16,12 +16,17 @@ struct EspotaInvocation {
     QString firmwarePath;   // "UOf.bin"
 };
 
+// The absolute path of python3 as found on PATH at the first call ("python3"
+// when there is none, so that the run fails as a tool error).
+QString PythonInterpreter();
+
 // The uploader's argument list: -i, -p, --auth=, -f. A ".py" uploader is run
-// with python3, everything else directly.
+// with PythonInterpreter(), everything else directly.
 ToolCommand MakeEspotaCommand(const EspotaInvocation& in);
 
 // The command as the log shows it, quoted as a command line would be, with
-// the password replaced by asterisks.
+// the interpreter of a ".py" uploader first and the password replaced by
+// asterisks.
 QString EspotaCommandForLog(const EspotaInvocation& in);
 
 }  // namespace qvb
