@@ -21,6 +21,7 @@
 #include "link/tcomx_dlg.h"
 #include "ota/espota_dialog.h"
 #include "ports/qt_com_port_dialog.h"
+#include "resources/firmware/firmware_info.h"
 #include "resources/firmware/firmware_resource.h"
 #include "resources/icon_set.h"
 
@@ -76,9 +77,12 @@ TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* pare
     // 7.-9. Timer resolution, the firmware carried, the caption.
     RaiseTimerResolution();
     state_.FirmwareId = MainState::kFirmwareId;
+    const QString testMark = EmbeddedFirmwareInfo().testImage
+                                 ? QStringLiteral(" [") + kTestImageMark + QStringLiteral("]")
+                                 : QString();
     setWindowTitle(QStringLiteral("I/Fボード ファームウェアアップデート") +
                    QStringLiteral(" for MX-RT01") + QStringLiteral(" (") + state_.FirmwareId +
-                   QStringLiteral(")"));
+                   QStringLiteral(")") + testMark);
     BuildUpdater();
 }
 
@@ -325,6 +329,7 @@ void TPL7QVBProgAppForm::BuildUpdater() {
         .makeEngine = makeEngine,
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),
+        .testFirmware = EmbeddedFirmwareInfo().testImage,
     });
     updater_ = std::make_unique<Updater>(host_, log_, state_, *ui_);
 }
@@ -353,6 +358,10 @@ void TPL7QVBProgAppForm::FileSave1Execute() {
 
 void TPL7QVBProgAppForm::FileExit1Execute() {
     close();
+}
+
+void TPL7QVBProgAppForm::SetTestFirmwareAccepted(bool accepted) {
+    ui_->testFirmwareAccepted = accepted;
 }
 
 void TPL7QVBProgAppForm::SetAboutBox(TAboutBox* box) {

@@ -40,6 +40,10 @@ public:
     // right after this window.
     void SetAboutBox(TAboutBox* box);
 
+    // Set by the test set-ups (--accept-test-firmware): a write of the
+    // generated test image then asks no one.
+    void SetTestFirmwareAccepted(bool accepted);
+
     AppLog& Log() { return log_; }
     const Settings& CurrentSettings() const { return state_.settings; }
     const QString& IniPath() const { return state_.iniPath; }
