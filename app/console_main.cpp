@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     state.programPath = QCoreApplication::applicationFilePath();
     state.iniPath = MakeIniPath(state.programPath);
     const InstanceLock lock(state.iniPath);
-    if (!lock.Acquired()) {
+    if (lock.HeldByAnother()) {
         boxes.Error(InstanceLock::RefusalText(), InstanceLock::RefusalCaption());
         return kAnotherInstance;
     }

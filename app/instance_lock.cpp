@@ -14,7 +14,7 @@ InstanceLock::InstanceLock(const QString& iniPath) : file_(LockPath(iniPath)) {
     // No age limit: a write may hold the lock for many minutes, and only a
     // holder that no longer runs makes the lock stale.
     file_.setStaleLockTime(0);
-    acquired_ = file_.tryLock(0);
+    heldByAnother_ = !file_.tryLock(0) && file_.error() == QLockFile::LockFailedError;
 }
 
 QString InstanceLock::RefusalText() {

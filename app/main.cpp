@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     }
     const QString programPath = QCoreApplication::applicationFilePath();
     const qvb::InstanceLock lock(qvb::MakeIniPath(programPath));
-    if (!lock.Acquired()) {
+    if (lock.HeldByAnother()) {
         qvb::QtMessageBoxes boxes;
         boxes.Error(qvb::InstanceLock::RefusalText(), qvb::InstanceLock::RefusalCaption(),
                     qvb::MessageBoxes::Owner::None);

@@ -66,7 +66,7 @@ TEST_F(WriteCli, ASecondInstanceIsToldAndEndsWithoutTouchingAnything) {
         ini.write(settings);
     }
     const InstanceLock first(iniPath);
-    ASSERT_TRUE(first.Acquired());
+    ASSERT_FALSE(first.HeldByAnother());
     EXPECT_EQ(Run({"--accept-test-firmware"}), kAnotherInstance);
     EXPECT_TRUE(out.contains(QString(InstanceLock::RefusalText()).replace('\n', ' ')))
         << out.toStdString();
@@ -80,10 +80,10 @@ TEST(InstanceLockTest, OneHolderAtATimeAndTheNextAfterIt) {
     QTemporaryDir dir;
     const QString iniPath = dir.filePath("u.ini");
     auto first = std::make_unique<InstanceLock>(iniPath);
-    ASSERT_TRUE(first->Acquired());
-    EXPECT_FALSE(InstanceLock(iniPath).Acquired());
+    ASSERT_FALSE(first->HeldByAnother());
+    EXPECT_TRUE(InstanceLock(iniPath).HeldByAnother());
     first.reset();
-    EXPECT_TRUE(InstanceLock(iniPath).Acquired());
+    EXPECT_FALSE(InstanceLock(iniPath).HeldByAnother());
 }
 
 TEST(InstanceLockTest, ALockLeftByAProcessThatEndedIsTakenOver) {
@@ -109,7 +109,9 @@ TEST(InstanceLockTest, ALockLeftByAProcessThatEndedIsTakenOver) {
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write(content);
     stale.close();
-    EXPECT_TRUE(InstanceLock(dir.filePath("u.ini")).Acquired());
+    const InstanceLock taken(dir.filePath("u.ini"));
+    EXPECT_FALSE(taken.HeldByAnother());
+    EXPECT_TRUE(InstanceLock(dir.filePath("u.ini")).HeldByAnother());  // this run holds it now
 }
 
 }  // namespace
