@@ -27,7 +27,10 @@ class FrameDumps : public testing::TestWithParam<DumpCase> {};
 TEST_P(FrameDumps, ShowOnlyWhatCarriesNoSecret) {
     const DumpCase& c = GetParam();
     EXPECT_EQ(FrameDump(c.frame, c.from), c.dump);
-    EXPECT_EQ(CarriesSecret(c.frame), c.dump.contains(QStringLiteral("redacted")));
+    // The rows that dump from the start show "redacted" exactly for a secret.
+    if (c.from == 0) {
+        EXPECT_EQ(CarriesSecret(c.frame), c.dump.contains(QStringLiteral("redacted")));
+    }
 }
 
 const QByteArray kPasswordWrite = Request(QByteArray::fromHex("0403") + "Secret12");

@@ -180,6 +180,7 @@ TEST_F(Receiving, TraceMasksThePasswordAnswerHoweverItIsSplit) {
     for (int cut = 1; cut < frame.size(); ++cut) {
         SCOPED_TRACE(cut);
         Create();
+        memo.Clear();
         engine->fDebugLog = 1;
         engine->fRxTrace = 1;
         Receive(frame.left(cut));
