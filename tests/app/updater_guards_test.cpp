@@ -87,7 +87,8 @@ TEST(UpdaterGuards, ARelativeUploaderPathIsTakenFromTheProgramFolder) {
     ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
     f.Make().FormShow();
     QDir::setCurrent(before);
-    EXPECT_EQ(f.espotaDialog.execs, 0);
+    EXPECT_TRUE(f.boxes.shown.empty());  // no selection was needed
+    EXPECT_EQ(f.closeRequests, 0);
     EXPECT_EQ(f.state.settings.App_ESPOta, f.espotaPath);
     EXPECT_TRUE(QFileInfo(f.state.settings.App_ESPOta).isAbsolute());
 }
@@ -98,7 +99,9 @@ TEST(UpdaterGuards, AStoredUploaderThatCannotRunOpensTheSelection) {
     f.espotaDialog.ok = false;
     f.boxes.answers = {MessageBoxes::Answer::Yes};  // "中止しますか" -> yes
     f.Make().FormShow();
-    EXPECT_EQ(f.espotaDialog.execs, 1);
+    // The selection was offered, cancelled and given up.
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].caption, "ファームウェア書き込みの中止");
     EXPECT_EQ(f.closeRequests, 1);
 }
 
