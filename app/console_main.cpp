@@ -3,27 +3,49 @@
 // joins the access point and reads the result. Its settings file sits beside
 // it, like the window's. Exit status: the write's result code, 10 when the
 // start-up did not reach the ready state, 11 when a signal (Ctrl+C, SIGTERM)
-// ended the run early; the board's mode is put back either way.
+// ended the run early (the board's mode is put back either way), 12 when
+// another updater holds the settings folder, 13 when the embedded image is the
+// test image and --accept-test-firmware was not given.
 
 #include <QCoreApplication>
 
+#include "app/command_line.h"
 #include "app/console_ui.h"
+#include "app/instance_lock.h"
 #include "app/log/qt_host.h"
 #include "app/log/stop_signals.h"
 #include "app/updater.h"
 #include "link/tcomx_dlg.h"
 #include "ota/process_tool_runner.h"
 #include "ports/port_source.h"
+#include "resources/firmware/firmware_info.h"
 #include "resources/firmware/firmware_resource.h"
 
 namespace {
 constexpr int kNotReady = 10;
 constexpr int kStopped = 11;
+constexpr int kAnotherInstance = 12;
+constexpr int kTestFirmwareRefused = 13;
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     using namespace qvb;
+    const std::optional<CommandLine> options = ReadCommandLine(QCoreApplication::arguments());
+    if (!options) {
+        return 0;
+    }
+    // Nobody is there to confirm the test image, so only the option lets it
+    // be written.
+    const bool testFirmware = EmbeddedFirmwareInfo().testImage;
+    if (testFirmware && !options->acceptTestFirmware) {
+        console::Out() << kTestImageMark
+                       << QStringLiteral(
+                              "が組み込まれています。書き込むには "
+                              "--accept-test-firmware を指定してください。")
+                       << Qt::endl;
+        return kTestFirmwareRefused;
+    }
     QtHost host;
     console::ConsoleLogPane pane;
     AppLog log(&pane);
@@ -35,6 +57,11 @@ int main(int argc, char** argv) {
     MainState state;
     state.programPath = QCoreApplication::applicationFilePath();
     state.iniPath = MakeIniPath(state.programPath);
+    const InstanceLock lock(state.iniPath);
+    if (lock.HeldByAnother()) {
+        boxes.Error(InstanceLock::RefusalText(), InstanceLock::RefusalCaption());
+        return kAnotherInstance;
+    }
     state.settings = LoadSettings(state.iniPath);
     state.WiFi_AP.APPassword = state.settings.ApPassword;
     bool closeRequested = false;
@@ -63,6 +90,8 @@ int main(int argc, char** argv) {
             },
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),
+        .testFirmware = testFirmware,
+        .testFirmwareAccepted = options->acceptTestFirmware,
     };
     Updater updater(host, log, state, ui);
     OnStopSignals([&updater] { updater.RequestStop(); });

@@ -27,6 +27,7 @@
 #include "ota/write_history.h"
 #include "ota/write_history_dialog.h"
 #include "ports/qt_com_port_dialog.h"
+#include "resources/firmware/firmware_info.h"
 #include "resources/firmware/firmware_resource.h"
 #include "resources/icon_set.h"
 
@@ -77,7 +78,7 @@ TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* pare
     // 2.-4. Diagnostic logging off, the settings path, the settings.
     log_.fDiagLog = 0;
     state_.programPath = programPath;
-    state_.iniPath = MakeIniPath(programPath, FirmwareFolder(0, programPath, QString()));
+    state_.iniPath = IniPathFor(programPath);
     state_.settings = LoadSettings(state_.iniPath);
     sessionLog_ = std::make_unique<SessionLog>(QFileInfo(state_.iniPath).path(),
                                                QDateTime::currentDateTime());
@@ -87,9 +88,12 @@ TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* pare
     // 7.-9. Timer resolution, the firmware carried, the caption.
     RaiseTimerResolution();
     state_.FirmwareId = MainState::kFirmwareId;
+    const QString testMark = EmbeddedFirmwareInfo().testImage
+                                 ? QStringLiteral(" [") + kTestImageMark + QStringLiteral("]")
+                                 : QString();
     setWindowTitle(QStringLiteral("I/Fボード ファームウェアアップデート") +
                    QStringLiteral(" for MX-RT01") + QStringLiteral(" (") + state_.FirmwareId +
-                   QStringLiteral(")"));
+                   QStringLiteral(")") + testMark);
     BuildUpdater();
 }
 
@@ -295,6 +299,10 @@ void TPL7QVBProgAppForm::BuildLogPane() {
     log_.SetPane(logPane_.get());
 }
 
+QString TPL7QVBProgAppForm::IniPathFor(const QString& programPath) {
+    return MakeIniPath(programPath, FirmwareFolder(0, programPath, QString()));
+}
+
 void TPL7QVBProgAppForm::ShowAtStart() {
     show();
     // After the window has painted, as the first show of the layout does.
@@ -367,6 +375,7 @@ void TPL7QVBProgAppForm::BuildUpdater() {
         .makeEngine = makeEngine,
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),
+        .testFirmware = EmbeddedFirmwareInfo().testImage,
     });
     updater_ = std::make_unique<Updater>(host_, log_, state_, *ui_);
 }
@@ -395,6 +404,10 @@ void TPL7QVBProgAppForm::FileSave1Execute() {
 
 void TPL7QVBProgAppForm::FileExit1Execute() {
     close();
+}
+
+void TPL7QVBProgAppForm::SetTestFirmwareAccepted(bool accepted) {
+    ui_->testFirmwareAccepted = accepted;
 }
 
 void TPL7QVBProgAppForm::SetAboutBox(TAboutBox* box) {

@@ -33,6 +33,10 @@ class TPL7QVBProgAppForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TPL7QVBProgAppForm(const QString& programPath, QWidget* parent = nullptr);
+
+    // Where the window keeps its settings: beside the program, or in the
+    // user's application data folder when that folder cannot be made.
+    static QString IniPathFor(const QString& programPath);
     ~TPL7QVBProgAppForm() override;
 
     // The program's first show: the window appears, then the start-up runs.
@@ -52,6 +56,9 @@ public:
     // The close-time restore for a program whose event loop ended before
     // its window was closed.
     void CloseIfStillOpen();
+    // Set by the test set-ups (--accept-test-firmware): a write of the
+    // generated test image then asks no one.
+    void SetTestFirmwareAccepted(bool accepted);
 
     AppLog& Log() { return log_; }
     const Settings& CurrentSettings() const { return state_.settings; }

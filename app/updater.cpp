@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "ota/firmware_write.h"
+#include "resources/firmware/firmware_info.h"
 
 namespace qvb {
 
@@ -75,11 +76,32 @@ void Updater::TurnOnDiagnostics() {
     }
 }
 
+bool Updater::ConfirmTestFirmware() {
+    if (!ui_.testFirmware) {
+        return true;
+    }
+    if (!ui_.testFirmwareAccepted &&
+        ui_.boxes.Show(
+            {QStringLiteral("このツールには試験用ファームウェアが組み込まれています。\n\n"
+                            "試験用ファームウェアを書き込んだI/Fボードは動作しません。\n"
+                            "試験用ファームウェアを書き込みますか。"),
+             kTestImageMark, MessageBoxes::Icon::Exclamation, MessageBoxes::Buttons::YesNo,
+             MessageBoxes::Owner::MainWindow}) != MessageBoxes::Answer::Yes) {
+        log_.WriteLog(QStringLiteral("NG: ") + kTestImageMark, 1);
+        return false;
+    }
+    log_.WriteLog(kTestImageMark + QStringLiteral("を書き込みます"), 1);
+    return true;
+}
+
 void Updater::FileSave1Execute() {
     if (!engine_) {
         return;  // no board has been found to write to
     }
     const Operation operation(*this);
+    if (!ConfirmTestFirmware()) {
+        return;
+    }
     ui_.setEnabled(false);
     WriteDeps deps{ui_.writeUi,
                    ui_.toolRunner,
@@ -94,8 +116,16 @@ void Updater::FileSave1Execute() {
 
 void Updater::N7Click() {
     auto dialog = ui_.makeEspotaDialog();
-    SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta, state_.settings.EspotaUrl, 0);
+    SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta, EspotaChoiceFor(0));
     ui_.showSelection(state_.settings.App_ESPOta, QString());
+}
+
+QString Updater::ProgramFolder() const {
+    return QFileInfo(state_.programPath).absolutePath();
+}
+
+EspotaChoice Updater::EspotaChoiceFor(int mandatory) const {
+    return {state_.settings.EspotaUrl, ProgramFolder(), mandatory};
 }
 
 void Updater::ESP32_RestartClick() {

@@ -44,6 +44,10 @@ struct UpdaterUi {
     EngineFactory makeEngine;
     std::function<QList<NetworkAdapter>()> adapters;
     QString firmwareResource;
+    // The embedded image is a generated test image; a write asks first
+    // unless the run was started for the simulator (--accept-test-firmware).
+    bool testFirmware = false;
+    bool testFirmwareAccepted = false;
 };
 
 // What the main window does, without its widgets: start-up, the write, the
@@ -98,9 +102,15 @@ private:
 
     void AskToClose();
     bool CheckProgramPath();
+    // False when the user does not want the test image written.
+    bool ConfirmTestFirmware();
     bool CheckRomVersionRule();
     bool CheckModelRule();
     bool SelectEspotaAtStart();
+    // Out-of-range values in the log, a settings file too large to read in a box.
+    void ReportSettingsLoad();
+    QString ProgramFolder() const;
+    EspotaChoice EspotaChoiceFor(int mandatory) const;
     void ShowError(const QString& text, const QString& caption = QString());
     void StartTimer1();
     void StopTimer1();

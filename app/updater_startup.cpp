@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "app/compatibility.h"
+#include "app/log/capped_file.h"
 #include "app/log/utils.h"
 #include "app/updater.h"
 
@@ -77,17 +78,27 @@ bool Updater::CheckModelRule() {
 }
 
 bool Updater::SelectEspotaAtStart() {
-    const QFileInfo tool(state_.settings.App_ESPOta);
-    if (!state_.settings.App_ESPOta.isEmpty() && tool.exists() && tool.isFile()) {
+    QString& stored = state_.settings.App_ESPOta;
+    stored = AbsoluteEspotaPath(stored, ProgramFolder());
+    if (IsValidEspotaPath(stored)) {
         return true;
     }
     auto dialog = ui_.makeEspotaDialog();
-    return SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta, state_.settings.EspotaUrl,
-                        1);
+    return SelectEspota(*dialog, ui_.boxes, stored, EspotaChoiceFor(1));
+}
+
+void Updater::ReportSettingsLoad() {
+    for (const Settings::Refused& refused : state_.settings.refused) {
+        log_.WriteLog(RefusedSettingText(refused), 1);
+    }
+    if (state_.settings.fileTooLarge) {
+        ShowError(FileTooLargeText(state_.iniPath), QStringLiteral("設定ファイル"));
+    }
 }
 
 void Updater::FormShow() {
     const Operation operation(*this);
+    ReportSettingsLoad();
     bool ok = !state_.stopRequested && CheckProgramPath();
     if (ok) {
         auto dialog = ui_.makeComPortDialog();

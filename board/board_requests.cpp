@@ -2,6 +2,7 @@
 
 #include "app/log/utils.h"
 #include "link/frame.h"
+#include "link/frame_dump.h"
 #include "link/tcomx_dlg.h"
 
 namespace qvb {
@@ -47,7 +48,7 @@ bool BoardRequests::Send(const QByteArray& data, Dump dump) {
     }
     const QByteArray frame = link::BuildRequest(engine->IDNo, data);
     if (dump != Dump::None && engine->fDebugLog) {
-        log_.WriteLog(HexDump(frame), dump == Dump::Always ? 1 : 0);
+        log_.WriteLog(link::FrameDump(frame), dump == Dump::Always ? 1 : 0);
     }
     engine->SendData(frame);
     return true;

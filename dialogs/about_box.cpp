@@ -13,7 +13,8 @@
 namespace qvb {
 
 namespace {
-constexpr QSize kClientSize(298, 218);
+constexpr QSize kClientSize(298, 280);
+constexpr int kHashCharsPerLine = 32;
 constexpr QSize kIconSize(69, 72);
 constexpr int kFontPixels = 12;
 // Version-text indices (see VersionKeyName).
@@ -36,7 +37,8 @@ QLabel* MakeLabel(const char* name, const QString& text, const QColor& colour, Q
 }
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion) : QDialog(owner) {
+TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion, const FirmwareInfo& firmware)
+    : QDialog(owner) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFixedSize(kClientSize);
@@ -59,6 +61,9 @@ TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion) : QDialog
     auto* comments = MakeLabel("Comments", readVersion(kFileDescription), lime, panel);
     comments->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     comments->setWordWrap(true);
+    const QColor red(255, 0, 0);
+    auto* firmwareText = MakeLabel("Firmware", FirmwareVersionText(firmware, kHashCharsPerLine),
+                                   firmware.testImage ? red : blue, panel);
 
     auto* titles = new QVBoxLayout;
     titles->addWidget(productName);
@@ -71,6 +76,7 @@ TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion) : QDialog
     panelLayout->addLayout(top);
     panelLayout->addWidget(copyright);
     panelLayout->addWidget(comments, 1);
+    panelLayout->addWidget(firmwareText);
 
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("OKButton"));

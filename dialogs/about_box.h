@@ -2,6 +2,7 @@
 
 #include "dialogs/icon_click_switch.h"
 #include "dialogs/version_string.h"
+#include "resources/firmware/firmware_info.h"
 
 #include <QDialog>
 
@@ -12,15 +13,17 @@ class QLabel;
 namespace qvb {
 
 // "バージョン情報": the program's product name, version, copyright and
-// description. Created once at start and shown modally by the main window;
-// its program icon hides the switch that turns diagnostic logging on.
+// description, and the embedded firmware's version and SHA-256 (with the
+// test-image mark when it is the generated one). Created once at start and shown modally by the
+// main window; its program icon hides the switch that turns diagnostic logging on.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     using VersionReader = std::function<QString(int index)>;
 
     explicit TAboutBox(QWidget* owner = nullptr,
-                       const VersionReader& readVersion = &ReadVersionString);
+                       const VersionReader& readVersion = &ReadVersionString,
+                       const FirmwareInfo& firmware = EmbeddedFirmwareInfo());
 
     // What the hidden switch turns on (the main window's and the link's
     // diagnostic logs); called on every click once the switch is armed.

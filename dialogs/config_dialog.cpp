@@ -1,5 +1,6 @@
 #include "dialogs/config_dialog.h"
 
+#include "app/log/capped_file.h"
 #include "app/log/folder_part.h"
 #include "app/log/message_boxes.h"
 #include "app/widgets/center_on_screen.h"
@@ -361,14 +362,18 @@ void TConfig1Dlg::DropPartitionTable(const QStringList& paths) {
 }
 
 void TConfig1Dlg::ReadSpiffsOffsetFrom(const QString& path) {
-    const std::optional<QStringList> lines = ReadTextLines(path);
-    if (!lines) {
+    const CappedRead read = ReadFileCapped(path);
+    if (read.status == CappedRead::Status::TooLarge) {
+        boxes_.Error(FileTooLargeText(path), kErrorCaption);
+        return;
+    }
+    if (read.status != CappedRead::Status::Ok) {
         boxes_.Error(
             QStringLiteral("ファイルを読み込めませんでした。\n\n") + QDir::toNativeSeparators(path),
             kErrorCaption);
         return;
     }
-    if (const std::optional<uint32_t> offset = FindSpiffsOffset(*lines)) {
+    if (const std::optional<uint32_t> offset = FindSpiffsOffset(SplitTextLines(read.bytes))) {
         spiffsOffset_->SetValue(*offset);
     }
 }

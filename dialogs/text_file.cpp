@@ -1,19 +1,12 @@
 #include "dialogs/text_file.h"
 
-#include <QFile>
 #include <QStringDecoder>
+
+#include "app/log/capped_file.h"
 
 namespace qvb {
 
-std::optional<QStringList> ReadTextLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
+QStringList SplitTextLines(const QByteArray& data) {
     const auto fromBom = QStringConverter::encodingForData(data);
     QStringDecoder decoder(fromBom.value_or(QStringConverter::System));
     QString text = decoder.decode(data);
@@ -27,6 +20,14 @@ std::optional<QStringList> ReadTextLines(const QString& path) {
         lines.removeLast();
     }
     return lines;
+}
+
+std::optional<QStringList> ReadTextLines(const QString& path) {
+    const CappedRead read = ReadFileCapped(path);
+    if (read.status != CappedRead::Status::Ok) {
+        return std::nullopt;
+    }
+    return SplitTextLines(read.bytes);
 }
 
 }  // namespace qvb

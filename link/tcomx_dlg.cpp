@@ -2,6 +2,7 @@
 
 #include "app/log/console_trace.h"
 #include "app/log/utils.h"
+#include "link/frame_dump.h"
 #include "link/serial_transport.h"
 #include "link/tcp_client_transport.h"
 #include "link/tcp_server_transport.h"
@@ -149,7 +150,7 @@ int TTComXDlg::SendData(const uint8_t* bytes, int count) {
     RespKind = kKindNone;
     assembler_.Reset();
     const QByteArray frame(reinterpret_cast<const char*>(bytes), count);
-    qCInfo(lcLinkSend).noquote() << "send:" << HexDump(frame);
+    qCInfo(lcLinkSend).noquote() << "send:" << FrameDump(frame);
     if (LinkType == kLinkTcp) {
         if (fConnected == 0) {
             return 0;

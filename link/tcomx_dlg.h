@@ -145,6 +145,9 @@ private:
     void OpenSerial();
     bool ResponseVerdict(bool boxOnNackZero);
     void DrainRing();
+    // The RX trace of one received byte; before is how many bytes of its
+    // frame had arrived before it.
+    QString TraceText(uint8_t byte, int before, FrameAssembler::Result result) const;
     void ReportBadFrame();
     void KeepFrame(int kind);
     void NoteUnaskedFrame(int kind);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/log/utils.h"
+#include "link/frame_dump.h"
 #include "link/tcomx_dlg.h"
 
 namespace qvb::link {
@@ -45,10 +46,12 @@ void TTComXDlg::DrainRing() {
     int left = waiting;
     while (left-- > 0) {
         const uint8_t byte = ring_.Take();
+        const int before = assembler_.InFrame() ? assembler_.Count() : 0;
+        const FrameAssembler::Result result = assembler_.Feed(byte);
         if (fRxTrace != 0) {
-            trace += HexByte(byte) + QLatin1Char(' ');
+            trace += TraceText(byte, before, result);
         }
-        switch (assembler_.Feed(byte)) {
+        switch (result) {
             case FrameAssembler::Result::Good:
                 DispatchResponse();
                 break;
@@ -66,10 +69,22 @@ void TTComXDlg::DrainRing() {
     }
 }
 
+QString TTComXDlg::TraceText(uint8_t byte, int before, FrameAssembler::Result result) const {
+    if (!assembler_.InFrame() && result == FrameAssembler::Result::None) {
+        return HexByte(byte) + QLatin1Char(' ');
+    }
+    // Inside a frame the byte is traced as part of the frame so far, so that
+    // a secret is masked however the frame was split between ticks.
+    const int received =
+        result == FrameAssembler::Result::None ? assembler_.Count() : assembler_.End() + 1;
+    return FrameDump(QByteArray(reinterpret_cast<const char*>(assembler_.Frame()), received),
+                     before);
+}
+
 void TTComXDlg::ReportBadFrame() {
     AddLog(QStringLiteral("SUM EEROR"), 0);
     const QByteArray withoutCr(reinterpret_cast<const char*>(assembler_.Frame()), assembler_.End());
-    boxes_.Show({QStringLiteral("SUM EEROR: ") + HexDump(withoutCr), QString(),
+    boxes_.Show({QStringLiteral("SUM EEROR: ") + FrameDump(withoutCr), QString(),
                  MessageBoxes::Icon::Question, MessageBoxes::Buttons::Yes,
                  MessageBoxes::Owner::MainWindow});
 }
@@ -125,7 +140,7 @@ bool TTComXDlg::WaitResponseKind(int kind, uint32_t timeoutMs,
 void TTComXDlg::RequestRomVersion() {
     const QByteArray frame = BuildRequest(IDNo, QByteArray(1, static_cast<char>(kSubRomVersion)));
     if (fDebugLog != 0) {
-        AddLog(HexDump(frame), 0);
+        AddLog(FrameDump(frame), 0);
     }
     SendData(frame);
 }
@@ -134,7 +149,7 @@ void TTComXDlg::RequestModelName() {
     const QByteArray frame = BuildRequest(IDNo, QByteArray(1, static_cast<char>(kSubModelName)));
     if (fDebugLog != 0) {
         AddLog(QStringLiteral("機種名（ModelName）の取得"), 0);
-        AddLog(HexDump(frame), 0);
+        AddLog(FrameDump(frame), 0);
     }
     SendData(frame);
 }

@@ -1,5 +1,7 @@
 #include "ota/espota_command.h"
 
+#include <QStandardPaths>
+
 #include "app/log/utils.h"
 
 namespace qvb {
@@ -23,12 +25,27 @@ QStringList UploaderArguments(const EspotaInvocation& in) {
     arguments << QStringLiteral("--auth=") + password << QStringLiteral("-f") << in.firmwarePath;
     return arguments;
 }
+
+bool IsPythonUploader(const QString& espotaPath) {
+    return espotaPath.endsWith(QStringLiteral(".py"), Qt::CaseInsensitive);
+}
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 }  // namespace
+
+QString PythonInterpreter() {
+    // Looked up once, on PATH: the uploader then runs with the same
+    // interpreter for the whole run, and the log names it.
+    static const QString found = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    return found.isEmpty() ? QStringLiteral("python3") : found;
+}
 
 ToolCommand MakeEspotaCommand(const EspotaInvocation& in) {
     const QStringList arguments = UploaderArguments(in);
-    if (in.espotaPath.endsWith(QStringLiteral(".py"), Qt::CaseInsensitive)) {
-        return {QStringLiteral("python3"), QStringList{in.espotaPath} + arguments};
+    if (IsPythonUploader(in.espotaPath)) {
+        return {PythonInterpreter(), QStringList{in.espotaPath} + arguments};
     }
     return {in.espotaPath, arguments};
 }
@@ -38,10 +55,10 @@ QString EspotaCommandForLog(const EspotaInvocation& in) {
     EspotaInvocation masked = in;
     masked.password = kMaskedPassword;
     const ToolCommand command = MakeEspotaCommand(masked);
-    QStringList words;
-    for (const QString& word : QStringList{command.program} + command.arguments) {
+    QStringList words{Quoted(command.program)};
+    for (const QString& word : command.arguments) {
         const bool path = word == in.espotaPath || word == in.firmwarePath;
-        words << (path ? QLatin1Char('"') + word + QLatin1Char('"') : word);
+        words << (path ? Quoted(word) : word);
     }
     return words.join(QLatin1Char(' '));
 }

@@ -17,12 +17,17 @@ struct EspotaInvocation {
     uint16_t hostPort = 0;  // OtaHostPort: the PC's fixed port, 0 = the uploader picks one
 };
 
+// The absolute path of python3 as found on PATH at the first call ("python3"
+// when there is none, so that the run fails as a tool error).
+QString PythonInterpreter();
+
 // The uploader's argument list: -i, -p, -P (only with a fixed PC port), --auth=, -f. A ".py"
-// uploader is run with python3, everything else directly.
+// uploader is run with PythonInterpreter(), everything else directly.
 ToolCommand MakeEspotaCommand(const EspotaInvocation& in);
 
 // The command as the log shows it, quoted as a command line would be, with
-// the password replaced by asterisks.
+// the interpreter of a ".py" uploader first and the password replaced by
+// asterisks.
 QString EspotaCommandForLog(const EspotaInvocation& in);
 
 // The setting OtaHostPort as a port: empty, 0, or anything but a number from

@@ -137,7 +137,11 @@ bool TInputDlg1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TInputDlg1::URLClick() {
-    QDesktopServices::openUrl(QUrl(URL->text()));
+    if (IsOpenableDownloadUrl(URL->text())) {
+        QDesktopServices::openUrl(QUrl(URL->text()));
+    } else {
+        boxes_.Beep();
+    }
 }
 
 }  // namespace qvb

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace qvb {
 
@@ -25,12 +26,7 @@ bool ConfirmGiveUp(MessageBoxes& boxes) {
            MessageBoxes::Answer::Yes;
 }
 
-}  // namespace
-
-bool IsValidEspotaPath(const QString& path) {
-    if (!IsExistingFile(path)) {
-        return false;
-    }
+bool HasAcceptedName(const QString& path) {
     const QString name = LastComponent(path);
     for (const QString& accepted : AcceptedEspotaNames()) {
         if (name.compare(accepted, Qt::CaseInsensitive) == 0) {
@@ -38,6 +34,52 @@ bool IsValidEspotaPath(const QString& path) {
         }
     }
     return false;
+}
+
+void ShowRefusal(MessageBoxes& boxes, EspotaPathCheck check) {
+    const QString text =
+        check == EspotaPathCheck::NotExecutable
+            ? QStringLiteral(
+                  "選択したファイルは実行できません。\n\n実行権限を確認するか、"
+                  "「espota.exe」を再選択してください。")
+            : QStringLiteral(
+                  "有効なファイルパスではありません。\n\n「espota.exe」を再選択してください。");
+    boxes.Show({text, QString(), MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok,
+                MessageBoxes::Owner::MainWindow});
+}
+
+}  // namespace
+
+QString AbsoluteEspotaPath(const QString& path, const QString& programFolder) {
+    if (path.isEmpty()) {
+        return path;
+    }
+    return QDir::toNativeSeparators(
+        QDir(programFolder).absoluteFilePath(QDir::fromNativeSeparators(path)));
+}
+
+EspotaPathCheck CheckEspotaPath(const QString& path) {
+    // A line break could not be stored in the settings file.
+    if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) ||
+        !IsExistingFile(path) || !HasAcceptedName(path)) {
+        return EspotaPathCheck::Invalid;
+    }
+    // A script runs through its interpreter; anything else must be runnable
+    // itself, or every write would end as a tool error.
+    const bool script = path.endsWith(QStringLiteral(".py"), Qt::CaseInsensitive);
+    return script || QFileInfo(path).isExecutable() ? EspotaPathCheck::Ok
+                                                    : EspotaPathCheck::NotExecutable;
+}
+
+bool IsOpenableDownloadUrl(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == u"http" || scheme == u"https") &&
+           !parsed.host().isEmpty();
+}
+
+bool IsValidEspotaPath(const QString& path) {
+    return CheckEspotaPath(path) == EspotaPathCheck::Ok;
 }
 
 bool IsAcceptableEspotaDrop(const QString& path) {
@@ -56,24 +98,22 @@ bool IsAcceptableEspotaDrop(const QString& path) {
 }
 
 bool SelectEspota(EspotaDialog& dialog, MessageBoxes& boxes, QString& espotaPath,
-                  const QString& downloadUrl, int mandatory) {
+                  const EspotaChoice& choice) {
     dialog.SetPath(espotaPath);
-    dialog.SetDownloadUrl(downloadUrl);
+    dialog.SetDownloadUrl(choice.downloadUrl);
     for (;;) {
         if (dialog.Exec()) {
-            if (IsValidEspotaPath(dialog.Path())) {
-                espotaPath = dialog.Path();
+            const QString chosen = AbsoluteEspotaPath(dialog.Path(), choice.programFolder);
+            const EspotaPathCheck check = CheckEspotaPath(chosen);
+            if (check == EspotaPathCheck::Ok) {
+                espotaPath = chosen;
                 return true;
             }
             dialog.SetPath(QString());
-            boxes.Show(
-                {QStringLiteral(
-                     "有効なファイルパスではありません。\n\n「espota.exe」を再選択してください。"),
-                 QString(), MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok,
-                 MessageBoxes::Owner::MainWindow});
+            ShowRefusal(boxes, check);
             continue;
         }
-        if (mandatory != 1 || ConfirmGiveUp(boxes)) {
+        if (choice.mandatory != 1 || ConfirmGiveUp(boxes)) {
             return false;
         }
     }

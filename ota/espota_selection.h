@@ -14,10 +14,22 @@ QStringList AcceptedEspotaNames();
 // empty text stands for a file without one.
 QStringList AcceptedEspotaExtensions();
 
-// True when path names an existing file whose name is an accepted uploader name.
+// A stored or typed uploader path made absolute: a relative one is taken
+// from the program's folder, never from the current folder or PATH.
+QString AbsoluteEspotaPath(const QString& path, const QString& programFolder);
+
+enum class EspotaPathCheck { Ok, Invalid, NotExecutable };
+// Ok when path names an existing file with an accepted uploader name that can
+// be run (a ".py" runs with python3 and needs no permission of its own);
+// Invalid for a path with a line break.
+EspotaPathCheck CheckEspotaPath(const QString& path);
 bool IsValidEspotaPath(const QString& path);
 // True when a dropped file exists and has an accepted extension.
 bool IsAcceptableEspotaDrop(const QString& path);
+
+// True for an http or https address with a host: the only kind the download
+// link opens, so a setting cannot make it start a local program.
+bool IsOpenableDownloadUrl(const QString& url);
 
 // The selection dialog as the choice logic drives it.
 class EspotaDialog {
@@ -30,9 +42,15 @@ public:
     virtual bool Exec() = 0;
 };
 
-// Lets the user choose the uploader. mandatory = 1 (start-up): cancelling
-// asks whether to give up. On success espotaPath holds the path as typed.
+struct EspotaChoice {
+    QString downloadUrl;
+    QString programFolder;  // what a relative path is taken from
+    int mandatory = 0;      // 1 (start-up): cancelling asks whether to give up
+};
+
+// Lets the user choose the uploader. On success espotaPath holds the chosen
+// path made absolute.
 bool SelectEspota(EspotaDialog& dialog, MessageBoxes& boxes, QString& espotaPath,
-                  const QString& downloadUrl, int mandatory);
+                  const EspotaChoice& choice);
 
 }  // namespace qvb

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "resources/firmware/firmware_info.h"
+
 namespace qvb::sim {
 
 // The fields of an ESP32 application description that this system reads.
@@ -20,7 +22,8 @@ struct AppDescription {
 // What BuildAppImage writes. The size is exact and must be a multiple of 16.
 struct AppImageOptions {
     qsizetype size = 1616880;
-    AppDescription description{"1050QVB00", "qvb_interface_board", "00:00:00", "Jan  1 2026",
+    // Marked as a test image, so no updater mistakes it for real firmware.
+    AppDescription description{"1050QVB00", kTestImageProjectName, "00:00:00", "Jan  1 2026",
                                "v4.4.7"};
 };
 

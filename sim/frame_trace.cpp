@@ -2,6 +2,7 @@
 
 #include "app/log/utils.h"
 #include "link/frame.h"
+#include "link/frame_dump.h"
 
 namespace qvb::sim {
 namespace {
@@ -33,7 +34,7 @@ QString SubName(uint8_t sub) {
 
 QString Line(const char* dir, uint8_t key, const QString& name, const QByteArray& bytes) {
     return QStringLiteral("%1 %2 %3 %4")
-        .arg(QLatin1String(dir), HexByte(key), name, HexDump(bytes).trimmed());
+        .arg(QLatin1String(dir), HexByte(key), name, link::FrameDump(bytes).trimmed());
 }
 
 uint8_t DataByte(const QByteArray& frame) {

@@ -1,5 +1,7 @@
 #include "app/settings/ini_file.h"
 
+#include "app/log/capped_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -39,15 +41,16 @@ bool IsValidUtf8(const QByteArray& bytes) {
 }  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
-    QFile file(path_);
-    if (!file.exists()) {
+    CappedRead read = ReadFileCapped(path_);
+    if (read.status == CappedRead::Status::Missing) {
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (read.status != CappedRead::Status::Ok) {
         loaded_ = false;
+        tooLarge_ = read.status == CappedRead::Status::TooLarge;
         return;
     }
-    QByteArray content = file.readAll();
+    QByteArray content = std::move(read.bytes);
     if (content.startsWith(kUtf8Bom)) {
         bom_ = true;
         content.remove(0, kUtf8Bom.size());
@@ -175,6 +178,9 @@ void IniFile::WriteInteger(const QString& section, const QString& key, int value
 }
 
 bool IniFile::UpdateFile() const {
+    if (!loaded_) {
+        return false;  // writing would replace lines that were never read
+    }
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;

@@ -20,8 +20,10 @@ public:
     // Loads the file at once; a missing file is simply empty.
     explicit IniFile(QString path);
 
-    // False when the file exists but could not be read.
+    // False when the file exists but could not be read, or is above the size
+    // cap; such a file is never written over.
     bool IsLoaded() const { return loaded_; }
+    bool IsTooLarge() const { return tooLarge_; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // Decimal, or hexadecimal with "$" or "0x"; anything else gives def.
@@ -31,7 +33,8 @@ public:
     void WriteInteger(const QString& section, const QString& key, int value);
 
     // Writes the whole file through a temporary file; false on any failure,
-    // in which case the file on disk is unchanged.
+    // or when the file was not read, in which case the file on disk is
+    // unchanged.
     bool UpdateFile() const;
 
 private:
@@ -55,6 +58,7 @@ private:
 
     QString path_;
     bool loaded_ = true;
+    bool tooLarge_ = false;
     bool utf8_ = true;
     bool bom_ = false;
     QByteArray eol_ = "\r\n";  // for new lines: the file's first ending

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <variant>
 
 #include "app/settings/ini_file.h"
@@ -16,22 +17,34 @@ const QString kOption = QStringLiteral("Option");
 
 enum class Use { ReadWrite, ReadOnly, WriteOnly };
 
+// The values a setting can work with; outside them the default is used.
+// A code whose every value has a meaning (ComSpeed, Parity, UseUSB,
+// SelectModel, binPath_Mode ...) has no range.
+struct Range {
+    int min;
+    int max;
+};
+constexpr Range kTimeoutMs{500, 600000};
+constexpr Range kTcpPort{1, 65535};
+constexpr Range kComPort{1, 256};
+
 struct Key {
     const char* name;
     std::variant<int Settings::*, QString Settings::*> member;
     Use use;
+    std::optional<Range> range = std::nullopt;
 };
 
 // Every key in the order LoadSettings reads it; the save writes the same
 // table, skipping what is only kept, so the two orders cannot drift apart.
 const Key kKeys[] = {
-    {"ComPort", &Settings::ComPort, Use::ReadWrite},
+    {"ComPort", &Settings::ComPort, Use::ReadWrite, kComPort},
     {"ComSpeed", &Settings::ComSpeed, Use::ReadWrite},
     {"Parity", &Settings::Parity, Use::ReadWrite},
     {"UseUSB", &Settings::UseUSB, Use::ReadWrite},
-    {"TCPPort", &Settings::TCPPort, Use::ReadWrite},
+    {"TCPPort", &Settings::TCPPort, Use::ReadWrite, kTcpPort},
     {"fTCPServer", &Settings::fTCPServer, Use::ReadWrite},
-    {"TCPServPort", &Settings::TCPServPort, Use::ReadWrite},
+    {"TCPServPort", &Settings::TCPServPort, Use::ReadWrite, kTcpPort},
     {"TCPServAddr", &Settings::TCPServAddr, Use::ReadWrite},
     {"fNoVerCheck", &Settings::fNoVerCheck, Use::ReadWrite},
     {"SPISpeed", &Settings::SPISpeed, Use::ReadWrite},
@@ -49,10 +62,10 @@ const Key kKeys[] = {
     {"ProgAddr1", &Settings::ProgAddr1, Use::ReadWrite},
     {"ProgAddr2", &Settings::ProgAddr2, Use::ReadWrite},
     {"SpiffSOffset", &Settings::SpiffSOffset, Use::ReadWrite},
-    {"CONECT_WAIT_TIME", &Settings::CONECT_WAIT_TIME, Use::ReadWrite},
-    {"Prog_WAIT_TIME", &Settings::Prog_WAIT_TIME, Use::ReadWrite},
+    {"CONECT_WAIT_TIME", &Settings::CONECT_WAIT_TIME, Use::ReadWrite, kTimeoutMs},
+    {"Prog_WAIT_TIME", &Settings::Prog_WAIT_TIME, Use::ReadWrite, kTimeoutMs},
     {"fBoot", &Settings::fBoot, Use::ReadWrite},
-    {"CHK_QVB_TIME", &Settings::CHK_QVB_TIME, Use::ReadWrite},
+    {"CHK_QVB_TIME", &Settings::CHK_QVB_TIME, Use::ReadWrite, kTimeoutMs},
     {"OldDousaMode", &Settings::OldDousaMode, Use::WriteOnly},
     {"SelectModel", &Settings::SelectModel, Use::ReadWrite},
     {"binPath_Mode", &Settings::binPath_Mode, Use::ReadWrite},
@@ -68,20 +81,48 @@ const Key kKeys[] = {
 void LoadKey(const IniFile& ini, const Key& key, Settings& s) {
     const QString name = QLatin1String(key.name);
     if (auto* m = std::get_if<int Settings::*>(&key.member)) {
-        s.*(*m) = ini.ReadInteger(kOption, name, s.*(*m));
+        const int def = s.*(*m);
+        const int value = ini.ReadInteger(kOption, name, def);
+        if (key.range && (value < key.range->min || value > key.range->max)) {
+            s.refused.append({name, ini.ReadString(kOption, name, QString()), def});
+            return;
+        }
+        s.*(*m) = value;
     } else {
         auto text = std::get<QString Settings::*>(key.member);
         s.*text = ini.ReadString(kOption, name, s.*text);
     }
 }
 
-void SaveKey(IniFile& ini, const Key& key, const Settings& s) {
+bool KeptAsFound(const Key& key, const Settings& s) {
+    const QString name = QLatin1String(key.name);
+    const auto* m = std::get_if<int Settings::*>(&key.member);
+    return m && std::any_of(s.refused.cbegin(), s.refused.cend(), [&](const Settings::Refused& r) {
+               return r.key == name && r.used == s.*(*m);
+           });
+}
+
+bool HasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+void ShowLineBreakRefusal(const QString& key, MessageBoxes& boxes) {
+    boxes.Error(key + QStringLiteral(" の値に改行が含まれているため、この設定は保存しません。"),
+                QStringLiteral("エラー"), MessageBoxes::Owner::None);
+}
+
+void SaveKey(IniFile& ini, const Key& key, const Settings& s, MessageBoxes& boxes) {
     const QString name = QLatin1String(key.name);
     if (auto* m = std::get_if<int Settings::*>(&key.member)) {
         ini.WriteInteger(kOption, name, s.*(*m));
-    } else {
-        ini.WriteString(kOption, name, s.*std::get<QString Settings::*>(key.member));
+        return;
     }
+    const QString& text = s.*std::get<QString Settings::*>(key.member);
+    if (HasLineBreak(text)) {
+        ShowLineBreakRefusal(name, boxes);
+        return;
+    }
+    ini.WriteString(kOption, name, text);
 }
 
 void ShowSaveFailure(MessageBoxes& boxes) {
@@ -92,6 +133,12 @@ void ShowSaveFailure(MessageBoxes& boxes) {
 }
 
 }  // namespace
+
+QString RefusedSettingText(const Settings::Refused& refused) {
+    return QStringLiteral("設定値が範囲外です: %1=%2 (既定値 %3 を使います)")
+        .arg(refused.key, refused.found)
+        .arg(refused.used);
+}
 
 QString MakeIniPath(const QString& programPath, const QString& fallbackFolder) {
     const QString path = QDir::fromNativeSeparators(programPath);
@@ -117,6 +164,7 @@ Settings LoadSettings(const QString& iniPath) {
     s.ApPassword = QString::fromUtf8(build::kDefaultApPassword);
     s.EspotaUrl = QString::fromUtf8(build::kEspotaDownloadUrl);
     const IniFile ini(iniPath);
+    s.fileTooLarge = ini.IsTooLarge();
     for (const Key& key : kKeys) {
         if (key.use != Use::WriteOnly) {
             LoadKey(ini, key, s);
@@ -127,6 +175,9 @@ Settings LoadSettings(const QString& iniPath) {
 
 bool SaveSettings(const QString& iniPath, const Settings& in, std::optional<uint16_t> savedMode,
                   MessageBoxes& boxes) {
+    if (in.fileTooLarge) {
+        return false;  // told at the start; the file was never read
+    }
     if (IsReadOnlyFile(iniPath) || !EnsureFileExists(iniPath)) {
         ShowSaveFailure(boxes);
         return false;
@@ -139,8 +190,8 @@ bool SaveSettings(const QString& iniPath, const Settings& in, std::optional<uint
     s.OldDousaMode = savedMode.value_or(0) & 7;
     for (const Key& key : kKeys) {
         const bool unknownMode = !savedMode && QLatin1String(key.name) == "OldDousaMode";
-        if (key.use != Use::ReadOnly && !unknownMode) {
-            SaveKey(ini, key, s);
+        if (key.use != Use::ReadOnly && !unknownMode && !KeptAsFound(key, s)) {
+            SaveKey(ini, key, s, boxes);
         }
     }
     if (!ini.UpdateFile()) {

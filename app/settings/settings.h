@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -64,7 +65,23 @@ struct Settings {
     // open that one port in its firewall; empty lets the uploader pick one.
     // Read at start only, so a file without it stays as it was.
     QString OtaHostPort;
+
+    // What the load found wrong, for the start-up to tell the user; the file
+    // keeps what it held.
+    struct Refused {
+        QString key;
+        QString found;  // the value as it stands in the file
+        int used;       // the default used instead
+    };
+    QList<Refused> refused;
+    // The file was above the size cap and not read: every key has its
+    // default, and the close must not write the file.
+    bool fileTooLarge = false;
 };
+
+// The log line for a refused value: it names the key, the value found and
+// the default used instead.
+QString RefusedSettingText(const Settings::Refused& refused);
 
 // The settings file path for a program at programPath: the program's folder,
 // then "QVBVerUPTool" (created here), then the program's name with ".ini".
@@ -78,7 +95,10 @@ Settings LoadSettings(const QString& iniPath);
 // order, plus OldDousaMode (the lowest three bits of savedMode; without a
 // mode, from a board that was never heard, the stored one stays). A read-only
 // or uncreatable file gets the "例外エラー" message and is left as it was.
-// Returns true when the file was written.
+// A value refused at the load and not changed since keeps its line as found;
+// a text with a line break is not written (the key keeps its line) and the
+// user is told, so no value can add lines to the file. A file that was too
+// large to read is not written. Returns true when the file was written.
 bool SaveSettings(const QString& iniPath, const Settings& s, std::optional<uint16_t> savedMode,
                   MessageBoxes& boxes);
 

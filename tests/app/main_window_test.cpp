@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/firmware/firmware_info.h"
+
 namespace qvb {
 namespace {
 
@@ -38,9 +40,12 @@ protected:
     TPL7QVBProgAppForm window{dir.filePath("Updater.exe")};
 };
 
-TEST_F(MainWindowTest, CaptionEndsWithTheFirmwareIdentifier) {
-    EXPECT_EQ(window.windowTitle(),
-              QStringLiteral("I/Fボード ファームウェアアップデート for MX-RT01 (1050QVB00)"));
+TEST_F(MainWindowTest, CaptionNamesTheFirmwareAndMarksATestImage) {
+    const QString caption =
+        QStringLiteral("I/Fボード ファームウェアアップデート for MX-RT01 (1050QVB00)");
+    EXPECT_EQ(window.windowTitle(), EmbeddedFirmwareInfo().testImage
+                                        ? caption + QStringLiteral(" [試験用ファームウェア]")
+                                        : caption);
 }
 
 TEST_F(MainWindowTest, SettingsLiveBesideTheProgram) {

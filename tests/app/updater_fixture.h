@@ -107,6 +107,7 @@ public:
         espotaPath = state.programPath.left(state.programPath.lastIndexOf('/') + 1) + "espota";
         QFile file(espotaPath);
         file.open(QIODevice::WriteOnly);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         state.settings.App_ESPOta = espotaPath;
         state.iniPath = MakeIniPath(state.programPath);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+
 #include <functional>
 #include <vector>
 
@@ -224,16 +226,56 @@ TEST(ParameterSetting, ChangedCredentialsWriteSsidThenPassword) {
     }
 }
 
-TEST(ParameterSetting, PasswordNeverReachesTheLogWithEveryDebugSwitchOn) {
-    ParameterSetting p;
+// Everything the console mirrors print while it lives, every category on.
+class MirrorCapture {
+public:
+    MirrorCapture() {
+        QLoggingCategory::setFilterRules(QStringLiteral("qvb.*=true"));
+        previous_ = qInstallMessageHandler(&MirrorCapture::Handle);
+    }
+    ~MirrorCapture() {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList& Lines() {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Handle(QtMsgType, const QMessageLogContext& context, const QString& text) {
+        Lines() << QString::fromLatin1(context.category) + QStringLiteral(": ") + text;
+    }
+    QtMessageHandler previous_;
+};
+
+TEST(ParameterSetting, PasswordNeverReachesTheLogOrTheMirrorsWithEveryDebugSwitchOn) {
+    ParameterSetting p({}, false);
     p.f.engine->fDebugLog = 1;
     p.f.engine->fRxTrace = 1;
+    const QByteArray old = p.f.sim.Model().State().password;
+    ASSERT_FALSE(old.isEmpty());
     const QString secret = QStringLiteral("Sup3r-Secret");
-    EXPECT_TRUE(p.Run([&](ConfigDialogValues& v) { v.password = secret; }));
+    MirrorCapture::Lines().clear();
+    {
+        MirrorCapture mirrors;
+        // The read answers with the board's password, the write sends the new one.
+        EXPECT_TRUE(p.f.board.ReadNetworkParameters(2000));
+        EXPECT_TRUE(p.Run([&](ConfigDialogValues& v) { v.password = secret; }));
+    }
+    EXPECT_TRUE(p.Lines().join('\n').contains("03 03 redacted"));
     ASSERT_EQ(p.f.sim.Model().State().password, secret.toLatin1());
+    const QString mirrored = MirrorCapture::Lines().join('\n');
+    EXPECT_TRUE(mirrored.contains("04 03 redacted")) << mirrored.toStdString();
     const QString log = p.Lines().join('\n');
-    EXPECT_FALSE(log.contains(secret));
-    EXPECT_FALSE(log.contains(Hex(secret.toLatin1())));
+    for (const QByteArray& password : {secret.toLatin1(), old}) {
+        SCOPED_TRACE(password.toStdString());
+        for (const QString& seen : {log, mirrored}) {
+            EXPECT_FALSE(seen.contains(QString::fromLatin1(password)));
+            EXPECT_FALSE(seen.contains(Hex(password)));
+            EXPECT_FALSE(seen.contains(HexDump(password).trimmed()));
+        }
+    }
     // The SSID frame before it is dumped as every request is.
     EXPECT_TRUE(log.contains(
         HexDump(link::BuildRequest(0, QByteArray::fromHex("0402") + QByteArray("QVB-LAN")))));

@@ -35,9 +35,22 @@ TEST(AboutBox, WithoutVersionTextsOnlyTheVersionPrefixShows) {
     EXPECT_EQ(Label(box, "Comments")->text(), "");
 }
 
+TEST(AboutBox, FirmwareLineShowsVersionHashAndTheTestImageMark) {
+    const QString hash = QString(64, QLatin1Char('a'));
+    TAboutBox test(nullptr, &IndexText,
+                   FirmwareInfo{"1050QVB00", kTestImageProjectName, hash, true});
+    EXPECT_EQ(
+        Label(test, "Firmware")->text(),
+        "Firmware 1050QVB00 試験用ファームウェア\nSHA-256\n" + hash.left(32) + "\n" + hash.mid(32));
+    EXPECT_EQ(Label(test, "Firmware")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    TAboutBox real(nullptr, &IndexText, FirmwareInfo{"1050QVB00", "pl7_board", hash, false});
+    EXPECT_FALSE(Label(real, "Firmware")->text().contains("試験用"));
+    EXPECT_TRUE(Label(real, "Firmware")->text().contains(hash.left(32)));
+}
+
 TEST(AboutBox, LayoutKeepsItsNamesSizesAndColours) {
     TAboutBox box;
-    EXPECT_EQ(box.size(), QSize(298, 218));
+    EXPECT_EQ(box.size(), QSize(298, 280));
     EXPECT_NE(box.findChild<QWidget*>("Panel1"), nullptr);
     EXPECT_EQ(Label(box, "ProgramIcon")->size(), QSize(69, 72));
     auto* ok = box.findChild<QPushButton*>("OKButton");

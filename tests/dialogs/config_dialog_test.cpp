@@ -1,5 +1,7 @@
 #include "dialogs/config_dialog.h"
 
+#include "app/log/capped_file.h"
+
 #include "app/widgets/hex_spin_box.h"
 #include "app/widgets/radio_group.h"
 #include "tests/support/fake_message_boxes.h"
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -226,6 +229,18 @@ TEST_F(ConfigDialogTest, PartitionTableWithoutSpiffsKeepsTheOffset) {
     Drop("EdPartationFile", {table});
     EXPECT_EQ(Text("EdPartationFile"), QDir::toNativeSeparators(table));
     EXPECT_EQ(Offset(), 0x8000u);
+}
+
+TEST_F(ConfigDialogTest, PartitionTableAboveTheSizeCapShowsTheMessageAndKeepsTheOffset) {
+    dialog_.Load(SampleValues());
+    const QString table = MakeFile(QStringLiteral("huge.csv"), kSpiffsTable);
+    ASSERT_TRUE(QFile::resize(table, kMaxReadFileBytes + 1));
+    Drop("EdPartationFile", {table});
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, FileTooLargeText(table));
+    EXPECT_TRUE(boxes_.shown[0].text.startsWith("ファイルが大きすぎるため"));
+    EXPECT_EQ(Offset(), 0x8000u);
+    EXPECT_EQ(QFileInfo(table).size(), kMaxReadFileBytes + 1);
 }
 
 TEST_F(ConfigDialogTest, PartitionTableDropOfAnotherKindShowsTheMessage) {

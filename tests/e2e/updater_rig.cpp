@@ -39,14 +39,19 @@ QByteArray SettingsText(const QString& port, const QMap<QString, QString>& chang
 
 // The mount commands run in a namespace of the updater's own, which then
 // becomes the updater itself (same process, so the rig still owns it).
+// The rig writes the generated test image to the simulator, with no one to
+// confirm it.
+const QString kAcceptTestFirmware = QStringLiteral("--accept-test-firmware");
+
 QStringList InNamespace(const QString& mounts, const QString& program) {
     return {QStringLiteral("--mount"),
             QStringLiteral("--propagation"),
             QStringLiteral("private"),
             QStringLiteral("sh"),
             QStringLiteral("-ec"),
-            mounts + QStringLiteral("\nexec \"$0\""),
-            program};
+            mounts + QStringLiteral("\nexec \"$0\" \"$@\""),
+            program,
+            kAcceptTestFirmware};
 }
 
 QList<qint64> ChildrenOf(qint64 pid) {
@@ -199,7 +204,7 @@ bool UpdaterRig::StartUpdater(const QString& mounts) {
     updater_.setWorkingDirectory(dir_.path());
     EndWithParent(updater_);
     if (mounts.isEmpty()) {
-        updater_.start(program, {});
+        updater_.start(program, {kAcceptTestFirmware});
     } else {
         updater_.start(QStringLiteral("unshare"), InNamespace(mounts, program));
     }

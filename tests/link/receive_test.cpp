@@ -175,6 +175,24 @@ TEST_F(Receiving, TraceLogsEveryDrainedByteAfterTheDispatchLines) {
     EXPECT_EQ(memo.Lines(), (QStringList{"RX:41 02 00 31 01 01 03 38 ", "CRCエラー", "RX:0D "}));
 }
 
+TEST_F(Receiving, TraceMasksThePasswordAnswerHoweverItIsSplit) {
+    const QByteArray frame = BuildFrame(0, kAck, QByteArray::fromHex("0303") + "Secret12");
+    for (int cut = 1; cut < frame.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Create();
+        memo.Clear();
+        engine->fDebugLog = 1;
+        engine->fRxTrace = 1;
+        Receive(frame.left(cut));
+        Drain();
+        Receive(frame.mid(cut));
+        Drain();
+        const QString trace = memo.Lines().join(QLatin1Char('|'));
+        EXPECT_EQ(QString(trace).remove(QStringLiteral("|RX:")), "RX:02 00 30 0A 03 03 redacted ");
+        EXPECT_FALSE(trace.contains(QStringLiteral("53 65")));  // "Se"
+    }
+}
+
 TEST_F(Receiving, TraceNeedsTheDebugSwitchToReachTheLog) {
     Create();
     engine->fRxTrace = 1;

@@ -1,5 +1,7 @@
 #include "ota/espota_command.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace qvb {
@@ -19,9 +21,12 @@ TEST(EspotaCommand, ArgumentsTravelUnchangedWithoutAnInterpreter) {
 
 TEST(EspotaCommand, PythonUploaderRunsWithPython3) {
     const ToolCommand c = MakeEspotaCommand(Sample("/opt/tools/espota.py"));
-    EXPECT_EQ(c.program, "python3");
+    EXPECT_EQ(c.program, PythonInterpreter());
+    EXPECT_TRUE(QFileInfo(c.program).isAbsolute()) << c.program.toStdString();
     EXPECT_EQ(c.arguments.first(), "/opt/tools/espota.py");
     EXPECT_EQ(c.arguments.size(), 8);
+    EXPECT_TRUE(EspotaCommandForLog(Sample("/opt/tools/espota.py"))
+                    .startsWith("\"" + PythonInterpreter() + "\" \"/opt/tools/espota.py\" -i "));
 }
 
 TEST(EspotaCommand, LoggedFormIsQuotedAndHidesThePassword) {
@@ -34,8 +39,9 @@ TEST(EspotaCommand, LoggedFormIsQuotedAndHidesThePassword) {
 
 TEST(EspotaCommand, LoggedFormOfAPythonUploaderNamesTheInterpreter) {
     EXPECT_EQ(EspotaCommandForLog(Sample("/opt/tools/espota.py")),
-              "python3 \"/opt/tools/espota.py\" -i 192.168.4.1 -p 3232 --auth=******** -f "
-              "\"C:\\Tools\\QVBVerUPTool\\UOf.bin\"");
+              "\"" + PythonInterpreter() +
+                  "\" \"/opt/tools/espota.py\" -i 192.168.4.1 -p 3232 --auth=******** -f "
+                  "\"C:\\Tools\\QVBVerUPTool\\UOf.bin\"");
 }
 
 // A site that opens one firewall port fixes the PC's port with OtaHostPort.

@@ -48,11 +48,16 @@ private:
 
 class SelectEspotaTest : public ::testing::Test {
 protected:
-    QString Touch(const QString& name) {
+    QString Touch(const QString& name, bool executable = true) {
         const QString path = dir.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        const auto readWrite = QFile::ReadOwner | QFile::WriteOwner;
+        f.setPermissions(executable ? readWrite | QFile::ExeOwner : readWrite);
         return path;
+    }
+    EspotaChoice Choice(int mandatory, const QString& url = {}) const {
+        return {url, dir.path(), mandatory};
     }
 
     QTemporaryDir dir;
@@ -64,7 +69,7 @@ protected:
 TEST_F(SelectEspotaTest, UpperCaseNameIsAcceptedAsTyped) {
     const QString path = Touch("ESPOTA.EXE");
     dialog.steps = {{true, path}};
-    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, "https://example.invalid/espota", 1));
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(1, "https://example.invalid/espota")));
     EXPECT_EQ(stored, path);
     EXPECT_EQ(dialog.shownPaths.first(), "old/espota.exe");
     EXPECT_EQ(dialog.url, "https://example.invalid/espota");
@@ -74,7 +79,7 @@ TEST_F(SelectEspotaTest, WrongNameIsRefusedFieldEmptiedAndAskedAgain) {
     const QString wrong = Touch("my-espota.exe");
     const QString right = Touch("espota.exe");
     dialog.steps = {{true, wrong}, {true, dir.path()}, {true, right}};
-    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, {}, 0));
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(0)));
     EXPECT_EQ(dialog.execs, 3);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text,
@@ -86,13 +91,40 @@ TEST_F(SelectEspotaTest, WrongNameIsRefusedFieldEmptiedAndAskedAgain) {
 
 TEST_F(SelectEspotaTest, MissingFileIsRefused) {
     dialog.steps = {{true, dir.filePath("espota.exe")}, {false, {}}};
-    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, {}, 0));
+    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, Choice(0)));
     EXPECT_EQ(stored, "old/espota.exe");
+}
+
+TEST_F(SelectEspotaTest, NonExecutableUploaderIsRefusedWithItsOwnMessage) {
+    const QString notRunnable = Touch("espota", false);
+    const QString script = Touch("espota.py", false);
+    dialog.steps = {{true, notRunnable}, {true, script}};
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(0)));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "選択したファイルは実行できません。\n\n実行権限を確認するか、「espota.exe」を再選択"
+              "してください。");
+    EXPECT_EQ(stored, script);  // a script runs through python3
+}
+
+TEST_F(SelectEspotaTest, RelativePathIsTakenFromTheProgramFolderAndStoredAbsolute) {
+    const QString path = Touch("espota");
+    dialog.steps = {{true, "espota"}};
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(0)));
+    EXPECT_EQ(stored, path);
+}
+
+TEST_F(SelectEspotaTest, PathWithALineBreakIsRefused) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a\nb"));
+    const QString path = Touch("a\nb/espota");
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(CheckEspotaPath(path), EspotaPathCheck::Invalid);
+    EXPECT_EQ(CheckEspotaPath(Touch("espota")), EspotaPathCheck::Ok);
 }
 
 TEST_F(SelectEspotaTest, FromTheMenuCancelAsksNothingAndKeepsThePath) {
     dialog.steps = {{false, "typed but cancelled"}};
-    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, {}, 0));
+    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, Choice(0)));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(stored, "old/espota.exe");
 }
@@ -100,7 +132,7 @@ TEST_F(SelectEspotaTest, FromTheMenuCancelAsksNothingAndKeepsThePath) {
 TEST_F(SelectEspotaTest, AtStartUpCancelThenNoShowsTheDialogAgainThenYesGivesUp) {
     dialog.steps = {{false, {}}, {false, {}}};
     boxes.answers = {MessageBoxes::Answer::No, MessageBoxes::Answer::Yes};
-    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, {}, 1));
+    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, Choice(1)));
     EXPECT_EQ(dialog.execs, 2);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].caption, "ファームウェア書き込みの中止");
@@ -122,6 +154,29 @@ TEST(AcceptedEspotaNames, PlatformRule) {
     EXPECT_EQ(names.contains("espota.py"), kScriptUploaderAccepted);
     EXPECT_EQ(names.contains("espota"), kScriptUploaderAccepted);
 }
+
+struct UrlCase {
+    const char* name;
+    const char* url;
+    bool opened;
+};
+
+class DownloadUrlTest : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(DownloadUrlTest, OnlyWebAddressesAreOpened) {
+    EXPECT_EQ(IsOpenableDownloadUrl(GetParam().url), GetParam().opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DownloadUrlTest,
+    ::testing::Values(UrlCase{"Https", "https://example.invalid/espota", true},
+                      UrlCase{"HttpUpperCase", "HTTP://example.invalid/", true},
+                      UrlCase{"LocalFile", "file:///usr/bin/xterm", false},
+                      UrlCase{"RelativePath", "espota.exe", false},
+                      UrlCase{"HostlessHttp", "http:///etc/passwd", false},
+                      UrlCase{"CustomScheme", "ms-settings:network", false},
+                      UrlCase{"Empty", "", false}),
+    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
 
 struct DropCase {
     const char* file;

@@ -1,6 +1,9 @@
 #include "app/settings/ini_file.h"
 
+#include "app/log/capped_file.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,6 +137,23 @@ TEST_F(IniFileTest, MissingFileIsEmptyAndLoaded) {
     IniFile ini(dir.filePath("none.ini"));
     EXPECT_TRUE(ini.IsLoaded());
     EXPECT_EQ(ini.ReadString("Option", "X", "d"), "d");
+}
+
+TEST_F(IniFileTest, AFileAboveTheCapIsNotLoadedAndNeverWrittenOver) {
+    const QString path = dir.filePath("huge.ini");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[ComDebug]\nPort=3\n");
+        ASSERT_TRUE(f.resize(kMaxReadFileBytes + 1));
+    }
+    IniFile ini(path);
+    EXPECT_FALSE(ini.IsLoaded());
+    EXPECT_TRUE(ini.IsTooLarge());
+    EXPECT_EQ(ini.ReadInteger("ComDebug", "Port", -1), -1);
+    ini.WriteInteger("ComDebug", "Port", 4);
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(QFileInfo(path).size(), kMaxReadFileBytes + 1);
 }
 
 TEST_F(IniFileTest, UpdateFailsWhenTheFolderIsGone) {

@@ -1,7 +1,9 @@
 #include "app/settings/settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -64,12 +66,133 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefault) {
 }
 
 TEST_F(SettingsTest, InvalidIntegersFallBackToTheirDefaults) {
-    Write("[Option]\nComPort=abc\nComSpeed=9\nCHK_QVB_TIME=\nProg_WAIT_TIME=$10\n");
+    Write("[Option]\nComPort=abc\nComSpeed=9\nCHK_QVB_TIME=\nProg_WAIT_TIME=$7530\n");
     const Settings s = LoadSettings(path);
     EXPECT_EQ(s.ComPort, 1);
     EXPECT_EQ(s.ComSpeed, 9);  // kept as read; the link maps it to 19200
     EXPECT_EQ(s.CHK_QVB_TIME, 10000);
-    EXPECT_EQ(s.Prog_WAIT_TIME, 16);
+    EXPECT_EQ(s.Prog_WAIT_TIME, 30000);
+    EXPECT_TRUE(s.refused.isEmpty());
+}
+
+struct RangeCase {
+    const char* name;
+    const char* line;  // key=value as the file holds it
+    int Settings::*member;
+    int expected;
+    bool refused;
+};
+
+class SettingsRangeTest : public SettingsTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SettingsRangeTest, OutOfRangeGivesTheDefaultOneLineAndAnUnchangedFile) {
+    const RangeCase& c = GetParam();
+    const QByteArray content = QByteArray("[Option]\r\n") + c.line + "\r\n";
+    Write(content);
+    const Settings s = LoadSettings(path);
+    EXPECT_EQ(s.*c.member, c.expected);
+    const QString key = QString::fromLatin1(c.line).section(QLatin1Char('='), 0, 0);
+    const QString value = QString::fromLatin1(c.line).section(QLatin1Char('='), 1);
+    if (c.refused) {
+        ASSERT_EQ(s.refused.size(), 1);
+        EXPECT_EQ(RefusedSettingText(s.refused[0]),
+                  QStringLiteral("設定値が範囲外です: %1=%2 (既定値 %3 を使います)")
+                      .arg(key, value)
+                      .arg(c.expected));
+    } else {
+        EXPECT_TRUE(s.refused.isEmpty());
+    }
+    ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
+    EXPECT_TRUE(Read().startsWith(content)) << Read().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsRangeTest,
+    ::testing::Values(
+        RangeCase{"ConnectWaitMinusOne", "CONECT_WAIT_TIME=-1", &Settings::CONECT_WAIT_TIME, 15000,
+                  true},
+        RangeCase{"ProgWaitAllOnes", "Prog_WAIT_TIME=$FFFFFFFF", &Settings::Prog_WAIT_TIME, 60000,
+                  true},
+        RangeCase{"CheckTimeZero", "CHK_QVB_TIME=0", &Settings::CHK_QVB_TIME, 10000, true},
+        RangeCase{"CheckTimeAboveTenMinutes", "CHK_QVB_TIME=600001", &Settings::CHK_QVB_TIME, 10000,
+                  true},
+        RangeCase{"CheckTimeShortest", "CHK_QVB_TIME=500", &Settings::CHK_QVB_TIME, 500, false},
+        RangeCase{"ProgWaitLongest", "Prog_WAIT_TIME=600000", &Settings::Prog_WAIT_TIME, 600000,
+                  false},
+        RangeCase{"TcpPortZero", "TCPPort=0", &Settings::TCPPort, 3335, true},
+        RangeCase{"TcpPortAboveSixteenBits", "TCPPort=65536", &Settings::TCPPort, 3335, true},
+        RangeCase{"TcpPortHighest", "TCPPort=65535", &Settings::TCPPort, 65535, false},
+        RangeCase{"ServerPortNegative", "TCPServPort=-5", &Settings::TCPServPort, 10777, true},
+        RangeCase{"ComPortZero", "ComPort=0", &Settings::ComPort, 1, true},
+        RangeCase{"ComPortAbove256", "ComPort=257", &Settings::ComPort, 1, true},
+        RangeCase{"ComPort256", "ComPort=256", &Settings::ComPort, 256, false}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, ARefusedValueTheUserChangedIsWritten) {
+    Write("[Option]\nCHK_QVB_TIME=-1\n");
+    Settings s = LoadSettings(path);
+    s.CHK_QVB_TIME = 7000;
+    ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
+    EXPECT_TRUE(Read().startsWith("[Option]\nCHK_QVB_TIME=7000\n"));
+}
+
+struct LineBreakCase {
+    const char* name;
+    QString Settings::*member;
+    const char* key;
+};
+
+class SettingsLineBreakTest : public SettingsTest,
+                              public ::testing::WithParamInterface<LineBreakCase> {};
+
+TEST_P(SettingsLineBreakTest, AValueWithALineBreakIsRefusedWithAMessage) {
+    for (const QString& text : {QStringLiteral("/tmp/a\n[Option]\nComPort=9"),
+                                QStringLiteral("/dev/ttyUSB0\rComPort=9")}) {
+        SCOPED_TRACE(text.toStdString());
+        boxes.shown.clear();
+        const QByteArray before = QByteArray("[Option]\n") + GetParam().key + "=/kept\n";
+        Write(before);
+        Settings s = LoadSettings(path);
+        s.*GetParam().member = text;
+        ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  QString::fromLatin1(GetParam().key) +
+                      " の値に改行が含まれているため、この設定は保存しません。");
+        EXPECT_TRUE(Read().startsWith(before));
+        EXPECT_FALSE(Read().contains("ComPort=9"));
+        EXPECT_EQ(LoadSettings(path).ComPort, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsLineBreakTest,
+    ::testing::Values(LineBreakCase{"Uploader", &Settings::App_ESPOta, "App_ESPOta"},
+                      LineBreakCase{"PortName", &Settings::ComPortName, "ComPortName"}),
+    [](const ::testing::TestParamInfo<LineBreakCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(SettingsTest, AFileAboveTheCapIsNeitherReadNorWritten) {
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Option]\nComPort=7\n");
+        ASSERT_TRUE(f.resize(100LL * 1024 * 1024));  // 100 MiB, sparse
+    }
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const Settings s = LoadSettings(path);
+    EXPECT_TRUE(s.fileTooLarge);
+    EXPECT_EQ(s.ComPort, 1);
+    Settings changed = s;
+    changed.ComPort = 3;
+    EXPECT_FALSE(SaveSettings(path, changed, 0, boxes));
+    EXPECT_TRUE(boxes.shown.empty());  // the start-up has told the user
+    EXPECT_EQ(QFileInfo(path).size(), 100LL * 1024 * 1024);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(19), "[Option]\nComPort=7\n");
 }
 
 TEST_F(SettingsTest, WritesTheOwnedKeysInTheirFixedOrder) {

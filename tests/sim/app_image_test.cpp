@@ -25,12 +25,33 @@ TEST(AppImage, DefaultIsTheEmbeddedImagesShape) {
     const ImageCheck check = CheckAppImage(image);
     ASSERT_TRUE(check.Ok()) << check.detail.toStdString();
     EXPECT_EQ(check.description.version, "1050QVB00");
-    EXPECT_EQ(check.description.projectName, "qvb_interface_board");
+    EXPECT_EQ(check.description.projectName, kTestImageProjectName);
     EXPECT_EQ(check.description.compileTime, "00:00:00");
     EXPECT_EQ(check.description.compileDate, "Jan  1 2026");
     // Version field at file offset 0x30, app description magic at 0x20.
     EXPECT_EQ(image.mid(0x30, 10), QByteArray("1050QVB00\0", 10));
     EXPECT_EQ(Le32(image, 0x20), 0xABCD5432u);
+}
+
+TEST(FirmwareInfo, TheUpdaterRecognisesTheGeneratedImagesMark) {
+    const FirmwareInfo test = ReadFirmwareInfo(DefaultImage());
+    EXPECT_EQ(test.version, "1050QVB00");
+    EXPECT_TRUE(test.testImage);
+    EXPECT_EQ(test.sha256,
+              QCryptographicHash::hash(DefaultImage(), QCryptographicHash::Sha256).toHex());
+
+    AppImageOptions real;
+    real.size = kMinAppImageSize + 0x100;
+    real.description.projectName = "pl7_interface_board";
+    const FirmwareInfo notTest = ReadFirmwareInfo(BuildAppImage(real));
+    EXPECT_EQ(notTest.version, "1050QVB00");
+    EXPECT_EQ(notTest.projectName, "pl7_interface_board");
+    EXPECT_FALSE(notTest.testImage);
+
+    const FirmwareInfo garbage = ReadFirmwareInfo(QByteArray(400, '\x55'));
+    EXPECT_TRUE(garbage.version.isEmpty());
+    EXPECT_FALSE(garbage.testImage);
+    EXPECT_EQ(garbage.sha256.size(), 64);
 }
 
 // Every flash-mapped segment sits at a file offset equal to its address

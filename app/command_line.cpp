@@ -1,0 +1,23 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+#include "resources/firmware/firmware_info.h"
+
+namespace qvb {
+
+std::optional<CommandLine> ReadCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption accept(QStringLiteral("accept-test-firmware"));
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({accept, version});
+    (void)parser.parse(arguments);
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << FirmwareVersionText(EmbeddedFirmwareInfo()) << Qt::endl;
+        return std::nullopt;
+    }
+    return CommandLine{parser.isSet(accept)};
+}
+
+}  // namespace qvb

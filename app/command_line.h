@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+namespace qvb {
+
+struct CommandLine {
+    // Only the test set-ups pass this: a write of the generated test image
+    // then needs no confirmation.
+    bool acceptTestFirmware = false;
+};
+
+// Reads the program's options. --version prints the embedded firmware's
+// version and SHA-256 and gives nothing: the program then ends. Options it
+// does not know are ignored, as the program always has.
+std::optional<CommandLine> ReadCommandLine(const QStringList& arguments);
+
+}  // namespace qvb

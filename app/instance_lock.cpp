@@ -1,0 +1,30 @@
+#include "app/instance_lock.h"
+
+#include <QFileInfo>
+
+namespace qvb {
+
+namespace {
+QString LockPath(const QString& iniPath) {
+    return QFileInfo(iniPath).absolutePath() + QStringLiteral("/updater.lock");
+}
+}  // namespace
+
+InstanceLock::InstanceLock(const QString& iniPath) : file_(LockPath(iniPath)) {
+    // No age limit: a write may hold the lock for many minutes, and only a
+    // holder that no longer runs makes the lock stale.
+    file_.setStaleLockTime(0);
+    heldByAnother_ = !file_.tryLock(0) && file_.error() == QLockFile::LockFailedError;
+}
+
+QString InstanceLock::RefusalText() {
+    return QStringLiteral(
+        "アップデートツールは既に起動しています。\n\n"
+        "同時に使用できるのは1つだけです。起動中のツールを終了してから再度実行してください。");
+}
+
+QString InstanceLock::RefusalCaption() {
+    return QStringLiteral("二重起動");
+}
+
+}  // namespace qvb

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qvb {
+
+// Files the program reads whole (the settings file, a partition table) are
+// refused above this size: far above any real one, and small enough that
+// reading never exhausts memory.
+inline constexpr qint64 kMaxReadFileBytes = 64LL * 1024 * 1024;
+
+struct CappedRead {
+    enum class Status { Ok, Missing, Unreadable, TooLarge };
+    Status status = Status::Missing;
+    QByteArray bytes;
+};
+
+// Reads the whole file when it is no larger than kMaxReadFileBytes; a larger
+// one is not read at all.
+CappedRead ReadFileCapped(const QString& path);
+
+// The user's message for a file above the cap; the file is left as it is.
+QString FileTooLargeText(const QString& path);
+
+}  // namespace qvb

@@ -1,0 +1,129 @@
+// Arbitrary answers to every reader of the board's answers: the operating
+// mode, target ID, ROM version, model name, Wi-Fi credentials, TCP/IP block,
+// access point and OTA endpoint. Each request is answered with the script's
+// next frame (most with a good sum, so that it reaches the answer buffer with
+// any command, length and data), or with raw bytes, or not at all.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "app/log/log_pane.h"
+#include "app/log/timer_check.h"
+#include "app/log/virtual_host.h"
+#include "board/board_requests.h"
+#include "board/main_context.h"
+#include "fuzz/fuzz_input.h"
+#include "link/frame.h"
+#include "link/memory_transport.h"
+#include "link/tcomx_dlg.h"
+#include "ota/ap_requests.h"
+
+namespace {
+
+using qvb::fuzz::Check;
+using qvb::fuzz::Input;
+
+constexpr uint32_t kWaitMs = 200;
+constexpr int kMaxBoardText = 255;
+
+class YesBoxes final : public qvb::MessageBoxes {
+public:
+    Answer Show(const Request&) override { return Answer::Yes; }
+    void Beep() override {}
+};
+
+QByteArray NextAnswer(Input& in) {
+    const uint8_t control = in.Byte();
+    switch (control & 3) {
+        case 0:
+            return {};  // the board stays silent
+        case 1:
+            return in.Chunk(in.Byte());  // raw bytes, sum and all
+        default: {
+            const uint8_t code = (control & 4) ? in.Byte() : qvb::link::kAck;
+            return qvb::link::BuildFrame(0, code, in.Chunk(in.Byte()));
+        }
+    }
+}
+
+void CallOneReader(uint8_t which, qvb::BoardRequests& board, qvb::ApRequests& ap,
+                   qvb::MainState& state) {
+    switch (which % 8) {
+        case 0: {
+            uint16_t mode = 0;
+            board.GetOperationMode(mode, kWaitMs);
+            break;
+        }
+        case 1:
+            board.ReadTargetId();
+            break;
+        case 2:
+            board.ReadRomVersion();
+            break;
+        case 3:
+            board.ReadModelName();
+            break;
+        case 4:
+            board.ReadWifiCredentials(state.NetParam.SSID, state.NetParam.Password, kWaitMs);
+            break;
+        case 5:
+            board.ReadTcpIpParameters(state.NetParam, kWaitMs);
+            break;
+        case 6:
+            ap.ReadApInfo(state.WiFi_AP, 1);
+            break;
+        default: {
+            uint16_t port = 0;
+            uint32_t address = 0;
+            ap.ReadOtaEndpoint(port, address);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace qvb;
+    VirtualHost host;
+    YesBoxes boxes;
+    MemoryLogPane memo;
+    AppLog log(&memo);
+    log.fDiagLog = 1;
+    MainState state;
+    Input in(data, size);
+
+    link::MemoryTransport* port = nullptr;
+    link::LinkSeams seams{host, boxes, QString(), [&](link::TransportSink& sink) {
+                              auto t = std::make_unique<link::MemoryTransport>(
+                                  sink, [&](const QByteArray&) {
+                                      const QByteArray answer = NextAnswer(in);
+                                      host.Schedule(1, [&port, answer] { port->Inject(answer); });
+                                  });
+                              port = t.get();
+                              return t;
+                          }};
+    link::TTComXDlg engine(nullptr, 0, 0, 0, QString(), link::kLinkSerial, 1, 0, 0, &memo, seams);
+    engine.fDebugLog = 1;
+    engine.fRxTrace = 1;
+    link::TComXDlg = &engine;
+    host.StartTimer1([&engine] { engine.Timer1Tick(); });
+
+    MainWindowUi ui;
+    TimerCheck timer(host);
+    MainContext ctx{host, log, boxes, state, ui, timer};
+    BoardRequests board(log, state);
+    ApRequests ap(ctx, board);
+    while (!in.Empty()) {
+        CallOneReader(in.Byte(), board, ap, state);
+        Check(state.RomVersion.size() <= kMaxBoardText);
+        Check(state.ModelName.size() <= kMaxBoardText);
+        Check(state.NetParam.SSID.size() <= kMaxBoardText);
+        Check(state.NetParam.Password.size() <= kMaxBoardText);
+        Check(state.WiFi_AP.APName.size() <= kMaxBoardText);
+        Check(memo.LineCount() <= kLogPaneMaxLines);
+    }
+    host.StopTimer1();
+    link::TComXDlg = nullptr;
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qvb {
+
+// The project name that marks a generated test image in its application
+// description. Such an image passes every check of a real board, which would
+// then not work: the updater shows the mark and asks before writing it.
+inline constexpr char kTestImageProjectName[] = "qvb-test-image";
+
+// What the user sees wherever a test image is embedded.
+inline const QString kTestImageMark = QStringLiteral("試験用ファームウェア");
+
+// What a technician needs to tell which firmware a tool carries.
+struct FirmwareInfo {
+    QString version;      // from the application description; empty when unreadable
+    QString projectName;  // likewise
+    QString sha256;       // of the whole image file, lower-case hex
+    bool testImage = false;
+};
+
+// Reads the application description of an ESP32 application image (first
+// segment, right after the image and segment headers) and hashes the image.
+FirmwareInfo ReadFirmwareInfo(const QByteArray& image);
+
+// The same for the image embedded in the program, read once.
+const FirmwareInfo& EmbeddedFirmwareInfo();
+
+// "Firmware <version>", the mark for a test image, and the SHA-256 on a
+// line of its own (hexWidth characters a line, 0 for one line).
+QString FirmwareVersionText(const FirmwareInfo& info, int hexWidth = 0);
+
+}  // namespace qvb

@@ -1,0 +1,109 @@
+// The updater's guard rails: the test image is never written unasked, bad
+// settings are refused and told, and the uploader path is made safe.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/updater_fixture.h"
+
+namespace qvb {
+namespace {
+
+using test::UpdaterFixture;
+
+struct TestImageCase {
+    const char* name;
+    bool testFirmware;
+    bool accepted;
+    MessageBoxes::Answer answer;
+    bool asked;
+    bool written;
+};
+
+class TestImageConfirmation : public ::testing::TestWithParam<TestImageCase> {};
+
+TEST_P(TestImageConfirmation, AWriteOfTheTestImageIsConfirmedOrNotStarted) {
+    const TestImageCase& c = GetParam();
+    UpdaterFixture f;
+    Updater& u = f.Make();
+    f.ui->testFirmware = c.testFirmware;
+    f.ui->testFirmwareAccepted = c.accepted;
+    u.FormShow();
+    ASSERT_EQ(f.closeRequests, 0);
+    f.ClearSent();
+    f.boxes.answers = {c.answer};
+    u.FileSave1Execute();
+    const bool asked = !f.boxes.shown.empty() && f.boxes.shown[0].caption == "試験用ファームウェア";
+    EXPECT_EQ(asked, c.asked);
+    if (asked) {
+        EXPECT_EQ(f.boxes.shown[0].buttons, MessageBoxes::Buttons::YesNo);
+        EXPECT_TRUE(f.boxes.shown[0].text.contains("試験用ファームウェアを書き込みますか。"));
+    }
+    EXPECT_EQ(!f.SentRequests().isEmpty(), c.written);
+    EXPECT_EQ(f.memo.Lines().contains("NG: 試験用ファームウェア"), c.testFirmware && !c.written);
+    EXPECT_TRUE(f.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TestImageConfirmation,
+                         ::testing::Values(TestImageCase{"RealImageAsksNothing", false, false,
+                                                         MessageBoxes::Answer::No, false, true},
+                                           TestImageCase{"TestImageDeclined", true, false,
+                                                         MessageBoxes::Answer::No, true, false},
+                                           TestImageCase{"TestImageConfirmed", true, false,
+                                                         MessageBoxes::Answer::Yes, true, true},
+                                           TestImageCase{"TestImageAcceptedByTheSetUp", true, true,
+                                                         MessageBoxes::Answer::No, false, true}),
+                         [](const ::testing::TestParamInfo<TestImageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(UpdaterGuards, RefusedSettingsAreLoggedOneLineEachAtTheStart) {
+    UpdaterFixture f;
+    f.state.settings.refused = {{"CHK_QVB_TIME", "-1", 10000}, {"TCPPort", "0", 3335}};
+    f.Make().FormShow();
+    const QStringList lines = f.memo.Lines();
+    EXPECT_EQ(lines.filter("設定値が範囲外です").size(), 2);
+    EXPECT_TRUE(lines.contains("設定値が範囲外です: CHK_QVB_TIME=-1 (既定値 10000 を使います)"));
+    EXPECT_EQ(f.closeRequests, 0);
+}
+
+TEST(UpdaterGuards, ASettingsFileTooLargeToReadIsToldAtTheStart) {
+    UpdaterFixture f;
+    f.state.settings.fileTooLarge = true;
+    f.Make().FormShow();
+    ASSERT_FALSE(f.boxes.shown.empty());
+    EXPECT_TRUE(f.boxes.shown[0].text.startsWith("ファイルが大きすぎるため読み込みませんでした"));
+    EXPECT_TRUE(f.boxes.shown[0].text.contains(QDir::toNativeSeparators(f.state.iniPath)));
+    EXPECT_EQ(f.closeRequests, 0);  // the run goes on with the defaults
+}
+
+TEST(UpdaterGuards, ARelativeUploaderPathIsTakenFromTheProgramFolder) {
+    UpdaterFixture f;
+    f.state.settings.App_ESPOta = "espota";
+    // The current folder holds no uploader; the program's folder does.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
+    f.Make().FormShow();
+    QDir::setCurrent(before);
+    EXPECT_TRUE(f.boxes.shown.empty());  // no selection was needed
+    EXPECT_EQ(f.closeRequests, 0);
+    EXPECT_EQ(f.state.settings.App_ESPOta, f.espotaPath);
+    EXPECT_TRUE(QFileInfo(f.state.settings.App_ESPOta).isAbsolute());
+}
+
+TEST(UpdaterGuards, AStoredUploaderThatCannotRunOpensTheSelection) {
+    UpdaterFixture f;
+    QFile::setPermissions(f.espotaPath, QFile::ReadOwner | QFile::WriteOwner);
+    f.espotaDialog.ok = false;
+    f.boxes.answers = {MessageBoxes::Answer::Yes};  // "中止しますか" -> yes
+    f.Make().FormShow();
+    // The selection was offered, cancelled and given up.
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].caption, "ファームウェア書き込みの中止");
+    EXPECT_EQ(f.closeRequests, 1);
+}
+
+}  // namespace
+}  // namespace qvb
