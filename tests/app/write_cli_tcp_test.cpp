@@ -121,7 +121,7 @@ TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {
     StartBoard(port);
     QProcess cli;
     cli.setProcessChannelMode(QProcess::MergedChannels);
-    cli.start(program_, {});
+    cli.start(program_, {QStringLiteral("--accept-test-firmware")});
     ASSERT_TRUE(cli.waitForFinished(300000));
     const QString log = QString::fromUtf8(cli.readAll());
     EXPECT_EQ(cli.exitCode(), 0) << log.toStdString();
