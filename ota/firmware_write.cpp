@@ -8,10 +8,10 @@
 
 #include "link/tcomx_dlg.h"
 #include "ota/espota_command.h"
-#include "ota/firmware_facts.h"
 #include "ota/firmware_file.h"
 #include "ota/upload_progress.h"
 #include "ota/write_history.h"
+#include "resources/firmware/firmware_info.h"
 
 namespace qvb {
 
@@ -231,7 +231,7 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
         return;
     }
     const link::TTComXDlg* engine = Engine();
-    const FirmwareImageFacts image = ReadFirmwareImageFacts(deps_.firmwareResource);
+    const FirmwareInfo image = ReadFirmwareInfoFile(deps_.firmwareResource);
     const WriteResultPage page = WriteResultPageFor(code);
     const WriteHistoryRecord record{
         .startedAt = confirmedAt_,
@@ -244,7 +244,7 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
         .romBefore = romBefore_,
         .romAfter = romAfter_,
         .imageVersion = image.version,
-        .imageSha256 = image.sha256Hex,
+        .imageSha256 = image.sha256,
         .cause = UploadCauseName(diagnosis.cause),
         .causeText = diagnosis.causeLine,
     };

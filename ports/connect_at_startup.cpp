@@ -153,7 +153,10 @@ int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& 
         ctx.ui.startTimer1();
         if (!LinkComesUp(*in.engine)) {
             resultText = QStringLiteral("NG: Port Open");
-            closeWindow = true;
+            // A serial port that did not open has had the engine's own
+            // message; a socket that never connected has not, so the start-up
+            // shows the connection message before it closes.
+            closeWindow = in.engine->LinkType != link::kLinkTcp;
         } else {
             s.fNoVerCheck = in.dialog.NoVerCheck() ? 1 : 0;
             ctx.state.usbModeFlag = in.dialog.UsbOta() ? 1 : 0;

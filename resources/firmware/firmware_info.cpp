@@ -48,11 +48,13 @@ FirmwareInfo ReadFirmwareInfo(const QByteArray& image) {
     return info;
 }
 
+FirmwareInfo ReadFirmwareInfoFile(const QString& path) {
+    QFile file(path);
+    return ReadFirmwareInfo(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
 const FirmwareInfo& EmbeddedFirmwareInfo() {
-    static const FirmwareInfo info = [] {
-        QFile file(FirmwareResourcePath());
-        return ReadFirmwareInfo(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }();
+    static const FirmwareInfo info = ReadFirmwareInfoFile(FirmwareResourcePath());
     return info;
 }
 

@@ -25,6 +25,9 @@ struct FirmwareInfo {
 // segment, right after the image and segment headers) and hashes the image.
 FirmwareInfo ReadFirmwareInfo(const QByteArray& image);
 
+// The same for an image file; an unreadable file gives an empty version.
+FirmwareInfo ReadFirmwareInfoFile(const QString& path);
+
 // The same for the image embedded in the program, read once.
 const FirmwareInfo& EmbeddedFirmwareInfo();
 
