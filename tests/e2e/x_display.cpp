@@ -1,5 +1,6 @@
 #include "x_display.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QThread>
@@ -28,13 +29,19 @@ QString XDisplay::MissingTools() {
     return missing.join(QStringLiteral(", "));
 }
 
-// Two servers starting at once (ctest -j2) can both settle on a number that a
-// third, or a stale lock, holds; the display is used only once a client got
-// through, and otherwise a new server picks another number.
+// The lowest free number, which -displayfd alone would take, is the one a
+// server of the test before has just given up: while that server shuts down
+// it removes its socket and lock, possibly after the new one has made them.
+// So each test takes a number of its own from a wide range, the display is
+// used only once a client got through, and otherwise the next number is tried.
 bool XDisplay::Start() {
-    constexpr int kAttempts = 4;
+    constexpr int kAttempts = 6;
+    constexpr int kFirst = 100;
+    constexpr int kRange = 800;
+    const int base = static_cast<int>(QCoreApplication::applicationPid() % kRange);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (StartServer() && AcceptsClients()) {
+        const int number = kFirst + (base + attempt * 37) % kRange;
+        if (StartServer(number) && AcceptsClients()) {
             return true;
         }
         StopServer();
@@ -57,14 +64,15 @@ void XDisplay::StopServer() {
     name_.clear();
 }
 
-bool XDisplay::StartServer() {
-    // -displayfd: the server picks a free display number and writes it to
-    // stdout once it accepts clients.
+bool XDisplay::StartServer(int number) {
+    // -displayfd: the server writes its display number to stdout once it
+    // accepts clients; a number in use ends it at once.
     EndWithParent(server_);
-    server_.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+    server_.start(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral(":") + QString::number(number), QStringLiteral("-displayfd"),
+         QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray out;
     while (!out.contains('\n')) {
         if (!server_.waitForReadyRead(10000)) {

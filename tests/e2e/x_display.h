@@ -43,7 +43,7 @@ public:
     bool FocusAndKey(const QString& id, const QStringList& keys) const;
 
 private:
-    bool StartServer();
+    bool StartServer(int number);
     bool AcceptsClients() const;
     void StopServer();
 
