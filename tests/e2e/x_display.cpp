@@ -34,6 +34,8 @@ QString XDisplay::MissingTools() {
 // it removes its socket and lock, possibly after the new one has made them.
 // So each test takes a number of its own from a wide range, the display is
 // used only once a client got through, and otherwise the next number is tried.
+// -noreset: after its last client leaves (the check above) a server resets,
+// and a client connecting meanwhile, the program under test, is turned away.
 bool XDisplay::Start() {
     constexpr int kAttempts = 6;
     constexpr int kFirst = 100;
@@ -68,11 +70,11 @@ bool XDisplay::StartServer(int number) {
     // -displayfd: the server writes its display number to stdout once it
     // accepts clients; a number in use ends it at once.
     EndWithParent(server_);
-    server_.start(
-        QStringLiteral("Xvfb"),
-        {QStringLiteral(":") + QString::number(number), QStringLiteral("-displayfd"),
-         QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral(":") + QString::number(number), QStringLiteral("-displayfd"),
+                   QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QByteArray out;
     while (!out.contains('\n')) {
         if (!server_.waitForReadyRead(10000)) {
