@@ -29,13 +29,12 @@ QString XDisplay::MissingTools() {
     return missing.join(QStringLiteral(", "));
 }
 
-// The lowest free number, which -displayfd alone would take, is the one a
-// server of the test before has just given up: while that server shuts down
-// it removes its socket and lock, possibly after the new one has made them.
-// So each test takes a number of its own from a wide range, the display is
-// used only once a client got through, and otherwise the next number is tried.
-// -noreset: after its last client leaves (the check above) a server resets,
-// and a client connecting meanwhile, the program under test, is turned away.
+// Tests run two at a time: each takes a display number of its own from a wide
+// range rather than the lowest free one both would race for, uses it only
+// once a client got through, and otherwise tries the next number. The server
+// runs with -noreset: after its last client leaves (that check) a server
+// resets, and a client connecting meanwhile, the program under test, is
+// turned away with "could not connect to display".
 bool XDisplay::Start() {
     constexpr int kAttempts = 6;
     constexpr int kFirst = 100;
