@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace qvb::link {
 
@@ -19,14 +20,14 @@ public:
     bool Enqueue(const uint8_t* data, int n);
     int Waiting() const { return (write_ - read_ + kSize) % kSize; }
     int Free() const { return kSize - 1 - Waiting(); }
-    // Next waiting byte; only call while Waiting() > 0.
-    uint8_t Take() {
-        const uint8_t byte = buf_[static_cast<size_t>(read_)];
-        if (++read_ == kSize) {
-            read_ = 0;
-        }
-        return byte;
+    // The waiting bytes from the read position up to the wrap, in place; the
+    // rest (if any) comes after Skip.
+    std::span<const uint8_t> Contiguous() const {
+        const int end = write_ >= read_ ? write_ : kSize;
+        return {buf_.data() + read_, static_cast<size_t>(end - read_)};
     }
+    // Consumes n of the waiting bytes; n <= Waiting().
+    void Skip(int n) { read_ = (read_ + n) % kSize; }
     void Reset() { write_ = read_ = 0; }
 
     int WritePos() const { return write_; }

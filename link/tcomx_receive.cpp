@@ -1,5 +1,6 @@
 // Receiving, frame checks and the response waits of the link engine.
 #include <algorithm>
+#include <span>
 
 #include "app/log/utils.h"
 #include "link/frame_dump.h"
@@ -39,19 +40,21 @@ void TTComXDlg::DrainRing() {
         return;
     }
     IdleCount = kIdleDrains;
-    QString trace;
-    if (fRxTrace != 0) {
-        trace = QStringLiteral("RX:");
-    }
+    const bool tracing = fRxTrace != 0;
+    QString trace = tracing ? QStringLiteral("RX:") : QString();
     int left = waiting;
-    while (left-- > 0) {
-        const uint8_t byte = ring_.Take();
+    while (left > 0) {
+        std::span<const uint8_t> bytes = ring_.Contiguous();
+        // A traced byte is shown as part of its frame so far, so it goes in alone.
+        bytes = bytes.first(static_cast<size_t>(tracing ? 1 : std::min<int>(left, bytes.size())));
         const int before = assembler_.InFrame() ? assembler_.Count() : 0;
-        const FrameAssembler::Result result = assembler_.Feed(byte);
-        if (fRxTrace != 0) {
-            trace += TraceText(byte, before, result);
+        const FrameAssembler::Step step = assembler_.Feed(bytes);
+        ring_.Skip(step.used);
+        left -= step.used;
+        if (tracing) {
+            trace += TraceText(bytes.front(), before, step.result);
         }
-        switch (result) {
+        switch (step.result) {
             case FrameAssembler::Result::Good:
                 DispatchResponse();
                 break;
@@ -64,7 +67,7 @@ void TTComXDlg::DrainRing() {
                 break;
         }
     }
-    if (fRxTrace != 0) {
+    if (tracing) {
         AddLog(trace, 0);
     }
 }

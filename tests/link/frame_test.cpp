@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
+#include <span>
+
 #include "link/frame_assembler.h"
 #include "tests/support/row_name.h"
 
@@ -74,6 +79,48 @@ TEST(FrameAssembler, NoCrAtTheEndDropsTheFrameAndTheNextByte) {
     EXPECT_TRUE(a.InFrame());
     EXPECT_EQ(a.Feed(0x02), FrameAssembler::Result::None);  // consumed, not a new STX
     EXPECT_FALSE(a.InFrame());
+}
+
+// What the receive path sees: every completed frame with its verdict, in order.
+QStringList FeedInChunks(const QByteArray& stream, int chunk) {
+    FrameAssembler a;
+    QStringList seen;
+    const auto* data = reinterpret_cast<const uint8_t*>(stream.constData());
+    for (qsizetype pos = 0; pos < stream.size(); pos += chunk) {
+        std::span<const uint8_t> rest(
+            data + pos, static_cast<size_t>(std::min<qsizetype>(chunk, stream.size() - pos)));
+        while (!rest.empty()) {
+            const FrameAssembler::Step step = a.Feed(rest);
+            EXPECT_GT(step.used, 0);
+            if (step.result != FrameAssembler::Result::None) {
+                seen << QStringLiteral("%1:%2")
+                            .arg(step.result == FrameAssembler::Result::Good ? "good" : "bad")
+                            .arg(QString::fromLatin1(a.FrameBytes().toHex()));
+            }
+            rest = rest.subspan(static_cast<size_t>(step.used));
+        }
+    }
+    return seen;
+}
+
+// Runs of bytes are taken whole, so the way the link splits a stream must
+// not change a single verdict: noise with STX-free runs, a good frame, a frame
+// with a wrong sum, one whose CR position holds another byte (it and the STX
+// after it are dropped), a frame whose body holds STX and CR bytes, and a
+// longest frame.
+TEST(FrameAssembler, ChunkingDoesNotChangeWhatIsAssembled) {
+    QByteArray stream = Hex("41420D03") + Hex("020030019003C60D") + Hex("020030019003C70D") +
+                        Hex("020030019003C641") + Hex("02") + BuildFrame(1, 0x30, Hex("020D0203")) +
+                        Hex("77") + BuildFrame(2, 0x31, QByteArray(255, '\x02'));
+    const QStringList expected = FeedInChunks(stream, 1);
+    ASSERT_EQ(expected.size(), 4);
+    EXPECT_TRUE(expected[0].startsWith("good:")) << expected[0].toStdString();
+    EXPECT_TRUE(expected[1].startsWith("bad:")) << expected[1].toStdString();
+    EXPECT_TRUE(expected[2].startsWith("good:0201300402")) << expected[2].toStdString();
+    EXPECT_TRUE(expected[3].startsWith("good:02023")) << expected[3].toStdString();
+    for (const int chunk : {2, 3, 7, 8, 64, 4096}) {
+        EXPECT_EQ(FeedInChunks(stream, chunk), expected) << "chunk " << chunk;
+    }
 }
 
 }  // namespace

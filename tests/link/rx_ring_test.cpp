@@ -17,7 +17,9 @@ std::vector<uint8_t> Bytes(int n, uint8_t first) {
 std::vector<uint8_t> TakeAll(RxRing& ring) {
     std::vector<uint8_t> out;
     while (ring.Waiting() > 0) {
-        out.push_back(ring.Take());
+        const auto piece = ring.Contiguous();
+        out.insert(out.end(), piece.begin(), piece.end());
+        ring.Skip(static_cast<int>(piece.size()));
     }
     return out;
 }
@@ -36,6 +38,8 @@ TEST(RxRing, ChunkCrossingTheEndIsStoredInTwoPiecesAndReadBackInOrder) {
     ASSERT_TRUE(ring.Enqueue(chunk.data(), 8));
     EXPECT_EQ(ring.WritePos(), 5);
     EXPECT_EQ(ring.Waiting(), 8);
+    // In place, the waiting bytes come as two pieces: up to the end, then from 0.
+    EXPECT_EQ(ring.Contiguous().size(), 3u);
     EXPECT_EQ(TakeAll(ring), chunk);
     EXPECT_EQ(ring.ReadPos(), 5);
 }
