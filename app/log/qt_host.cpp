@@ -6,9 +6,11 @@
 namespace qvb {
 
 namespace {
-// Longest a Pump blocks when nothing happens: short enough for millisecond
-// deadlines to be noticed promptly, long enough that an idle wait costs no CPU.
-constexpr int kPumpBlockMs = 10;
+// Longest a Pump blocks when nothing happens: one receive tick, the grain at
+// which the link works anyway. Every wake-up costs a context switch, so a
+// silent wait that woke every few milliseconds would burn a visible share of
+// a core doing nothing.
+constexpr int kPumpBlockMs = Host::kTimer1IntervalMs;
 }  // namespace
 
 QtHost::QtHost() {
@@ -29,17 +31,26 @@ uint32_t QtHost::TickMs() {
 }
 
 void QtHost::Pump() {
+    PumpAtMost(kPumpBlockMs);
+}
+
+void QtHost::PumpAtMost(int ms) {
     // WaitForMoreEvents returns at once when events are pending and otherwise
-    // sleeps in the event dispatcher; the wake timer caps that sleep.
-    wake_.start(kPumpBlockMs);
+    // sleeps in the event dispatcher. The running receive tick already ends
+    // that sleep in time; only without it, or for a nearer end, does a wake
+    // timer of our own cap it.
+    const bool tickWakes = timer1_.isActive() && ms >= kTimer1IntervalMs;
+    if (!tickWakes) {
+        wake_.start(ms);
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wake_.stop();
 }
 
 void QtHost::SleepMs(int ms) {
     const uint32_t start = TickMs();
-    while (TickMs() - start < static_cast<uint32_t>(ms)) {
-        Pump();
+    for (uint32_t slept = 0; slept < static_cast<uint32_t>(ms); slept = TickMs() - start) {
+        PumpAtMost(ms - static_cast<int>(slept));
     }
 }
 

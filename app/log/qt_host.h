@@ -20,6 +20,9 @@ public:
     bool Timer1Running() const override;
 
 private:
+    // Processes events, blocking at most ms when none are pending.
+    void PumpAtMost(int ms);
+
     QElapsedTimer clock_;
     QTimer wake_;  // bounds the block in Pump so deadlines are still checked
     QTimer timer1_;

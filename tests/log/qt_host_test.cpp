@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "app/log/timer_check.h"
@@ -23,6 +25,47 @@ TEST(QtHost, PumpedWaitDoesNotSpinACore) {
     const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     RecordProperty("cpu_ms_per_1000ms_wait", static_cast<int>(cpuMs));
     EXPECT_LT(cpuMs, 100.0);  // under 10 % even on a loaded machine; idle it is far below 2 %
+}
+
+// Each wake-up of a silent wait is a context switch, which on a virtual
+// machine costs a tenth of a millisecond: a wait must wake about once per
+// receive tick, whether that tick runs or not, and still end on time.
+TEST(QtHost, SilentWaitWakesAboutOncePerTickAndEndsOnTime) {
+    for (const bool tickRunning : {true, false}) {
+        SCOPED_TRACE(tickRunning ? "receive tick running" : "receive tick stopped");
+        QtHost host;
+        if (tickRunning) {
+            host.StartTimer1([] {});
+        }
+        TimerCheck deadline(host);
+        deadline(TimerCheck::kStart, 0);
+        const uint32_t start = host.TickMs();
+        int wakes = 0;
+        while (!deadline(TimerCheck::kTest, 1000)) {
+            host.Pump();
+            ++wakes;
+        }
+        const uint32_t waited = host.TickMs() - start;
+        host.StopTimer1();
+        EXPECT_LE(wakes, 30);  // 20 ticks in a second, with room for a late one
+        EXPECT_GE(wakes, 15);  // it still wakes, so a deadline is noticed
+        EXPECT_LT(waited, 1000u + 2 * Host::kTimer1IntervalMs);
+    }
+}
+
+// A sleep shorter than a tick ends at its own time, not at the next wake.
+TEST(QtHost, ShortSleepEndsAtItsOwnTime) {
+    QtHost host;
+    host.StartTimer1([] {});
+    uint32_t best = UINT32_MAX;
+    for (int run = 0; run < 3; ++run) {  // the best of three: a busy machine adds delay
+        const uint32_t start = host.TickMs();
+        host.SleepMs(15);
+        best = std::min(best, host.TickMs() - start);
+    }
+    host.StopTimer1();
+    EXPECT_GE(best, 15u);
+    EXPECT_LT(best, 35u);
 }
 
 TEST(QtHost, PumpDeliversTimer1AndQueuedEvents) {
