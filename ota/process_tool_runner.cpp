@@ -24,6 +24,14 @@ void StopChild(QProcess& process) {
     }
 }
 
+QByteArray WithoutLeadingDots(const QByteArray& bytes) {
+    qsizetype first = 0;
+    while (first < bytes.size() && bytes[first] == '.') {
+        ++first;
+    }
+    return first == 0 ? bytes : bytes.mid(first);
+}
+
 }  // namespace
 
 bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
@@ -57,10 +65,12 @@ bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStri
             if (context.onRead) {
                 context.onRead(bytes);
             }
-            // A single byte is dropped: the uploader's progress dots come
-            // that way and would flood the log.
-            if (bytes.size() >= 2) {
-                const QString text = QString::fromLocal8Bit(bytes);
+            // The uploader's progress dots would flood the log: a single byte
+            // is dropped, as they come one at a time, and so are the dots a
+            // read gathered before its text.
+            const QByteArray logged = WithoutLeadingDots(bytes);
+            if (logged.size() >= 2) {
+                const QString text = QString::fromLocal8Bit(logged);
                 output << text;
                 if (memo) {
                     memo->AppendLine(text);
@@ -72,6 +82,8 @@ bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStri
             }
             if (waiting > bytes.size()) {
                 ended = false;
+            } else if (!ended) {
+                host_.HoldMs(kGatherMs);
             }
         }
         if (host_.TickMs() - lastStep >= kDotsStepMs) {

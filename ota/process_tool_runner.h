@@ -21,6 +21,10 @@ public:
     // The indicator moves at most this often, so it stays readable although
     // the pump wakes far more often than a message wait did.
     static constexpr uint32_t kDotsStepMs = 100;
+    // After a read, output is left to gather this long before the next one:
+    // an uploader writes a dot per chunk, up to a thousand a second, and
+    // waking for each would cost more than everything else in the write.
+    static constexpr int kGatherMs = 20;
 
 private:
     Host& host_;

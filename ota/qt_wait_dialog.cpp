@@ -73,15 +73,17 @@ void QtWaitDialog::RedrawUpload() {
         if (!activityDots_.isEmpty() && d.dot->text() != activityDots_) {
             ShowLabel(d.dot, activityDots_);
         }
+        if (!uploadStatus_.isEmpty()) {
+            d.UseUploadLayout();
+            d.UploadStatus->setText(uploadStatus_);
+        }
+        // Last: a new value repaints the bar at once, and with it everything
+        // changed before, so one redraw is one repaint.
         if (uploadPercent_ >= 0) {
             d.UseUploadLayout();
             SetProgressShown(d, true);
             d.ProgressBar1->setRange(0, kPercentMax);
             d.ProgressBar1->setValue(uploadPercent_);
-        }
-        if (!uploadStatus_.isEmpty()) {
-            d.UseUploadLayout();
-            d.UploadStatus->setText(uploadStatus_);
         }
     });
 }

@@ -17,6 +17,9 @@ public:
     virtual void Pump() = 0;
     // Waits ms milliseconds while events keep flowing.
     virtual void SleepMs(int ms) = 0;
+    // Blocks ms milliseconds without handling events, so that input arriving
+    // meanwhile (a child's output, byte by byte) is taken in one wake-up.
+    virtual void HoldMs(int ms) = 0;
 
     // The main window's 50 ms receive tick (Timer1).
     virtual void StartTimer1(std::function<void()> tick) = 0;

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
+
+#include <algorithm>
 
 namespace qvb {
 
@@ -52,6 +55,10 @@ void QtHost::SleepMs(int ms) {
     for (uint32_t slept = 0; slept < static_cast<uint32_t>(ms); slept = TickMs() - start) {
         PumpAtMost(ms - static_cast<int>(slept));
     }
+}
+
+void QtHost::HoldMs(int ms) {
+    QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
 }
 
 void QtHost::StartTimer1(std::function<void()> tick) {

@@ -15,6 +15,7 @@ public:
     uint32_t TickMs() override;
     void Pump() override;
     void SleepMs(int ms) override;
+    void HoldMs(int ms) override;
     void StartTimer1(std::function<void()> tick) override;
     void StopTimer1() override;
     bool Timer1Running() const override;

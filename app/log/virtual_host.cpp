@@ -51,6 +51,10 @@ void VirtualHost::SleepMs(int ms) {
     }
 }
 
+void VirtualHost::HoldMs(int ms) {
+    Advance(elapsed_ + static_cast<uint64_t>(std::max(ms, 0)));
+}
+
 void VirtualHost::Advance(uint64_t toElapsed) {
     now_ += static_cast<uint32_t>(toElapsed - elapsed_);
     elapsed_ = toElapsed;

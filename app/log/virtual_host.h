@@ -19,6 +19,8 @@ public:
     uint32_t TickMs() override { return now_; }
     void Pump() override;
     void SleepMs(int ms) override;
+    // Moves time on; what fell due meanwhile runs at the next pump, late.
+    void HoldMs(int ms) override;
     void StartTimer1(std::function<void()> tick) override;
     void StopTimer1() override;
     bool Timer1Running() const override { return static_cast<bool>(tick_); }

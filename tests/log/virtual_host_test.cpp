@@ -24,6 +24,19 @@ TEST(VirtualHost, Timer1TicksEveryFiftyMilliseconds) {
     EXPECT_EQ(ticks.size(), 3u);
 }
 
+// A hold handles nothing: what fell due during it runs at the next pump, late,
+// as a real thread's events wait while it blocks.
+TEST(VirtualHost, HoldMovesTimeOnAndLeavesDueEventsToTheNextPump) {
+    VirtualHost host;
+    std::vector<uint32_t> ran;
+    host.Schedule(5, [&] { ran.push_back(host.TickMs()); });
+    host.HoldMs(20);
+    EXPECT_EQ(host.TickMs(), 20u);
+    EXPECT_TRUE(ran.empty());
+    host.Pump();
+    EXPECT_EQ(ran, (std::vector<uint32_t>{20}));
+}
+
 TEST(VirtualHost, ScheduledEventsRunAtTheirTimeInOrder) {
     VirtualHost host;
     std::vector<std::pair<int, uint32_t>> seen;

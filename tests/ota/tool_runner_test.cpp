@@ -71,13 +71,17 @@ protected:
     int adapterAnswer = 1;
     QStringList dots;
     QByteArray reads;
+    int readCount = 0;
     ToolRunContext context = [this] {
         ToolRunContext c;
         c.fToolOK = &toolOk;
         c.checkWifiAdapter = [this] { return adapterAnswer; };
         c.writeLog = [this](const QString& l) { memo.AppendLine(l); };
         c.showDots = [this](const QString& d) { dots << d; };
-        c.onRead = [this](const QByteArray& b) { reads += b; };
+        c.onRead = [this](const QByteArray& b) {
+            reads += b;
+            ++readCount;
+        };
         return c;
     }();
     ProcessToolRunner runner{host, boxes};
@@ -118,6 +122,27 @@ TEST_F(ProcessToolRunnerTest, SingleByteReadsAreDroppedButStillCounted) {
                     output));
     EXPECT_FALSE(output.join("").contains("."));
     EXPECT_EQ(reads, "Uploading...");
+}
+
+// An uploader at line rate writes a dot every millisecond or two. They are
+// gathered into a few reads, not one wake-up each, and the gathered dots
+// stay out of the log as the single ones always did.
+TEST_F(ProcessToolRunnerTest, DotsAtLineRateAreReadInFewWakeUpsAndKeptOutOfTheLog) {
+    QStringList output;
+    const uint32_t start = host.TickMs();
+    EXPECT_TRUE(Run(&memo,
+                    Shell("printf Uploading; i=0; while [ $i -lt 150 ]; do printf .; "
+                          "sleep 0.002; i=$((i+1)); done; printf '\\nDone...\\n'"),
+                    output));
+    EXPECT_EQ(reads, "Uploading" + QByteArray(150, '.') + "\nDone...\n");
+    // One read per gathering pause at most, however slowly the shell made its dots.
+    const uint32_t elapsed = host.TickMs() - start;
+    EXPECT_LE(readCount, static_cast<int>(elapsed) / ProcessToolRunner::kGatherMs + 5);
+    ASSERT_FALSE(memo.Lines().isEmpty());
+    for (const QString& line : memo.Lines()) {
+        EXPECT_TRUE(line.startsWith("Uploading") || !line.startsWith('.')) << line.toStdString();
+    }
+    EXPECT_TRUE(memo.Lines().join("").endsWith("\nDone...\n"));
 }
 
 TEST_F(ProcessToolRunnerTest, ErrorWithoutAddressReturnsEarlyAndTheChildIsReaped) {
