@@ -15,7 +15,7 @@
 #include "app/log/qt_host.h"
 #include "app/log/stop_signals.h"
 #include "app/updater.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "ota/process_tool_runner.h"
 #include "ports/port_source.h"
 #include "resources/firmware/firmware_info.h"

@@ -1,7 +1,7 @@
 #include "app/console_ui.h"
 
 #include "ota/write_texts.h"
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 
 namespace qvb::console {
 

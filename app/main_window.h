@@ -8,7 +8,7 @@
 #include "app/log/qt_host.h"
 #include "app/log/session_log.h"
 #include "app/updater.h"
-#include "app/widgets/memo_log_pane.h"
+#include "app/widgets/plain_text_log_pane.h"
 #include "app/widgets/qt_message_boxes.h"
 #include "board/main_state.h"
 #include "ota/process_tool_runner.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/log/qt_host.h"
-#include "app/widgets/memo_log_pane.h"
+#include "app/widgets/plain_text_log_pane.h"
 #include "bench/bench_report.h"
 #include "bench/process_cpu.h"
 #include "bench/silent_message_boxes.h"

@@ -15,8 +15,8 @@
 #include "bench/bench_report.h"
 #include "bench/process_cpu.h"
 #include "bench/silent_message_boxes.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "board/main_context.h"
 #include "fuzz/fuzz_input.h"
 #include "link/frame.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 #include "ota/ap_requests.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "app/log/log_pane.h"
 #include "app/log/virtual_host.h"
 #include "fuzz/fuzz_input.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and a few values kept for the reader's debug tools.
 #include "app/log/utils.h"
 #include "app/settings/ini_file.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 
 namespace qvb::link {
 

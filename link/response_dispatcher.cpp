@@ -2,9 +2,9 @@
 #include <span>
 
 #include "app/log/utils.h"
+#include "link/link_engine.h"
 #include "link/report_decoders.h"
 #include "link/response_texts.h"
-#include "link/tcomx_dlg.h"
 
 namespace qvb::link {
 

@@ -2,7 +2,7 @@
 
 #include "app/log/utils.h"
 #include "link/frame.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 
 namespace qvb {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "ota/espota_command.h"
 #include "ota/firmware_file.h"
 #include "ota/upload_progress.h"

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "board/wait_dialog.h"
-#include "ota/guage1_dlg.h"
 #include "ota/repaint_limiter.h"
+#include "ota/wait_window.h"
 
 namespace qvb {
 

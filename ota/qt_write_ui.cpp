@@ -1,7 +1,7 @@
 #include "ota/qt_write_ui.h"
 
-#include "ota/msg1_dlg.h"
-#include "ota/result_dlg.h"
+#include "ota/access_point_dialog.h"
+#include "ota/write_result_dialog.h"
 #include "ota/write_texts.h"
 
 namespace qvb {

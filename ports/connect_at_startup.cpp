@@ -4,7 +4,7 @@
 
 #include "app/log/utils.h"
 #include "board/check_board.h"
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 
 namespace qvb {
 

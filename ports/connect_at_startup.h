@@ -5,7 +5,7 @@
 
 #include "board/board_requests.h"
 #include "board/main_context.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "ports/com_port_dialog.h"
 #include "ports/port_source.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ports/com_port_dialog.h"
-#include "ports/open_com1_dlg.h"
+#include "ports/com_port_window.h"
 
 namespace qvb {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/updater.h"
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 #include "tests/support/board_fixture.h"
 #include "tests/support/fake_write_ui.h"
 

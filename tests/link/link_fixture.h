@@ -10,8 +10,8 @@
 
 #include "app/log/log_pane.h"
 #include "app/log/virtual_host.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 #include "tests/support/fake_message_boxes.h"
 
 namespace qvb::link::test {

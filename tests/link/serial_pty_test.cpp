@@ -14,7 +14,7 @@
 
 #include "app/log/log_pane.h"
 #include "app/log/qt_host.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "tests/link/pump_until.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/row_name.h"

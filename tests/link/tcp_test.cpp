@@ -14,7 +14,7 @@
 
 #include "app/log/log_pane.h"
 #include "app/log/qt_host.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "link/tcp_client_transport.h"
 #include "link/tcp_server_transport.h"
 #include "tests/link/pump_until.h"

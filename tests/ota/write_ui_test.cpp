@@ -12,8 +12,8 @@
 
 #include <functional>
 
-#include "ota/msg1_dlg.h"
-#include "ota/result_dlg.h"
+#include "ota/access_point_dialog.h"
+#include "ota/write_result_dialog.h"
 #include "tests/support/row_name.h"
 
 namespace qvb {

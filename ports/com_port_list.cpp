@@ -1,4 +1,4 @@
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ports/open_com1_dlg.h"
+#include "ports/com_port_window.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,10 +10,10 @@
 #include "app/widgets/center_on_screen.h"
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/radio_group.h"
+#include "ports/com_port_list.h"
 #include "ports/com_speed.h"
 #include "ports/device_change_watch.h"
 #include "ports/device_manager.h"
-#include "ports/enum_com.h"
 
 namespace qvb {
 

@@ -1,4 +1,4 @@
-#include "ota/msg1_dlg.h"
+#include "ota/access_point_dialog.h"
 
 #include <QFrame>
 #include <QLabel>

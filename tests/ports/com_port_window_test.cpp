@@ -1,4 +1,4 @@
-#include "ports/open_com1_dlg.h"
+#include "ports/com_port_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "app/widgets/radio_group.h"
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 #include "tests/ports/fake_port_source.h"
 #include "tests/support/row_name.h"
 

@@ -1,4 +1,4 @@
-#include "ota/guage1_dlg.h"
+#include "ota/wait_window.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 
 #include "app/log/console_trace.h"
 #include "app/log/utils.h"

@@ -1,4 +1,4 @@
-#include "ota/result_dlg.h"
+#include "ota/write_result_dialog.h"
 
 #include <QFrame>
 #include <QLabel>

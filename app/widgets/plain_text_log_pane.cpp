@@ -1,4 +1,4 @@
-#include "app/widgets/memo_log_pane.h"
+#include "app/widgets/plain_text_log_pane.h"
 
 #include <QPlainTextEdit>
 

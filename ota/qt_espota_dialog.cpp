@@ -1,4 +1,4 @@
-#include "ota/espota_dialog.h"
+#include "ota/qt_espota_dialog.h"
 
 #include <QDesktopServices>
 #include <QEvent>
