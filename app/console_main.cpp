@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         .makeConfigDialog = {},
         .makeEngine =
             [&](const Settings& s, LogPane* memo) {
-                return std::make_unique<link::TTComXDlg>(
+                return std::make_unique<link::LinkEngine>(
                     nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB,
                     s.ComPort, s.ComSpeed, s.Parity, memo,
                     link::LinkSeams{host, boxes, state.iniPath, {}, s.ComPortName});

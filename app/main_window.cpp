@@ -60,8 +60,7 @@ QLabel* MakeStaticText(QWidget* parent, const char* name, const QString& text, b
 
 }  // namespace
 
-TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* parent)
-    : QMainWindow(parent) {
+MainWindow::MainWindow(const QString& programPath, QWidget* parent) : QMainWindow(parent) {
     // 1. The form from its layout.
     setObjectName(QStringLiteral("PL7QVBProgAppForm"));
     resize(851, 406);
@@ -97,9 +96,9 @@ TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* pare
     BuildUpdater();
 }
 
-TPL7QVBProgAppForm::~TPL7QVBProgAppForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TPL7QVBProgAppForm::BuildActions() {
+void MainWindow::BuildActions() {
     FileNew1 = MakeAction(this, "FileNew1", QStringLiteral("新規作成(&N)"),
                           QKeySequence(Qt::CTRL | Qt::Key_N));
     FileOpen1 = MakeAction(this, "FileOpen1", QStringLiteral("開く(&O)"),
@@ -125,10 +124,10 @@ void TPL7QVBProgAppForm::BuildActions() {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);  // short-cuts work without the action being in a menu
     }
-    connect(FileSave1, &QAction::triggered, this, &TPL7QVBProgAppForm::FileSave1Execute);
-    connect(FileSaveAs1, &QAction::triggered, this, &TPL7QVBProgAppForm::FileSave1Execute);
-    connect(FileExit1, &QAction::triggered, this, &TPL7QVBProgAppForm::FileExit1Execute);
-    connect(HelpAbout1, &QAction::triggered, this, &TPL7QVBProgAppForm::HelpAbout1Execute);
+    connect(FileSave1, &QAction::triggered, this, &MainWindow::FileSave1Execute);
+    connect(FileSaveAs1, &QAction::triggered, this, &MainWindow::FileSave1Execute);
+    connect(FileExit1, &QAction::triggered, this, &MainWindow::FileExit1Execute);
+    connect(HelpAbout1, &QAction::triggered, this, &MainWindow::HelpAbout1Execute);
     // The standard edit actions act on whatever control has the focus.
     const auto onFocused = [](const char* method) {
         return [method] {
@@ -142,7 +141,7 @@ void TPL7QVBProgAppForm::BuildActions() {
     connect(EditPaste1, &QAction::triggered, this, onFocused("paste"));
 }
 
-void TPL7QVBProgAppForm::BuildMenus() {
+void MainWindow::BuildMenus() {
     auto* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
@@ -154,7 +153,7 @@ void TPL7QVBProgAppForm::BuildMenus() {
     connect(FileSaveItem, &QAction::triggered, FileSave1, &QAction::trigger);
     QAction* history = file->addAction(QStringLiteral("書き込み履歴..."));
     history->setObjectName(QStringLiteral("MnWriteHistory"));
-    connect(history, &QAction::triggered, this, &TPL7QVBProgAppForm::MnWriteHistoryClick);
+    connect(history, &QAction::triggered, this, &MainWindow::MnWriteHistoryClick);
     file->addSeparator();
     QAction* exitItem = file->addAction(FileExit1->icon(), FileExit1->text());
     exitItem->setObjectName(QStringLiteral("FileExitItem"));
@@ -168,18 +167,16 @@ void TPL7QVBProgAppForm::BuildMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    item("MnSetConfig", QStringLiteral("パラメータ設定..."), false,
-         &TPL7QVBProgAppForm::MnSetConfigClick);
+    item("MnSetConfig", QStringLiteral("パラメータ設定..."), false, &MainWindow::MnSetConfigClick);
     config->addSeparator();
-    item("ESP32_Restart", QStringLiteral("リスタート "), false,
-         &TPL7QVBProgAppForm::ESP32_RestartClick);
-    item("MnESP32Reset", QStringLiteral("リセット"), false, &TPL7QVBProgAppForm::MnESP32ResetClick);
+    item("ESP32_Restart", QStringLiteral("リスタート "), false, &MainWindow::ESP32_RestartClick);
+    item("MnESP32Reset", QStringLiteral("リセット"), false, &MainWindow::MnESP32ResetClick);
     config->addSeparator();
-    item("N5", QStringLiteral("テスト"), false, &TPL7QVBProgAppForm::N5Click);
+    item("N5", QStringLiteral("テスト"), false, &MainWindow::N5Click);
     config->addSeparator();
-    item("N7", QStringLiteral("実行ファイル再設定"), true, &TPL7QVBProgAppForm::N7Click)
+    item("N7", QStringLiteral("実行ファイル再設定"), true, &MainWindow::N7Click)
         ->setStatusTip(QStringLiteral("espota.exeの再設定"));
-    item("N8", QStringLiteral("書き込みファームウェア再設定"), false, &TPL7QVBProgAppForm::N8Click);
+    item("N8", QStringLiteral("書き込みファームウェア再設定"), false, &MainWindow::N8Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->menuAction()->setStatusTip(QStringLiteral("ヘルプトピック"));
@@ -188,7 +185,7 @@ void TPL7QVBProgAppForm::BuildMenus() {
     connect(aboutItem, &QAction::triggered, HelpAbout1, &QAction::trigger);
 }
 
-void TPL7QVBProgAppForm::BuildToolBar() {
+void MainWindow::BuildToolBar() {
     auto* bar = addToolBar(QStringLiteral("ToolBar1"));
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setMovable(false);
@@ -222,11 +219,11 @@ void TPL7QVBProgAppForm::BuildToolBar() {
     QToolButton* setConfig = button("TBSetConfig", QString(), QStringLiteral("パラメータ設定"),
                                     QStringLiteral("write"), false);
     setConfig->setEnabled(false);
-    connect(setConfig, &QToolButton::clicked, this, &TPL7QVBProgAppForm::MnSetConfigClick);
+    connect(setConfig, &QToolButton::clicked, this, &MainWindow::MnSetConfigClick);
     QToolButton* reload =
         button("ToolButton4", QStringLiteral("再設定"), QStringLiteral("読み込みファイル再設定"),
                QStringLiteral("reload"), false);
-    connect(reload, &QToolButton::clicked, this, &TPL7QVBProgAppForm::ToolButton4Click);
+    connect(reload, &QToolButton::clicked, this, &MainWindow::ToolButton4Click);
     separator("ToolButton1", 38, true);
     QToolButton* exit =
         button("TBExit", QStringLiteral("Exit"), QStringLiteral("アプリケーションの終了"),
@@ -234,7 +231,7 @@ void TPL7QVBProgAppForm::BuildToolBar() {
     connect(exit, &QToolButton::clicked, FileExit1, &QAction::trigger);
 }
 
-void TPL7QVBProgAppForm::BuildPanels() {
+void MainWindow::BuildPanels() {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -281,7 +278,7 @@ void TPL7QVBProgAppForm::BuildPanels() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 }
 
-void TPL7QVBProgAppForm::BuildLogPane() {
+void MainWindow::BuildLogPane() {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 18));
@@ -291,28 +288,28 @@ void TPL7QVBProgAppForm::BuildLogPane() {
     popup->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* clear = popup->addAction(QStringLiteral("クリア"));
     clear->setObjectName(QStringLiteral("MnClear"));
-    connect(clear, &QAction::triggered, this, &TPL7QVBProgAppForm::MnClearClick);
+    connect(clear, &QAction::triggered, this, &MainWindow::MnClearClick);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, popup,
             [this, popup](const QPoint& at) { popup->popup(Memo1->mapToGlobal(at)); });
-    logPane_ = std::make_unique<MemoLogPane>(Memo1);
+    logPane_ = std::make_unique<PlainTextLogPane>(Memo1);
     log_.SetPane(logPane_.get());
 }
 
-QString TPL7QVBProgAppForm::IniPathFor(const QString& programPath) {
+QString MainWindow::IniPathFor(const QString& programPath) {
     return MakeIniPath(programPath, FirmwareFolder(0, programPath, QString()));
 }
 
-void TPL7QVBProgAppForm::ShowAtStart() {
+void MainWindow::ShowAtStart() {
     show();
     // After the window has painted, as the first show of the layout does.
-    QMetaObject::invokeMethod(this, &TPL7QVBProgAppForm::FormShow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::FormShow, Qt::QueuedConnection);
 }
 
 // A close that comes while an operation runs (the close box of a disabled
 // window, a second signal) is dropped, as the original's disabled window
 // could not be closed either; the operation would lose its engine.
-void TPL7QVBProgAppForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (updater_->Busy()) {
         event->ignore();
         return;
@@ -321,7 +318,7 @@ void TPL7QVBProgAppForm::closeEvent(QCloseEvent* event) {
     event->accept();  // otherwise the close is never refused
 }
 
-void TPL7QVBProgAppForm::Stop() {
+void MainWindow::Stop() {
     updater_->RequestStop();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(window);
@@ -331,20 +328,20 @@ void TPL7QVBProgAppForm::Stop() {
     }
 }
 
-void TPL7QVBProgAppForm::EndSession() {
+void MainWindow::EndSession() {
     Stop();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void TPL7QVBProgAppForm::CloseIfStillOpen() {
+void MainWindow::CloseIfStillOpen() {
     if (!updater_->Closed()) {
         FormCloseQuery();
     }
 }
 
-void TPL7QVBProgAppForm::BuildUpdater() {
+void MainWindow::BuildUpdater() {
     const auto makeEngine = [this](const Settings& s, LogPane* memo) {
-        return std::make_unique<link::TTComXDlg>(
+        return std::make_unique<link::LinkEngine>(
             nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
             s.ComSpeed, s.Parity, memo,
             link::LinkSeams{host_, boxes_, state_.iniPath, {}, s.ComPortName});
@@ -370,7 +367,7 @@ void TPL7QVBProgAppForm::BuildUpdater() {
             },
         .setWriteCommandAvailable = [this](bool on) { SetWriteCommandAvailable(on); },
         .makeComPortDialog = [this] { return std::make_unique<QtComPortDialog>(this, ports_); },
-        .makeEspotaDialog = [this] { return std::make_unique<TInputDlg1>(this, boxes_); },
+        .makeEspotaDialog = [this] { return std::make_unique<QtEspotaDialog>(this, boxes_); },
         .makeConfigDialog = [this] { return std::make_unique<QtConfigDialogPort>(boxes_, this); },
         .makeEngine = makeEngine,
         .adapters = [] { return ReadNetworkAdapters(); },
@@ -383,80 +380,80 @@ void TPL7QVBProgAppForm::BuildUpdater() {
 // The write command is the tool button and the menu item; its short-cuts
 // follow, so a write that asked for a restart of the program cannot be
 // started again from the keyboard either.
-void TPL7QVBProgAppForm::SetWriteCommandAvailable(bool available) {
+void MainWindow::SetWriteCommandAvailable(bool available) {
     ToolButton2->setEnabled(available);
     FileSaveItem->setVisible(available);
     FileSave1->setEnabled(available);
     FileSaveAs1->setEnabled(available);
 }
 
-void TPL7QVBProgAppForm::FormCloseQuery() {
+void MainWindow::FormCloseQuery() {
     updater_->FormCloseQuery();
 }
 
-void TPL7QVBProgAppForm::FormShow() {
+void MainWindow::FormShow() {
     updater_->FormShow();
 }
 
-void TPL7QVBProgAppForm::FileSave1Execute() {
+void MainWindow::FileSave1Execute() {
     updater_->FileSave1Execute();
 }
 
-void TPL7QVBProgAppForm::FileExit1Execute() {
+void MainWindow::FileExit1Execute() {
     close();
 }
 
-void TPL7QVBProgAppForm::SetTestFirmwareAccepted(bool accepted) {
+void MainWindow::SetTestFirmwareAccepted(bool accepted) {
     ui_->testFirmwareAccepted = accepted;
 }
 
-void TPL7QVBProgAppForm::SetAboutBox(TAboutBox* box) {
+void MainWindow::SetAboutBox(AboutBox* box) {
     aboutBox_ = box;
     aboutBox_->SetDiagnosticSwitch([this] { updater_->TurnOnDiagnostics(); });
 }
 
-void TPL7QVBProgAppForm::HelpAbout1Execute() {
+void MainWindow::HelpAbout1Execute() {
     if (aboutBox_) {
         aboutBox_->exec();
     }
 }
 
-void TPL7QVBProgAppForm::MnClearClick() {
+void MainWindow::MnClearClick() {
     logPane_->Clear();
 }
 
-void TPL7QVBProgAppForm::N7Click() {
+void MainWindow::N7Click() {
     updater_->N7Click();
 }
 
-void TPL7QVBProgAppForm::ToolButton4Click() {
+void MainWindow::ToolButton4Click() {
     N7Click();
 }
 
-void TPL7QVBProgAppForm::N8Click() {}
+void MainWindow::N8Click() {}
 
-void TPL7QVBProgAppForm::MnWriteHistoryClick() {
+void MainWindow::MnWriteHistoryClick() {
     WriteHistoryDialog dialog(this, WriteHistoryPath(QFileInfo(state_.iniPath).path()));
     dialog.exec();
 }
 
-void TPL7QVBProgAppForm::MnSetConfigClick() {
+void MainWindow::MnSetConfigClick() {
     updater_->MnSetConfigClick();
 }
 
-void TPL7QVBProgAppForm::ESP32_RestartClick() {
+void MainWindow::ESP32_RestartClick() {
     updater_->ESP32_RestartClick();
 }
 
-void TPL7QVBProgAppForm::MnESP32ResetClick() {
+void MainWindow::MnESP32ResetClick() {
     updater_->MnESP32ResetClick();
 }
 
-void TPL7QVBProgAppForm::N5Click() {
+void MainWindow::N5Click() {
     updater_->N5Click();
 }
 
-void TPL7QVBProgAppForm::Timer1Timer() {
+void MainWindow::Timer1Timer() {
     updater_->Timer1Timer();
 }
 

@@ -25,26 +25,26 @@ class QToolButton;
 
 namespace qvb {
 
-class TAboutBox;
+class AboutBox;
 
 // The program's main window: it owns every setting, the log pane and the
 // board data, and drives the start-up, the write and the close.
-class TPL7QVBProgAppForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TPL7QVBProgAppForm(const QString& programPath, QWidget* parent = nullptr);
+    explicit MainWindow(const QString& programPath, QWidget* parent = nullptr);
 
     // Where the window keeps its settings: beside the program, or in the
     // user's application data folder when that folder cannot be made.
     static QString IniPathFor(const QString& programPath);
-    ~TPL7QVBProgAppForm() override;
+    ~MainWindow() override;
 
     // The program's first show: the window appears, then the start-up runs.
     void ShowAtStart();
 
     // The About box lives for the whole run; the program entry creates it
     // right after this window.
-    void SetAboutBox(TAboutBox* box);
+    void SetAboutBox(AboutBox* box);
 
     // The system asks the program to end (a signal): the close when idle,
     // else the running operation ends first. Dialogs waiting for the user
@@ -113,7 +113,7 @@ private:
     QtMessageBoxes boxes_;
     // Outlives the pane that copies into it.
     std::unique_ptr<SessionLog> sessionLog_;
-    std::unique_ptr<MemoLogPane> logPane_;
+    std::unique_ptr<PlainTextLogPane> logPane_;
     AppLog log_;
     MainState state_;
     QtWaitDialogFactory waitDialogs_{this};
@@ -122,7 +122,7 @@ private:
     SystemPortSource ports_;
     std::unique_ptr<UpdaterUi> ui_;
     std::unique_ptr<Updater> updater_;
-    TAboutBox* aboutBox_ = nullptr;
+    AboutBox* aboutBox_ = nullptr;
 };
 
 }  // namespace qvb

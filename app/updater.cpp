@@ -23,8 +23,8 @@ Updater::Updater(Host& host, AppLog& log, MainState& state, UpdaterUi& ui)
 
 Updater::~Updater() {
     StopTimer1();
-    if (link::TComXDlg == engine_.get()) {
-        link::TComXDlg = nullptr;
+    if (link::currentEngine == engine_.get()) {
+        link::currentEngine = nullptr;
     }
 }
 

@@ -124,7 +124,7 @@ private:
     TimerCheck timer_;
     MainContext ctx_;
     BoardRequests board_;
-    std::unique_ptr<link::TTComXDlg> engine_;
+    std::unique_ptr<link::LinkEngine> engine_;
     int busy_ = 0;
     bool closeAsked_ = false;
     bool closed_ = false;  // the close has run once: nothing is left to stop

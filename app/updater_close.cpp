@@ -39,7 +39,7 @@ void Updater::FormCloseQuery() {
     }
     engine_->FormCloseQuery();
     StopTimer1();
-    link::TComXDlg = nullptr;
+    link::currentEngine = nullptr;
     engine_.reset();
 }
 

@@ -35,7 +35,7 @@ void RunStream(benchmark::State& state, const QByteArray& stream) {
                         port = t.get();
                         return t;
                     }};
-    TTComXDlg engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
     for (auto _ : state) {
         for (qsizetype pos = 0; pos < stream.size(); pos += kChunk) {
             port->Inject(stream.mid(pos, kChunk));

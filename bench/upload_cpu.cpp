@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     QPlainTextEdit memoWidget;
     memoWidget.resize(640, 400);
     memoWidget.show();
-    qvb::MemoLogPane memo(&memoWidget);
+    qvb::PlainTextLogPane memo(&memoWidget);
 
     std::vector<double> shares;
     for (int i = 0; i < runs; ++i) {

@@ -23,7 +23,7 @@ namespace {
 constexpr uint32_t kWaitMs = 10000;
 
 // One silent wait; returns its CPU share in percent of one core.
-double SilentWaitShare(qvb::link::TTComXDlg& engine) {
+double SilentWaitShare(qvb::link::LinkEngine& engine) {
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = qvb::bench::ProcessCpuSeconds();
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     LinkSeams seams{host, boxes, QString(), [](TransportSink& sink) {
                         return std::make_unique<MemoryTransport>(sink, nullptr);
                     }};
-    TTComXDlg engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
     host.StartTimer1([&] { engine.Timer1Tick(); });
 
     std::vector<double> shares;

@@ -24,7 +24,7 @@ struct MainWindowUi {
 
 // Everything the main window's operations share: time and waiting, the log,
 // message boxes, the window's state and its visible parts. The link engine is
-// the process-wide TComXDlg (see Engine()).
+// the process-wide currentEngine (see Engine()).
 struct MainContext {
     Host& host;
     AppLog& log;

@@ -37,7 +37,7 @@ QLabel* MakeLabel(const char* name, const QString& text, const QColor& colour, Q
 }
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion, const FirmwareInfo& firmware)
+AboutBox::AboutBox(QWidget* owner, const VersionReader& readVersion, const FirmwareInfo& firmware)
     : QDialog(owner) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
@@ -89,11 +89,11 @@ TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion, const Fir
     okButton->setFocus();
 }
 
-void TAboutBox::SetDiagnosticSwitch(std::function<void()> turnOn) {
+void AboutBox::SetDiagnosticSwitch(std::function<void()> turnOn) {
     iconSwitch_.SetOnSwitch(std::move(turnOn));
 }
 
-void TAboutBox::showEvent(QShowEvent* event) {
+void AboutBox::showEvent(QShowEvent* event) {
     // The main window may set the program's icon after the box was created.
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) {
@@ -103,7 +103,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == programIcon_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&

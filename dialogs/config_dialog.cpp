@@ -77,7 +77,7 @@ QHBoxLayout* Row(QWidget* first, QWidget* second) {
 }
 }  // namespace
 
-TConfig1Dlg::TConfig1Dlg(MessageBoxes& boxes, QWidget* owner, FilePicker picker)
+ConfigDialog::ConfigDialog(MessageBoxes& boxes, QWidget* owner, FilePicker picker)
     : QDialog(owner), boxes_(boxes), picker_(std::move(picker)), pages_(new QTabWidget(this)) {
     setObjectName(QStringLiteral("Config1Dlg"));
     setWindowTitle(QStringLiteral("プログラムの設定"));
@@ -91,7 +91,7 @@ TConfig1Dlg::TConfig1Dlg(MessageBoxes& boxes, QWidget* owner, FilePicker picker)
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TConfig1Dlg::accept);
+    connect(ok, &QPushButton::clicked, this, &ConfigDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -108,18 +108,18 @@ TConfig1Dlg::TConfig1Dlg(MessageBoxes& boxes, QWidget* owner, FilePicker picker)
     new FileDropTarget(partitionFile_, [this](const QStringList& p) { DropPartitionTable(p); });
     new FileDropTarget(espOta_, [this](const QStringList& p) { DropProgram(espOta_, p); });
 
-    connect(useSpiffs_, &QCheckBox::toggled, this, &TConfig1Dlg::UpdateSpiffsControls);
+    connect(useSpiffs_, &QCheckBox::toggled, this, &ConfigDialog::UpdateSpiffsControls);
     UpdateSpiffsControls();
 }
 
-QToolButton* TConfig1Dlg::MakeBrowseButton(const char* name, QWidget* parent) {
+QToolButton* ConfigDialog::MakeBrowseButton(const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(QStringLiteral("..."));
     return button;
 }
 
-QWidget* TConfig1Dlg::BuildUsbPage() {
+QWidget* ConfigDialog::BuildUsbPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TS_USB"));
 
@@ -149,7 +149,7 @@ QWidget* TConfig1Dlg::BuildUsbPage() {
         MakeLabel("LabelPartationFile", QStringLiteral("Partition Tables(CSV File)"), page);
     partitionFile_ = MakeEdit("EdPartationFile", page);
     partitionBrowse_ = MakeBrowseButton("BTPartationFile", page);
-    connect(partitionBrowse_, &QToolButton::clicked, this, &TConfig1Dlg::PickPartitionTable);
+    connect(partitionBrowse_, &QToolButton::clicked, this, &ConfigDialog::PickPartitionTable);
     offsetLabel_ = MakeLabel("LabelspiffsOffset", QStringLiteral("Offset(HEX)"), page);
     spiffsOffset_ = new HexSpinBox(page);
     spiffsOffset_->setObjectName(QStringLiteral("EdspiffsOffset"));
@@ -179,7 +179,7 @@ QWidget* TConfig1Dlg::BuildUsbPage() {
     return page;
 }
 
-QWidget* TConfig1Dlg::BuildOtaPage() {
+QWidget* ConfigDialog::BuildOtaPage() {
     otaPage_ = new QWidget;
     otaPage_->setObjectName(QStringLiteral("TS_OTA"));
 
@@ -204,7 +204,7 @@ QWidget* TConfig1Dlg::BuildOtaPage() {
     return otaPage_;
 }
 
-QWidget* TConfig1Dlg::BuildWifiGroup() {
+QWidget* ConfigDialog::BuildWifiGroup() {
     auto* group = new QGroupBox(QStringLiteral("WiFi 設定"), otaPage_);
     group->setObjectName(QStringLiteral("GBWiFi"));
     ssid_ = new QComboBox(group);
@@ -221,7 +221,7 @@ QWidget* TConfig1Dlg::BuildWifiGroup() {
     return group;
 }
 
-QWidget* TConfig1Dlg::BuildTcpIpGroup() {
+QWidget* ConfigDialog::BuildTcpIpGroup() {
     auto* group = new QGroupBox(QStringLiteral("TCP/IP 設定"), otaPage_);
     group->setObjectName(QStringLiteral("GBTCPIP"));
     dhcp_ = new RadioGroup(QStringLiteral("RGDHCP2"), QStringLiteral("DHCP"),
@@ -241,7 +241,7 @@ QWidget* TConfig1Dlg::BuildTcpIpGroup() {
     return group;
 }
 
-void TConfig1Dlg::Load(const ConfigDialogValues& values) {
+void ConfigDialog::Load(const ConfigDialogValues& values) {
     espTool_->setText(values.espToolPath);
     espOta_->setText(values.espOtaPath);
     partitionFile_->setText(values.partitionTables);
@@ -263,7 +263,7 @@ void TConfig1Dlg::Load(const ConfigDialogValues& values) {
     tcpPort_->setValue(values.tcpPort);
 }
 
-ConfigDialogValues TConfig1Dlg::Values() const {
+ConfigDialogValues ConfigDialog::Values() const {
     ConfigDialogValues values;
     values.espToolPath = espTool_->text();
     values.espOtaPath = espOta_->text();
@@ -286,14 +286,14 @@ ConfigDialogValues TConfig1Dlg::Values() const {
     return values;
 }
 
-void TConfig1Dlg::accept() {
+void ConfigDialog::accept() {
     if (CheckFitsInFrame(ssid_->currentText(), QStringLiteral("SSID"), ssid_) &&
         CheckFitsInFrame(password_->text(), QStringLiteral("パスワード"), password_)) {
         QDialog::accept();
     }
 }
 
-bool TConfig1Dlg::CheckFitsInFrame(const QString& text, const QString& what, QWidget* control) {
+bool ConfigDialog::CheckFitsInFrame(const QString& text, const QString& what, QWidget* control) {
     if (FitsInParameterFrame(text)) {
         return true;
     }
@@ -306,12 +306,12 @@ bool TConfig1Dlg::CheckFitsInFrame(const QString& text, const QString& what, QWi
     return false;
 }
 
-void TConfig1Dlg::showEvent(QShowEvent* event) {
+void ConfigDialog::showEvent(QShowEvent* event) {
     CenterOnScreen(*this);
     QDialog::showEvent(event);
 }
 
-void TConfig1Dlg::UpdateSpiffsControls() {
+void ConfigDialog::UpdateSpiffsControls() {
     const bool on = useSpiffs_->isChecked();
     for (QWidget* control : std::initializer_list<QWidget*>{
              partitionLabel_, partitionFile_, partitionBrowse_, offsetLabel_, spiffsOffset_}) {
@@ -319,7 +319,7 @@ void TConfig1Dlg::UpdateSpiffsControls() {
     }
 }
 
-bool TConfig1Dlg::PickInto(QLineEdit* edit, const QString& filter, FolderRule rule) {
+bool ConfigDialog::PickInto(QLineEdit* edit, const QString& filter, FolderRule rule) {
     if (rule == FolderRule::Always || !edit->text().isEmpty()) {
         openFolder_ = FolderPart(edit->text());
     }
@@ -331,14 +331,14 @@ bool TConfig1Dlg::PickInto(QLineEdit* edit, const QString& filter, FolderRule ru
     return true;
 }
 
-void TConfig1Dlg::PickPartitionTable() {
+void ConfigDialog::PickPartitionTable() {
     if (PickInto(partitionFile_, kPartitionFilter, FolderRule::OnlyWhenPathSet)) {
         ReadSpiffsOffsetFrom(partitionFile_->text());
     }
 }
 
 // A folder or a missing file is not something to take over.
-void TConfig1Dlg::DropProgram(QLineEdit* edit, const QStringList& paths) {
+void ConfigDialog::DropProgram(QLineEdit* edit, const QStringList& paths) {
     const QString& path = paths.first();
     if (!QFileInfo(path).isFile()) {
         boxes_.Beep();
@@ -347,7 +347,7 @@ void TConfig1Dlg::DropProgram(QLineEdit* edit, const QStringList& paths) {
     edit->setText(QDir::toNativeSeparators(path));
 }
 
-void TConfig1Dlg::DropPartitionTable(const QStringList& paths) {
+void ConfigDialog::DropPartitionTable(const QStringList& paths) {
     const QFileInfo file(paths.first());
     if (!file.isFile()) {
         boxes_.Beep();
@@ -361,7 +361,7 @@ void TConfig1Dlg::DropPartitionTable(const QStringList& paths) {
     ReadSpiffsOffsetFrom(file.filePath());
 }
 
-void TConfig1Dlg::ReadSpiffsOffsetFrom(const QString& path) {
+void ConfigDialog::ReadSpiffsOffsetFrom(const QString& path) {
     const CappedRead read = ReadFileCapped(path);
     if (read.status == CappedRead::Status::TooLarge) {
         boxes_.Error(FileTooLargeText(path), kErrorCaption);

@@ -103,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               port = t.get();
                               return t;
                           }};
-    link::TTComXDlg engine(nullptr, 0, 0, 0, QString(), link::kLinkSerial, 1, 0, 0, &memo, seams);
+    link::LinkEngine engine(nullptr, 0, 0, 0, QString(), link::kLinkSerial, 1, 0, 0, &memo, seams);
     engine.fDebugLog = 1;
     engine.fRxTrace = 1;
-    link::TComXDlg = &engine;
+    link::currentEngine = &engine;
     host.StartTimer1([&engine] { engine.Timer1Tick(); });
 
     MainWindowUi ui;
@@ -124,6 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(memo.LineCount() <= kLogPaneMaxLines);
     }
     host.StopTimer1();
-    link::TComXDlg = nullptr;
+    link::currentEngine = nullptr;
     return 0;
 }

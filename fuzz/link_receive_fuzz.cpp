@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         port = t.get();
                         return t;
                     }};
-    TTComXDlg engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
     engine.fDebugLog = 1;
 
     qvb::fuzz::Input in(data, size);

@@ -63,12 +63,12 @@ struct LinkSeams {
 // The link engine: the one object every frame to and from the reader goes
 // through. A QObject that is never shown; owned by the main window from the
 // start-up connection to the close.
-class TTComXDlg final : public QObject, private TransportSink {
+class LinkEngine final : public QObject, private TransportSink {
 public:
-    TTComXDlg(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
-              const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed, int Parity,
-              LogPane* Memo1, LinkSeams seams);
-    ~TTComXDlg() override;
+    LinkEngine(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
+               const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed, int Parity,
+               LogPane* Memo1, LinkSeams seams);
+    ~LinkEngine() override;
 
     // --- link ---------------------------------------------------------------
     bool IsLinkOpen() const;
@@ -170,6 +170,6 @@ private:
 };
 
 // The engine while it exists; set and cleared by its creator.
-extern TTComXDlg* TComXDlg;
+extern LinkEngine* currentEngine;
 
 }  // namespace qvb::link

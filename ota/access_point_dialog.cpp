@@ -36,7 +36,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int top, const QFont& font)
 }
 }  // namespace
 
-TMsg1Dlg::TMsg1Dlg(QWidget* owner) : QDialog(owner) {
+AccessPointDialog::AccessPointDialog(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("ダイアログ"));
     setFixedSize(kWidth, kHeight);
     SetBackgroundColor(this, kClCream);
@@ -81,7 +81,7 @@ TMsg1Dlg::TMsg1Dlg(QWidget* owner) : QDialog(owner) {
     CenterOnScreen(*this);
 }
 
-void TMsg1Dlg::ShowPrompt(const AccessPointPrompt& prompt) {
+void AccessPointDialog::ShowPrompt(const AccessPointPrompt& prompt) {
     setWindowTitle(prompt.caption);
     lMessage1->setText(prompt.message1);
     lMessage1->adjustSize();

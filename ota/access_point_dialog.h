@@ -13,10 +13,10 @@ struct AccessPointPrompt;
 
 // The message dialog: two messages and a few detail lines, answered with
 // OK (accepted) or "キャンセル" (rejected, as are Esc and the close box).
-class TMsg1Dlg final : public QDialog {
+class AccessPointDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit TMsg1Dlg(QWidget* owner);
+    explicit AccessPointDialog(QWidget* owner);
 
     void ShowPrompt(const AccessPointPrompt& prompt);
 

@@ -41,7 +41,7 @@ bool ApRequests::ReadApInfo(WiFiAp& record, int always) {
 }
 
 bool ApRequests::SendCommand0B(uint8_t value, bool withFlag) {
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     if (engine && !engine->IsLinkOpen()) {
         engine->ReopenLink(static_cast<uint8_t>(ctx_.state.settings.ComPort));
         if (ctx_.ui.startTimer1) {

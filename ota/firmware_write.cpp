@@ -51,7 +51,7 @@ bool FirmwareWrite::WriteFirmwareOta() {
         EarlyEnd();
         return false;
     }
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     engine->fUpdateResult = 0;
     engine->fUpdateOK = 0;
     ap_.SendCommand0B(2, true);
@@ -161,7 +161,7 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
 }
 
 int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     for (;;) {
         if (ctx_.state.stopRequested) {
             return kWriteResultAborted;
@@ -230,7 +230,7 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
     if (deps_.historyFolder.isEmpty()) {
         return;
     }
-    const link::TTComXDlg* engine = Engine();
+    const link::LinkEngine* engine = Engine();
     const FirmwareInfo image = ReadFirmwareInfoFile(deps_.firmwareResource);
     const WriteResultPage page = WriteResultPageFor(code);
     const WriteHistoryRecord record{

@@ -42,7 +42,7 @@ QString PickerFilter() {
 
 }  // namespace
 
-TInputDlg1::TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
+QtEspotaDialog::QtEspotaDialog(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
     : QDialog(owner), boxes_(boxes), picker_(std::move(picker)) {
     setObjectName(QStringLiteral("InputDlg1"));
     setWindowTitle(QStringLiteral("OTA書換ツールの選択"));
@@ -77,7 +77,7 @@ TInputDlg1::TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
     sb1->setObjectName(QStringLiteral("SB1"));
     sb1->setGeometry(535, 52, 23, 22);
     sb1->setIcon(LoadIcon(QStringLiteral("folder")));
-    connect(sb1, &QToolButton::clicked, this, &TInputDlg1::SpeedButton1Click);
+    connect(sb1, &QToolButton::clicked, this, &QtEspotaDialog::SpeedButton1Click);
 
     auto* st2 =
         new QLabel(QStringLiteral("espota.exeは下記URLよりダウンロードしてください。"), panel2);
@@ -97,30 +97,30 @@ TInputDlg1::TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
     CenterOnScreen(*this);
 }
 
-void TInputDlg1::SetPath(const QString& path) {
+void QtEspotaDialog::SetPath(const QString& path) {
     EF1->setText(path);
 }
 
-QString TInputDlg1::Path() const {
+QString QtEspotaDialog::Path() const {
     return EF1->text();
 }
 
-void TInputDlg1::SetDownloadUrl(const QString& url) {
+void QtEspotaDialog::SetDownloadUrl(const QString& url) {
     URL->setText(url);
 }
 
-bool TInputDlg1::Exec() {
+bool QtEspotaDialog::Exec() {
     return exec() == QDialog::Accepted;
 }
 
-void TInputDlg1::SpeedButton1Click() {
+void QtEspotaDialog::SpeedButton1Click() {
     const QString chosen = picker_({this, PickerFilter(), FolderPart(EF1->text())});
     if (!chosen.isEmpty()) {
         EF1->setText(chosen);
     }
 }
 
-void TInputDlg1::FileDrop1Drop(const QStringList& files) {
+void QtEspotaDialog::FileDrop1Drop(const QStringList& files) {
     if (!files.isEmpty() && IsAcceptableEspotaDrop(files.first())) {
         EF1->setText(files.first());
     } else {
@@ -128,7 +128,7 @@ void TInputDlg1::FileDrop1Drop(const QStringList& files) {
     }
 }
 
-bool TInputDlg1::eventFilter(QObject* watched, QEvent* event) {
+bool QtEspotaDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == URL && event->type() == QEvent::MouseButtonRelease) {
         URLClick();
         return true;
@@ -136,7 +136,7 @@ bool TInputDlg1::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TInputDlg1::URLClick() {
+void QtEspotaDialog::URLClick() {
     if (IsOpenableDownloadUrl(URL->text())) {
         QDesktopServices::openUrl(QUrl(URL->text()));
     } else {

@@ -11,11 +11,11 @@ class QLineEdit;
 
 namespace qvb {
 
-// TInputDlg1: the path of the uploader is typed, browsed to or dropped.
-class TInputDlg1 final : public QDialog, public EspotaDialog {
+// QtEspotaDialog: the path of the uploader is typed, browsed to or dropped.
+class QtEspotaDialog final : public QDialog, public EspotaDialog {
     Q_OBJECT
 public:
-    TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker = &PickFileWithDialog);
+    QtEspotaDialog(QWidget* owner, MessageBoxes& boxes, FilePicker picker = &PickFileWithDialog);
 
     void SetPath(const QString& path) override;
     QString Path() const override;

@@ -7,7 +7,7 @@
 namespace qvb {
 
 bool QtWriteUi::ConfirmAccessPoint(const QString& apName, const QString& apPassword) {
-    TMsg1Dlg dialog(mainWindow_);
+    AccessPointDialog dialog(mainWindow_);
     dialog.ShowPrompt(AccessPointPromptFor(apName, apPassword));
     return dialog.exec() == QDialog::Accepted;
 }

@@ -36,7 +36,7 @@ QLabel* MakeLargeLabel(QWidget* parent, const char* name, const QString& text, c
 }
 }  // namespace
 
-TGuage1Dlg::TGuage1Dlg(QWidget* owner) : QDialog(owner) {
+WaitWindow::WaitWindow(QWidget* owner) : QDialog(owner) {
     // A title bar without a close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinMaxButtonsHint);
@@ -79,7 +79,7 @@ TGuage1Dlg::TGuage1Dlg(QWidget* owner) : QDialog(owner) {
     CenterOnScreen(*this);
 }
 
-void TGuage1Dlg::UseUploadLayout() {
+void WaitWindow::UseUploadLayout() {
     if (uploadLayout_) {
         return;
     }
@@ -96,12 +96,12 @@ void TGuage1Dlg::UseUploadLayout() {
     setFixedSize(width(), UploadStatus->geometry().bottom() + 2 * kGap);
 }
 
-void TGuage1Dlg::CloseByProgram() {
+void WaitWindow::CloseByProgram() {
     closingByProgram_ = true;
     close();
 }
 
-void TGuage1Dlg::closeEvent(QCloseEvent* event) {
+void WaitWindow::closeEvent(QCloseEvent* event) {
     if (closingByProgram_) {
         QDialog::closeEvent(event);
     } else {
@@ -109,7 +109,7 @@ void TGuage1Dlg::closeEvent(QCloseEvent* event) {
     }
 }
 
-void TGuage1Dlg::reject() {
+void WaitWindow::reject() {
     // Esc ends a QDialog through reject(); the operation must not lose its window.
     if (closingByProgram_) {
         QDialog::reject();

@@ -12,10 +12,10 @@ namespace qvb {
 // The wait dialog: a modeless window that shows which step a long operation
 // is in. It has no close box and ignores Esc, Alt+F4 and every other close
 // request until the program itself closes it.
-class TGuage1Dlg final : public QDialog {
+class WaitWindow final : public QDialog {
     Q_OBJECT
 public:
-    explicit TGuage1Dlg(QWidget* owner);
+    explicit WaitWindow(QWidget* owner);
 
     // Closes the window; the only close it accepts.
     void CloseByProgram();

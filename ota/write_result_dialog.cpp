@@ -28,7 +28,7 @@ QLabel* MakeCentredLabel(QWidget* parent, const char* name, int pixelHeight) {
 }
 }  // namespace
 
-TResultDlg::TResultDlg(QWidget* owner) : QDialog(owner) {
+WriteResultDialog::WriteResultDialog(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Res"));
     setFixedSize(kWidth, kHeight);
 
@@ -71,13 +71,13 @@ TResultDlg::TResultDlg(QWidget* owner) : QDialog(owner) {
     form->addWidget(Panel1);
 }
 
-void TResultDlg::ShowPage(const WriteResultPage& page) {
+void WriteResultDialog::ShowPage(const WriteResultPage& page) {
     ST1->setText(page.headline);
     SetTextColor(ST1, page.headlineColor);
     ST2->setText(page.detail);
 }
 
-void TResultDlg::ShowDetail(const QStringList& lines) {
+void WriteResultDialog::ShowDetail(const QStringList& lines) {
     if (lines.isEmpty()) {
         return;
     }
@@ -90,7 +90,7 @@ void TResultDlg::ShowDetail(const QStringList& lines) {
 }
 
 void ShowWriteResult(QWidget* mainWindow, int code, const QStringList& detail) {
-    TResultDlg dialog(mainWindow);
+    WriteResultDialog dialog(mainWindow);
     dialog.setWindowTitle(QStringLiteral("書き込み結果"));
     const WriteResultPage page = WriteResultPageFor(code);
     qCInfo(lcUserView).noquote() << "result:" << code << page.headline << "|" << page.detail;

@@ -13,10 +13,10 @@ struct WriteResultPage;
 
 // The result dialog: the verdict of a write in large letters above a short
 // explanation, closed with OK.
-class TResultDlg final : public QDialog {
+class WriteResultDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit TResultDlg(QWidget* owner);
+    explicit WriteResultDialog(QWidget* owner);
 
     void ShowPage(const WriteResultPage& page);
     // Lines under the page's own texts (the cause of a failure and its

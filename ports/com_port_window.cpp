@@ -33,7 +33,7 @@ const QStringList kParityItems = {QStringLiteral("なし"), QStringLiteral("奇�
                                   QStringLiteral("偶数")};
 }  // namespace
 
-TOpenCom1Dlg::TOpenCom1Dlg(QWidget* owner, const PortSource& source)
+ComPortWindow::ComPortWindow(QWidget* owner, const PortSource& source)
     : QDialog(owner), source_(source) {
     setWindowTitle(QStringLiteral(" COM Port"));
     setFixedSize(479, 409);
@@ -50,11 +50,11 @@ TOpenCom1Dlg::TOpenCom1Dlg(QWidget* owner, const PortSource& source)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button1, &QPushButton::clicked, this, [this] { OpenDeviceManager(this); });
     auto* watch = new DeviceChangeWatch(this, source_);
-    connect(watch, &DeviceChangeWatch::DevicesChanged, this, &TOpenCom1Dlg::RefillPortList);
+    connect(watch, &DeviceChangeWatch::DevicesChanged, this, &ComPortWindow::RefillPortList);
     UpdateOpenButton();
 }
 
-void TOpenCom1Dlg::BuildControls() {
+void ComPortWindow::BuildControls() {
     OKBtn = Named(new QPushButton(QStringLiteral("Open"), this), "OKBtn", {150, 374, 75, 25});
     OKBtn->setDefault(true);
     CancelBtn =
@@ -93,15 +93,15 @@ void TOpenCom1Dlg::BuildControls() {
     setTabOrder(RGParity, Button1);
 }
 
-void TOpenCom1Dlg::AddPortEntries(const TEnumCom& ports) {
-    for (const COMPPORT_NMAE& port : ports.Ports) {
+void ComPortWindow::AddPortEntries(const ComPortList& ports) {
+    for (const ComPortRecord& port : ports.Ports) {
         LBComPort->addItem(PortEntryText(port));
     }
     UpdateOpenButton();
 }
 
-void TOpenCom1Dlg::RefillPortList() {
-    TEnumCom ports(source_);
+void ComPortWindow::RefillPortList() {
+    ComPortList ports(source_);
     const QString shown = STComPort->text();
     LBComPort->clear();
     ports.EnumPorts();
@@ -115,16 +115,16 @@ void TOpenCom1Dlg::RefillPortList() {
     }
 }
 
-int TOpenCom1Dlg::EntryCount() const {
+int ComPortWindow::EntryCount() const {
     return LBComPort->count();
 }
 
-QString TOpenCom1Dlg::EntryText(int index) const {
+QString ComPortWindow::EntryText(int index) const {
     const QListWidgetItem* item = LBComPort->item(index);
     return item != nullptr ? item->text() : QString();
 }
 
-void TOpenCom1Dlg::ChooseEntry(int index) {
+void ComPortWindow::ChooseEntry(int index) {
     if (index >= 0 && index < EntryCount()) {
         LBComPort->setCurrentRow(index);
     } else {
@@ -132,32 +132,32 @@ void TOpenCom1Dlg::ChooseEntry(int index) {
     }
 }
 
-int TOpenCom1Dlg::ChosenEntry() const {
+int ComPortWindow::ChosenEntry() const {
     const QList<QListWidgetItem*> chosen = LBComPort->selectedItems();
     return chosen.isEmpty() ? -1 : LBComPort->row(chosen.first());
 }
 
-QString TOpenCom1Dlg::ShownPort() const {
+QString ComPortWindow::ShownPort() const {
     return STComPort->text();
 }
 
-void TOpenCom1Dlg::SetSpeedCode(int code) {
+void ComPortWindow::SetSpeedCode(int code) {
     RGComSpeed->SetItemIndex(SpeedCodeToItem(code));
 }
 
-int TOpenCom1Dlg::SpeedCode() const {
+int ComPortWindow::SpeedCode() const {
     return SpeedItemToCode(RGComSpeed->ItemIndex());
 }
 
-void TOpenCom1Dlg::SetParityCode(int code) {
+void ComPortWindow::SetParityCode(int code) {
     RGParity->SetItemIndex(ParityCodeToItem(code));
 }
 
-int TOpenCom1Dlg::ParityCode() const {
+int ComPortWindow::ParityCode() const {
     return ParityItemToCode(RGParity->ItemIndex());
 }
 
-void TOpenCom1Dlg::UpdateOpenButton() {
+void ComPortWindow::UpdateOpenButton() {
     // With no port listed there is nothing to open.
     OKBtn->setEnabled(EntryCount() > 0);
 }

@@ -12,20 +12,20 @@ namespace qvb {
 
 class PortSource;
 class RadioGroup;
-class TEnumCom;
+class ComPortList;
 
 // The COM port dialog: the user picks the serial port and the speed; the
 // stored parity is shown but cannot be changed by the user. "Open" accepts,
 // "キャンセル", Esc and the close box reject. The list follows device changes
 // while the dialog is open.
-class TOpenCom1Dlg final : public QDialog {
+class ComPortWindow final : public QDialog {
     Q_OBJECT
 public:
     // The source is asked again on every device change: it must outlive the dialog.
-    TOpenCom1Dlg(QWidget* owner, const PortSource& source);
+    ComPortWindow(QWidget* owner, const PortSource& source);
 
     // Appends one entry per record, in the enumerator's order.
-    void AddPortEntries(const TEnumCom& ports);
+    void AddPortEntries(const ComPortList& ports);
     // Replaces the entries from a fresh enumeration and chooses again the
     // entry STComPort shows, or the first one when it is gone.
     void RefillPortList();

@@ -13,7 +13,7 @@ namespace qvb {
 
 // Creates the link engine from the settings on the main window's log pane.
 using EngineFactory =
-    std::function<std::unique_ptr<link::TTComXDlg>(const Settings& settings, LogPane* memo)>;
+    std::function<std::unique_ptr<link::LinkEngine>(const Settings& settings, LogPane* memo)>;
 
 struct StartupConnection {
     ComPortDialog& dialog;
@@ -21,7 +21,7 @@ struct StartupConnection {
     EngineFactory makeEngine;
     LogPane* memo = nullptr;
     // Holds the engine for the rest of the run (the main window owns it).
-    std::unique_ptr<link::TTComXDlg>& engine;
+    std::unique_ptr<link::LinkEngine>& engine;
     // Asks the main window to close through its normal close path.
     std::function<void()> requestClose;
 };

@@ -8,7 +8,7 @@
 namespace qvb {
 
 QtComPortDialog::QtComPortDialog(QWidget* owner, const PortSource& source)
-    : dialog_(std::make_unique<TOpenCom1Dlg>(owner, source)) {}
+    : dialog_(std::make_unique<ComPortWindow>(owner, source)) {}
 
 void QtComPortDialog::Prepare(const QString& caption) {
     dialog_->setWindowTitle(caption);

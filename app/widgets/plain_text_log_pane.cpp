@@ -6,16 +6,16 @@
 
 namespace qvb {
 
-int MemoLogPane::LineCount() const {
+int PlainTextLogPane::LineCount() const {
     return empty_ ? 0 : memo_->document()->blockCount();
 }
 
-void MemoLogPane::Clear() {
+void PlainTextLogPane::Clear() {
     memo_->clear();
     empty_ = true;
 }
 
-void MemoLogPane::AppendLine(const QString& text) {
+void PlainTextLogPane::AppendLine(const QString& text) {
     qCInfo(lcUserView).noquote() << "log:" << text;
     if (copy_) {
         copy_(text);

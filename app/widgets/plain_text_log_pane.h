@@ -9,9 +9,9 @@ class QPlainTextEdit;
 namespace qvb {
 
 // The log pane over the main window's Memo1.
-class MemoLogPane final : public LogPane {
+class PlainTextLogPane final : public LogPane {
 public:
-    explicit MemoLogPane(QPlainTextEdit* memo) : memo_(memo) {}
+    explicit PlainTextLogPane(QPlainTextEdit* memo) : memo_(memo) {}
 
     int LineCount() const override;
     void Clear() override;

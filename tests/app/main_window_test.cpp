@@ -37,7 +37,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TPL7QVBProgAppForm window{dir.filePath("Updater.exe")};
+    MainWindow window{dir.filePath("Updater.exe")};
 };
 
 TEST_F(MainWindowTest, CaptionNamesTheFirmwareAndMarksATestImage) {
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxBothSaveTheSettings) {
 }
 
 TEST_F(MainWindowTest, AboutBoxHiddenSwitchTurnsOnDiagnosticLines) {
-    TAboutBox about(&window);
+    AboutBox about(&window);
     window.SetAboutBox(&about);
     window.Log().WriteLog("hidden", 0);
     auto* icon = about.findChild<QWidget*>("ProgramIcon");
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
 // the application's, not only the main window's.
 TEST_F(MainWindowTest, TheProgramIconIsTheApplicationsAndTheAboutBoxShowsIt) {
     EXPECT_FALSE(QApplication::windowIcon().isNull());
-    TAboutBox about(&window);
+    AboutBox about(&window);
     QTimer::singleShot(0, &about, [&] {
         const QLabel* icon = about.findChild<QLabel*>("ProgramIcon");
         ASSERT_NE(icon, nullptr);

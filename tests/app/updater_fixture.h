@@ -17,7 +17,7 @@ namespace qvb::test {
 class ScriptedComPortDialog final : public ComPortDialog {
 public:
     void Prepare(const QString& caption) override { this->caption = caption; }
-    void AddPortEntries(const TEnumCom& ports) override {
+    void AddPortEntries(const ComPortList& ports) override {
         for (const auto& p : ports.Ports) {
             entries << PortEntryText(p);
         }
@@ -58,7 +58,7 @@ class ComPortDialogProxy final : public ComPortDialog {
 public:
     explicit ComPortDialogProxy(ScriptedComPortDialog& d) : d_(d) {}
     void Prepare(const QString& caption) override { d_.Prepare(caption); }
-    void AddPortEntries(const TEnumCom& ports) override { d_.AddPortEntries(ports); }
+    void AddPortEntries(const ComPortList& ports) override { d_.AddPortEntries(ports); }
     int EntryCount() const override { return d_.EntryCount(); }
     QString EntryText(int index) const override { return d_.EntryText(index); }
     void ChooseEntry(int index) override { d_.ChooseEntry(index); }

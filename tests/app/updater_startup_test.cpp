@@ -42,7 +42,7 @@ TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
     f.ClearSent();
     u.FormCloseQuery();
     EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
-    EXPECT_EQ(link::TComXDlg, nullptr);
+    EXPECT_EQ(link::currentEngine, nullptr);
     EXPECT_FALSE(f.host.Timer1Running());
     EXPECT_EQ(f.sim.Model().State().modeWord, 3);
     QFile ini(f.state.iniPath);
@@ -93,7 +93,7 @@ TEST(UpdaterStartup, CancelledPortDialogCreatesNoEngineAndStillSavesTheSettings)
     Updater& u = f.Make();
     u.FormShow();
     EXPECT_EQ(f.engine, nullptr);
-    EXPECT_EQ(link::TComXDlg, nullptr);
+    EXPECT_EQ(link::currentEngine, nullptr);
     EXPECT_GE(f.closeRequests, 1);
     EXPECT_TRUE(f.SentRequests().isEmpty());
     u.FormCloseQuery();
@@ -109,7 +109,7 @@ void PortsFailToOpen(UpdaterFixture& f) {
             port->SetOpenFails(true);
             return port;
         };
-        return std::make_unique<link::TTComXDlg>(
+        return std::make_unique<link::LinkEngine>(
             nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
             s.ComSpeed, s.Parity, memo, link::LinkSeams{f.host, f.boxes, f.state.iniPath, failing});
     };

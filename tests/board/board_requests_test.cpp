@@ -93,7 +93,7 @@ TEST(BoardRequests, AddressOnTheWireLowOctetFirst) {
     block[9] = static_cast<char>(0xA8);
     block[10] = static_cast<char>(0xC0);
     AckSoon(f, QByteArray::fromHex("0304") + block);
-    TCPIPPARAM p;
+    BoardNetworkParams p;
     EXPECT_TRUE(f.board.ReadTcpIpParameters(p, 2000));
     EXPECT_EQ(DottedAddress(p.IpAddr), "192.168.0.1");
 }
@@ -102,7 +102,7 @@ TEST(BoardRequests, ParameterFourWithAnotherLengthIsAcceptedUnchanged) {
     BoardFixture f(Silent());
     f.CreateEngine();
     AckSoon(f, QByteArray::fromHex("030401"));
-    TCPIPPARAM p;
+    BoardNetworkParams p;
     p.TcpPort = 99;
     EXPECT_TRUE(f.board.ReadTcpIpParameters(p, 2000));
     EXPECT_EQ(p.TcpPort, 99);

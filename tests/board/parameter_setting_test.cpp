@@ -127,7 +127,7 @@ TEST(ParameterSetting, DhcpChoiceAndApModeFollowTheFlags) {
 
 TEST(ParameterSetting, OkWithoutChangesSendsNothing) {
     ParameterSetting p;
-    const TCPIPPARAM before = p.f.state.NetParam;
+    const BoardNetworkParams before = p.f.state.NetParam;
     EXPECT_TRUE(p.Run({}));
     EXPECT_TRUE(p.f.SentRequests().isEmpty());
     EXPECT_EQ(p.Lines(), QStringList{kOkSetting});
@@ -164,7 +164,7 @@ TEST(ParameterSetting, WriterSettingsAreTakenBackWithoutABoardWrite) {
 TEST(ParameterSetting, CancelTakesNothingBackAndSendsNothing) {
     ParameterSetting p;
     const Settings settingsBefore = p.f.state.settings;
-    const TCPIPPARAM netBefore = p.f.state.NetParam;
+    const BoardNetworkParams netBefore = p.f.state.NetParam;
     EXPECT_FALSE(p.Run(
         [](ConfigDialogValues& v) {
             v.espOtaPath = "/elsewhere/espota";

@@ -19,7 +19,7 @@ QLabel* Label(const QWidget& box, const char* name) {
 }
 
 TEST(AboutBox, LabelsShowTheirVersionTexts) {
-    TAboutBox box(nullptr, &IndexText);
+    AboutBox box(nullptr, &IndexText);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
     EXPECT_EQ(Label(box, "ProductName")->text(), "text7");
     EXPECT_EQ(Label(box, "Version")->text(), "     Version text2");
@@ -28,7 +28,7 @@ TEST(AboutBox, LabelsShowTheirVersionTexts) {
 }
 
 TEST(AboutBox, WithoutVersionTextsOnlyTheVersionPrefixShows) {
-    TAboutBox box(nullptr, [](int) { return QString(); });
+    AboutBox box(nullptr, [](int) { return QString(); });
     EXPECT_EQ(Label(box, "ProductName")->text(), "");
     EXPECT_EQ(Label(box, "Version")->text(), "     Version ");
     EXPECT_EQ(Label(box, "Copyright")->text(), "");
@@ -37,19 +37,19 @@ TEST(AboutBox, WithoutVersionTextsOnlyTheVersionPrefixShows) {
 
 TEST(AboutBox, FirmwareLineShowsVersionHashAndTheTestImageMark) {
     const QString hash = QString(64, QLatin1Char('a'));
-    TAboutBox test(nullptr, &IndexText,
-                   FirmwareInfo{"1050QVB00", kTestImageProjectName, hash, true});
+    AboutBox test(nullptr, &IndexText,
+                  FirmwareInfo{"1050QVB00", kTestImageProjectName, hash, true});
     EXPECT_EQ(
         Label(test, "Firmware")->text(),
         "Firmware 1050QVB00 試験用ファームウェア\nSHA-256\n" + hash.left(32) + "\n" + hash.mid(32));
     EXPECT_EQ(Label(test, "Firmware")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    TAboutBox real(nullptr, &IndexText, FirmwareInfo{"1050QVB00", "pl7_board", hash, false});
+    AboutBox real(nullptr, &IndexText, FirmwareInfo{"1050QVB00", "pl7_board", hash, false});
     EXPECT_FALSE(Label(real, "Firmware")->text().contains("試験用"));
     EXPECT_TRUE(Label(real, "Firmware")->text().contains(hash.left(32)));
 }
 
 TEST(AboutBox, LayoutKeepsItsNamesSizesAndColours) {
-    TAboutBox box;
+    AboutBox box;
     EXPECT_EQ(box.size(), QSize(298, 280));
     EXPECT_NE(box.findChild<QWidget*>("Panel1"), nullptr);
     EXPECT_EQ(Label(box, "ProgramIcon")->size(), QSize(69, 72));
@@ -66,7 +66,7 @@ TEST(AboutBox, LayoutKeepsItsNamesSizesAndColours) {
 }
 
 TEST(AboutBox, ShowsTheProgramIconOnceTheApplicationHasOne) {
-    TAboutBox box;
+    AboutBox box;
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
     QApplication::setWindowIcon(QIcon(pixmap));
@@ -91,7 +91,7 @@ protected:
         QTest::mouseClick(box_.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
     }
 
-    TAboutBox box_;
+    AboutBox box_;
     int switched_ = 0;
 };
 

@@ -112,7 +112,7 @@ protected:
     FakeMessageBoxes boxes_;
     std::vector<FilePickRequest> requests_;
     std::deque<QString> answers_;
-    TConfig1Dlg dialog_;
+    ConfigDialog dialog_;
     QTemporaryDir dir_;
 };
 

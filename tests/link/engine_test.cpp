@@ -15,7 +15,7 @@ TEST_F(Engine, NoLinkOpensNothingAndSendsNothing) {
                         factoryCalled = true;
                         return std::unique_ptr<Transport>();
                     }};
-    TTComXDlg e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, &memo, seams);
+    LinkEngine e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, &memo, seams);
     EXPECT_FALSE(factoryCalled);
     EXPECT_FALSE(e.IsLinkOpen());
     EXPECT_EQ(e.SendData(Hex("020045019003DB0D")), 0);
@@ -143,7 +143,7 @@ TEST_F(Engine, AddLogEmptiesAFullPaneFirst) {
 
 TEST_F(Engine, AddLogWithoutAPaneDoesNothing) {
     LinkSeams seams{host, boxes, IniPath()};
-    TTComXDlg e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, nullptr, seams);
+    LinkEngine e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, nullptr, seams);
     e.AddLog("nowhere", 1);
 }
 

@@ -44,8 +44,8 @@ protected:
             port = t.get();
             return t;
         };
-        engine = std::make_unique<TTComXDlg>(nullptr, 0, 0, 0, QString(), o.linkType, o.comPort,
-                                             o.speedCode, o.parityCode, &memo, seams);
+        engine = std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), o.linkType, o.comPort,
+                                              o.speedCode, o.parityCode, &memo, seams);
     }
 
     QString IniPath() const { return dir.filePath("qvb.ini"); }
@@ -70,7 +70,7 @@ protected:
     qvb::test::FakeMessageBoxes boxes;
     MemoryTransport* port = nullptr;
     std::vector<QByteArray> sent;
-    std::unique_ptr<TTComXDlg> engine;
+    std::unique_ptr<LinkEngine> engine;
 };
 
 }  // namespace qvb::link::test

@@ -223,8 +223,8 @@ TEST_F(Receiving, TicksDuringTheBadFrameBoxReturnAtOnceAndBytesKeepCollecting) {
                         port = t.get();
                         return t;
                     }};
-    engine = std::make_unique<TTComXDlg>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo,
-                                         seams);
+    engine = std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo,
+                                          seams);
     hooked.whileOpen = [this] {
         Receive(kAckFrame);
         engine->ReceiveProc();  // a Timer1 tick inside the box's message loop

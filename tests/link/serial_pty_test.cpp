@@ -92,10 +92,10 @@ void PrintTo(const RateCase& c, std::ostream* os) {
 
 class SerialPty : public ::testing::TestWithParam<RateCase> {
 protected:
-    std::unique_ptr<TTComXDlg> Create(const QString& device, int speedCode) {
+    std::unique_ptr<LinkEngine> Create(const QString& device, int speedCode) {
         LinkSeams seams{host, boxes, dir.filePath("qvb.ini"), {}, device};
-        return std::make_unique<TTComXDlg>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, speedCode,
-                                           0, &memo, seams);
+        return std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, speedCode,
+                                            0, &memo, seams);
     }
 
     QTemporaryDir dir;

@@ -91,8 +91,8 @@ protected:
                             server = t.get();
                             return t;
                         }};
-        engine = std::make_unique<TTComXDlg>(nullptr, 0, 1, 0, QString(), kLinkTcp, 1, 0, 0, &memo,
-                                             seams);
+        engine = std::make_unique<LinkEngine>(nullptr, 0, 1, 0, QString(), kLinkTcp, 1, 0, 0, &memo,
+                                              seams);
         engine->fDebugLog = 1;
         ASSERT_TRUE(server->IsOpen());
     }
@@ -105,7 +105,7 @@ protected:
     }
 
     TcpServerTransport* server = nullptr;
-    std::unique_ptr<TTComXDlg> engine;
+    std::unique_ptr<LinkEngine> engine;
 };
 
 TEST_F(TcpServerEngine, FramesGoToTheLastClientAndTheFirstLeavingStopsSending) {
@@ -189,8 +189,8 @@ TEST_F(Tcp, ClientReconnectsThroughOpenLinkAndOldBytesCompleteNothing) {
     QTcpServer reader;
     ASSERT_TRUE(reader.listen(kLoopback));
     LinkSeams seams{host, boxes, dir.filePath("qvb.ini")};
-    TTComXDlg engine(nullptr, 0, 0, reader.serverPort(), "127.0.0.1", kLinkTcp, 1, 0, 0, &memo,
-                     seams);
+    LinkEngine engine(nullptr, 0, 0, reader.serverPort(), "127.0.0.1", kLinkTcp, 1, 0, 0, &memo,
+                      seams);
     engine.fDebugLog = 1;
     ASSERT_TRUE(PumpUntil(host, [&] { return engine.fConnected == 1; }));
     EXPECT_EQ(memo.Lines(), QStringList{"ClientSocket1Connect00"});
@@ -229,7 +229,7 @@ TEST_F(Tcp, ClientRetriesAfterErrorsUntilTheReaderListens) {
     LinkSeams seams{host, boxes, dir.filePath("qvb.ini"), [&](TransportSink& sink) {
                         return std::make_unique<TcpClientTransport>(sink, "127.0.0.1", port, 50);
                     }};
-    TTComXDlg engine(nullptr, 0, 0, port, "127.0.0.1", kLinkTcp, 1, 0, 0, &memo, seams);
+    LinkEngine engine(nullptr, 0, 0, port, "127.0.0.1", kLinkTcp, 1, 0, 0, &memo, seams);
     engine.fDebugLog = 1;
     ASSERT_TRUE(PumpUntil(host, [&] { return memo.Lines().count("ClientSocket1Error") >= 2; }));
     EXPECT_EQ(engine.fConnected, 0);

@@ -118,7 +118,7 @@ TEST_F(Wait, TheDeadlineSurvivesTheTickCounterWrap) {
                         port = t.get();
                         return t;
                     }};
-    TTComXDlg e(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    LinkEngine e(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
     EXPECT_FALSE(e.WaitResponse());
     EXPECT_EQ(late.ElapsedMs(), 2000u);
 }

@@ -24,10 +24,10 @@ protected:
     test::FakeMessageBoxes boxes;
     QString pickerFolder;
     QString pickerAnswer;
-    TInputDlg1 dialog{nullptr, boxes, [this](const FilePickRequest& request) {
-                          pickerFolder = request.initialFolder;
-                          return pickerAnswer;
-                      }};
+    QtEspotaDialog dialog{nullptr, boxes, [this](const FilePickRequest& request) {
+                              pickerFolder = request.initialFolder;
+                              return pickerAnswer;
+                          }};
 };
 
 TEST_F(InputDlgTest, LayoutTextsAndNames) {
@@ -74,7 +74,7 @@ TEST(InputDlgPosition, CentredOnTheScreenNotOverItsOwner) {
     owner.setGeometry(0, 0, 200, 100);
     owner.show();
     test::FakeMessageBoxes boxes;
-    TInputDlg1 dialog(&owner, boxes);
+    QtEspotaDialog dialog(&owner, boxes);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     // The frame added at the show moves it by its border, no more.

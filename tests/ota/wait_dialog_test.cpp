@@ -17,7 +17,7 @@ const QString kDots = QStringLiteral("・・　");
 
 class WaitDialogTest : public ::testing::Test {
 protected:
-    TGuage1Dlg& Dlg() { return *wait_->Widget(); }
+    WaitWindow& Dlg() { return *wait_->Widget(); }
 
     // What the firmware write does before it runs the uploader.
     void PrepareForUpload() {
@@ -137,7 +137,7 @@ TEST_F(WaitDialogTest, UserCannotCloseItWhileTheOperationRuns) {
 
 TEST_F(WaitDialogTest, TheProgramClosesAndDestroysIt) {
     PrepareForUpload();
-    QPointer<TGuage1Dlg> widget = wait_->Widget();
+    QPointer<WaitWindow> widget = wait_->Widget();
     wait_->Close();
     EXPECT_FALSE(widget->isVisible());
     factoryMade_.reset();

@@ -56,7 +56,7 @@ TEST_P(ShowResultTest, ShowsTheVerdictOfTheCode) {
     const ResultCase& c = GetParam();
     QWidget mainWindow;
     bool seen = false;
-    WhenModal<TResultDlg>([&](TResultDlg& dialog) {
+    WhenModal<WriteResultDialog>([&](WriteResultDialog& dialog) {
         seen = true;
         EXPECT_EQ(dialog.parentWidget(), &mainWindow);
         EXPECT_EQ(dialog.windowTitle(), "書き込み結果");
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     qvb::test::PrintedRowName());
 
 TEST(ResultDialog, HasTheLayout) {
-    TResultDlg dialog(nullptr);
+    WriteResultDialog dialog(nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Res");
     EXPECT_EQ(dialog.size(), QSize(459, 186));
     EXPECT_EQ(dialog.ST1->font().pixelSize(), 64);
@@ -106,7 +106,7 @@ TEST(ResultDialog, DetailLinesGoUnderTheUnchangedPage) {
         "対処: PCのファイアウォールでespotaの受信接続、またはTCPポート40123の"
         "受信を許可してください。"};
     bool seen = false;
-    WhenModal<TResultDlg>([&](TResultDlg& dialog) {
+    WhenModal<WriteResultDialog>([&](WriteResultDialog& dialog) {
         seen = true;
         EXPECT_EQ(dialog.ST1->text(), "NG");
         EXPECT_EQ(dialog.ST2->text(),
@@ -125,7 +125,7 @@ TEST(ResultDialog, DetailLinesGoUnderTheUnchangedPage) {
 }
 
 TEST(ResultDialog, NoDetailKeepsTheSize) {
-    TResultDlg dialog(nullptr);
+    WriteResultDialog dialog(nullptr);
     dialog.ShowDetail({});
     EXPECT_TRUE(dialog.STDetail->isHidden());
     EXPECT_EQ(dialog.size(), QSize(459, 186));
@@ -133,7 +133,7 @@ TEST(ResultDialog, NoDetailKeepsTheSize) {
 
 struct AnswerCase {
     const char* how;
-    std::function<void(TMsg1Dlg&)> act;
+    std::function<void(AccessPointDialog&)> act;
     bool confirmed;
 };
 
@@ -145,23 +145,24 @@ class ConfirmAccessPointTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(ConfirmAccessPointTest, OnlyOkConfirms) {
     QWidget mainWindow;
-    WhenModal<TMsg1Dlg>(GetParam().act);
+    WhenModal<AccessPointDialog>(GetParam().act);
     EXPECT_EQ(QtWriteUi(&mainWindow).ConfirmAccessPoint("ESP1", "pAsSwOrDqq"), GetParam().confirmed)
         << GetParam().how;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConfirmAccessPointTest,
-    ::testing::Values(AnswerCase{"OK", [](TMsg1Dlg& d) { d.OKBtn->click(); }, true},
-                      AnswerCase{"CancelBtn", [](TMsg1Dlg& d) { d.CancelBtn->click(); }, false},
-                      AnswerCase{"close_box", [](TMsg1Dlg& d) { d.close(); }, false},
-                      AnswerCase{"Esc", [](TMsg1Dlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
-                                 false}),
+    ::testing::Values(
+        AnswerCase{"OK", [](AccessPointDialog& d) { d.OKBtn->click(); }, true},
+        AnswerCase{"CancelBtn", [](AccessPointDialog& d) { d.CancelBtn->click(); }, false},
+        AnswerCase{"close_box", [](AccessPointDialog& d) { d.close(); }, false},
+        AnswerCase{"Esc", [](AccessPointDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+                   false}),
     qvb::test::PrintedRowName());
 
 TEST(ConfirmAccessPoint, ShowsTheAccessPointToJoin) {
     QWidget mainWindow;
-    WhenModal<TMsg1Dlg>([&](TMsg1Dlg& dialog) {
+    WhenModal<AccessPointDialog>([&](AccessPointDialog& dialog) {
         EXPECT_EQ(dialog.parentWidget(), &mainWindow);
         EXPECT_EQ(dialog.windowTitle(), "OTA経由のアップデート開始");
         EXPECT_EQ(dialog.lMessage1->text(),
@@ -175,7 +176,7 @@ TEST(ConfirmAccessPoint, ShowsTheAccessPointToJoin) {
 }
 
 TEST(MessageDialog, HasTheLayout) {
-    TMsg1Dlg dialog(nullptr);
+    AccessPointDialog dialog(nullptr);
     EXPECT_EQ(dialog.windowTitle(), "ダイアログ");
     EXPECT_EQ(dialog.size(), QSize(384, 214));
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();

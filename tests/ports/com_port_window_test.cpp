@@ -34,7 +34,7 @@ protected:
 
     // As the start-up connection fills it.
     void Fill() {
-        TEnumCom ports(source_);
+        ComPortList ports(source_);
         ports.EnumPorts();
         dialog_.AddPortEntries(ports);
     }
@@ -54,7 +54,7 @@ protected:
     }
 
     fakes::FakePortSource source_;
-    TOpenCom1Dlg dialog_{nullptr, source_};
+    ComPortWindow dialog_{nullptr, source_};
 };
 
 TEST_F(OpenCom1DlgTest, CarriesTheLayoutsControlsAndTexts) {
@@ -107,7 +107,7 @@ class SpeedPreselectTest : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(SpeedPreselectTest, ShowsTheItemOfTheStoredCode) {
     fakes::FakePortSource source;
-    TOpenCom1Dlg dialog(nullptr, source);
+    ComPortWindow dialog(nullptr, source);
     dialog.SetSpeedCode(GetParam().storedCode);
     const int item = dialog.RGComSpeed->ItemIndex();
     ASSERT_GE(item, 0);
@@ -218,7 +218,7 @@ TEST_F(OpenCom1DlgTest, FollowsDeviceChangesWhileOpen) {
 
 struct CloseCase {
     const char* how;
-    std::function<void(TOpenCom1Dlg&)> act;
+    std::function<void(ComPortWindow&)> act;
     int result;
 };
 
@@ -231,7 +231,7 @@ class OpenCom1DlgCloseTest : public ::testing::TestWithParam<CloseCase> {};
 TEST_P(OpenCom1DlgCloseTest, OnlyOpenAccepts) {
     fakes::FakePortSource source;
     source.ports = {{"COM3", "USB Serial Device"}};
-    TOpenCom1Dlg dialog(nullptr, source);
+    ComPortWindow dialog(nullptr, source);
     dialog.RefillPortList();
     QTimer::singleShot(0, &dialog, [&] { GetParam().act(dialog); });
     EXPECT_EQ(dialog.exec(), GetParam().result) << GetParam().how;
@@ -240,13 +240,13 @@ TEST_P(OpenCom1DlgCloseTest, OnlyOpenAccepts) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, OpenCom1DlgCloseTest,
     ::testing::Values(
-        CloseCase{"Open", [](TOpenCom1Dlg& d) { d.OKBtn->click(); }, QDialog::Accepted},
-        CloseCase{"Return", [](TOpenCom1Dlg& d) { QTest::keyClick(&d, Qt::Key_Return); },
+        CloseCase{"Open", [](ComPortWindow& d) { d.OKBtn->click(); }, QDialog::Accepted},
+        CloseCase{"Return", [](ComPortWindow& d) { QTest::keyClick(&d, Qt::Key_Return); },
                   QDialog::Accepted},
-        CloseCase{"Cancel", [](TOpenCom1Dlg& d) { d.CancelBtn->click(); }, QDialog::Rejected},
-        CloseCase{"Esc", [](TOpenCom1Dlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        CloseCase{"Cancel", [](ComPortWindow& d) { d.CancelBtn->click(); }, QDialog::Rejected},
+        CloseCase{"Esc", [](ComPortWindow& d) { QTest::keyClick(&d, Qt::Key_Escape); },
                   QDialog::Rejected},
-        CloseCase{"close_box", [](TOpenCom1Dlg& d) { d.close(); }, QDialog::Rejected}),
+        CloseCase{"close_box", [](ComPortWindow& d) { d.close(); }, QDialog::Rejected}),
     qvb::test::PrintedRowName());
 
 }  // namespace

@@ -28,10 +28,10 @@ public:
     ~BoardFixture();
 
     // Creates the engine on the in-memory port (as the start-up connection
-    // does), makes it the process-wide TComXDlg and starts the receive tick.
-    link::TTComXDlg& CreateEngine();
+    // does), makes it the process-wide currentEngine and starts the receive tick.
+    link::LinkEngine& CreateEngine();
     // The same creation as a factory, for code that creates the engine itself.
-    std::unique_ptr<link::TTComXDlg> MakeEngine(const Settings& s, LogPane* memo);
+    std::unique_ptr<link::LinkEngine> MakeEngine(const Settings& s, LogPane* memo);
 
     // The data bytes (sub-command first) of every request sent, as hex text
     // ("01 00 00"), in order.
@@ -59,7 +59,7 @@ public:
     // virtual ms after the engine set it up; never when negative.
     int tcpConnectAfterMs = -1;
     link::MemoryTransport* port = nullptr;
-    std::unique_ptr<link::TTComXDlg> engine;
+    std::unique_ptr<link::LinkEngine> engine;
 
 private:
     QTemporaryDir dir_;
