@@ -62,7 +62,7 @@ QLabel* MakeStaticText(QWidget* parent, const char* name, const QString& text, b
 
 MainWindow::MainWindow(const QString& programPath, QWidget* parent) : QMainWindow(parent) {
     // 1. The form from its layout.
-    setObjectName(QStringLiteral("PL7QVBProgAppForm"));
+    setObjectName(QStringLiteral("mainWindow"));
     resize(851, 406);
     CenterOnScreen(*this);
     Paint(this, kClBtnFace);
@@ -99,35 +99,35 @@ MainWindow::MainWindow(const QString& programPath, QWidget* parent) : QMainWindo
 MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildActions() {
-    FileNew1 = MakeAction(this, "FileNew1", QStringLiteral("新規作成(&N)"),
-                          QKeySequence(Qt::CTRL | Qt::Key_N));
-    FileOpen1 = MakeAction(this, "FileOpen1", QStringLiteral("開く(&O)"),
-                           QKeySequence(Qt::CTRL | Qt::Key_O));
+    newAction_ = MakeAction(this, "newAction", QStringLiteral("新規作成(&N)"),
+                            QKeySequence(Qt::CTRL | Qt::Key_N));
+    openAction_ = MakeAction(this, "openAction", QStringLiteral("開く(&O)"),
+                             QKeySequence(Qt::CTRL | Qt::Key_O));
     // No handlers, so never enabled.
-    FileNew1->setEnabled(false);
-    FileOpen1->setEnabled(false);
-    FileSave1 = MakeAction(this, "FileSave1", QStringLiteral("保存(&S)"),
-                           QKeySequence(Qt::CTRL | Qt::Key_S));
-    FileSaveAs1 = MakeAction(this, "FileSaveAs1", QStringLiteral("名前を付けて保存(&A)..."));
-    FileExit1 = MakeAction(this, "FileExit1", QStringLiteral("終了(&X)"));
-    EditCut1 = MakeAction(this, "EditCut1", QStringLiteral("切り取り(&T)"),
-                          QKeySequence(Qt::CTRL | Qt::Key_X));
-    EditCopy1 = MakeAction(this, "EditCopy1", QStringLiteral("コピー(&C)"),
-                           QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditPaste1 = MakeAction(this, "EditPaste1", QStringLiteral("貼り付け(&P)"),
-                            QKeySequence(Qt::CTRL | Qt::Key_V));
-    HelpAbout1 = MakeAction(this, "HelpAbout1", QStringLiteral("バージョン情報(&A)..."));
-    HelpAbout1->setIcon(LoadIcon(QStringLiteral("about")));
-    FileExit1->setIcon(LoadIcon(QStringLiteral("exit")));
-    for (QAction* action : {FileNew1, FileOpen1, FileSave1, FileSaveAs1, FileExit1, EditCut1,
-                            EditCopy1, EditPaste1, HelpAbout1}) {
+    newAction_->setEnabled(false);
+    openAction_->setEnabled(false);
+    writeAction_ = MakeAction(this, "writeAction", QStringLiteral("保存(&S)"),
+                              QKeySequence(Qt::CTRL | Qt::Key_S));
+    writeAsAction_ = MakeAction(this, "writeAsAction", QStringLiteral("名前を付けて保存(&A)..."));
+    exitAction_ = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"));
+    cutAction_ = MakeAction(this, "cutAction", QStringLiteral("切り取り(&T)"),
+                            QKeySequence(Qt::CTRL | Qt::Key_X));
+    copyAction_ = MakeAction(this, "copyAction", QStringLiteral("コピー(&C)"),
+                             QKeySequence(Qt::CTRL | Qt::Key_C));
+    pasteAction_ = MakeAction(this, "pasteAction", QStringLiteral("貼り付け(&P)"),
+                              QKeySequence(Qt::CTRL | Qt::Key_V));
+    aboutAction_ = MakeAction(this, "aboutAction", QStringLiteral("バージョン情報(&A)..."));
+    aboutAction_->setIcon(LoadIcon(QStringLiteral("about")));
+    exitAction_->setIcon(LoadIcon(QStringLiteral("exit")));
+    for (QAction* action : {newAction_, openAction_, writeAction_, writeAsAction_, exitAction_,
+                            cutAction_, copyAction_, pasteAction_, aboutAction_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);  // short-cuts work without the action being in a menu
     }
-    connect(FileSave1, &QAction::triggered, this, &MainWindow::FileSave1Execute);
-    connect(FileSaveAs1, &QAction::triggered, this, &MainWindow::FileSave1Execute);
-    connect(FileExit1, &QAction::triggered, this, &MainWindow::FileExit1Execute);
-    connect(HelpAbout1, &QAction::triggered, this, &MainWindow::HelpAbout1Execute);
+    connect(writeAction_, &QAction::triggered, this, &MainWindow::StartWrite);
+    connect(writeAsAction_, &QAction::triggered, this, &MainWindow::StartWrite);
+    connect(exitAction_, &QAction::triggered, this, &MainWindow::ExitProgram);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
     // The standard edit actions act on whatever control has the focus.
     const auto onFocused = [](const char* method) {
         return [method] {
@@ -136,28 +136,28 @@ void MainWindow::BuildActions() {
             }
         };
     };
-    connect(EditCut1, &QAction::triggered, this, onFocused("cut"));
-    connect(EditCopy1, &QAction::triggered, this, onFocused("copy"));
-    connect(EditPaste1, &QAction::triggered, this, onFocused("paste"));
+    connect(cutAction_, &QAction::triggered, this, onFocused("cut"));
+    connect(copyAction_, &QAction::triggered, this, onFocused("copy"));
+    connect(pasteAction_, &QAction::triggered, this, onFocused("paste"));
 }
 
 void MainWindow::BuildMenus() {
     auto* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(QStringLiteral("menuBar"));
 
     QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
     file->menuAction()->setStatusTip(QStringLiteral("ファイル関連のコマンド"));
-    FileSaveItem =
+    writeMenuItem_ =
         file->addAction(LoadIcon(QStringLiteral("write")), QStringLiteral("書き込み開始"));
-    FileSaveItem->setObjectName(QStringLiteral("FileSaveItem"));
-    connect(FileSaveItem, &QAction::triggered, FileSave1, &QAction::trigger);
+    writeMenuItem_->setObjectName(QStringLiteral("writeMenuItem"));
+    connect(writeMenuItem_, &QAction::triggered, writeAction_, &QAction::trigger);
     QAction* history = file->addAction(QStringLiteral("書き込み履歴..."));
-    history->setObjectName(QStringLiteral("MnWriteHistory"));
-    connect(history, &QAction::triggered, this, &MainWindow::MnWriteHistoryClick);
+    history->setObjectName(QStringLiteral("writeHistoryMenuItem"));
+    connect(history, &QAction::triggered, this, &MainWindow::ShowWriteHistory);
     file->addSeparator();
-    QAction* exitItem = file->addAction(FileExit1->icon(), FileExit1->text());
-    exitItem->setObjectName(QStringLiteral("FileExitItem"));
-    connect(exitItem, &QAction::triggered, FileExit1, &QAction::trigger);
+    QAction* exitItem = file->addAction(exitAction_->icon(), exitAction_->text());
+    exitItem->setObjectName(QStringLiteral("exitMenuItem"));
+    connect(exitItem, &QAction::triggered, exitAction_, &QAction::trigger);
 
     QMenu* config = bar->addMenu(QStringLiteral("設定"));
     const auto item = [&](const char* name, const QString& text, bool visible, auto slot) {
@@ -167,27 +167,31 @@ void MainWindow::BuildMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    item("MnSetConfig", QStringLiteral("パラメータ設定..."), false, &MainWindow::MnSetConfigClick);
+    item("boardParametersMenuItem", QStringLiteral("パラメータ設定..."), false,
+         &MainWindow::EditBoardParameters);
     config->addSeparator();
-    item("ESP32_Restart", QStringLiteral("リスタート "), false, &MainWindow::ESP32_RestartClick);
-    item("MnESP32Reset", QStringLiteral("リセット"), false, &MainWindow::MnESP32ResetClick);
+    item("restartMenuItem", QStringLiteral("リスタート "), false, &MainWindow::RestartBoard);
+    item("resetMenuItem", QStringLiteral("リセット"), false, &MainWindow::ResetBoard);
     config->addSeparator();
-    item("N5", QStringLiteral("テスト"), false, &MainWindow::N5Click);
+    item("networkAdaptersMenuItem", QStringLiteral("テスト"), false,
+         &MainWindow::ShowNetworkAdapters);
     config->addSeparator();
-    item("N7", QStringLiteral("実行ファイル再設定"), true, &MainWindow::N7Click)
+    item("reselectEspotaMenuItem", QStringLiteral("実行ファイル再設定"), true,
+         &MainWindow::ReselectEspota)
         ->setStatusTip(QStringLiteral("espota.exeの再設定"));
-    item("N8", QStringLiteral("書き込みファームウェア再設定"), false, &MainWindow::N8Click);
+    item("reselectFirmwareMenuItem", QStringLiteral("書き込みファームウェア再設定"), false,
+         &MainWindow::ReselectFirmware);
 
     QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->menuAction()->setStatusTip(QStringLiteral("ヘルプトピック"));
-    QAction* aboutItem = help->addAction(HelpAbout1->icon(), HelpAbout1->text());
-    aboutItem->setObjectName(QStringLiteral("HelpAboutItem"));
-    connect(aboutItem, &QAction::triggered, HelpAbout1, &QAction::trigger);
+    QAction* aboutItem = help->addAction(aboutAction_->icon(), aboutAction_->text());
+    aboutItem->setObjectName(QStringLiteral("aboutMenuItem"));
+    connect(aboutItem, &QAction::triggered, aboutAction_, &QAction::trigger);
 }
 
 void MainWindow::BuildToolBar() {
     auto* bar = addToolBar(QStringLiteral("ToolBar1"));
-    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setObjectName(QStringLiteral("toolBar"));
     bar->setMovable(false);
     bar->setFixedHeight(30);
     bar->setIconSize(QSize(20, 20));
@@ -212,23 +216,24 @@ void MainWindow::BuildToolBar() {
         s->setFixedWidth(width);
         bar->addWidget(s)->setVisible(visible);
     };
-    ToolButton2 = button("ToolButton2", QStringLiteral("書き込み開始"),
-                         QStringLiteral("書き込み開始"), QStringLiteral("write"), true);
-    connect(ToolButton2, &QToolButton::clicked, FileSave1, &QAction::trigger);
-    separator("ToolButton3", 8, false);
-    QToolButton* setConfig = button("TBSetConfig", QString(), QStringLiteral("パラメータ設定"),
-                                    QStringLiteral("write"), false);
+    writeButton_ = button("writeButton", QStringLiteral("書き込み開始"),
+                          QStringLiteral("書き込み開始"), QStringLiteral("write"), true);
+    connect(writeButton_, &QToolButton::clicked, writeAction_, &QAction::trigger);
+    separator("writeSpacer", 8, false);
+    QToolButton* setConfig =
+        button("boardParametersButton", QString(), QStringLiteral("パラメータ設定"),
+               QStringLiteral("write"), false);
     setConfig->setEnabled(false);
-    connect(setConfig, &QToolButton::clicked, this, &MainWindow::MnSetConfigClick);
+    connect(setConfig, &QToolButton::clicked, this, &MainWindow::EditBoardParameters);
     QToolButton* reload =
-        button("ToolButton4", QStringLiteral("再設定"), QStringLiteral("読み込みファイル再設定"),
-               QStringLiteral("reload"), false);
-    connect(reload, &QToolButton::clicked, this, &MainWindow::ToolButton4Click);
-    separator("ToolButton1", 38, true);
+        button("reselectEspotaButton", QStringLiteral("再設定"),
+               QStringLiteral("読み込みファイル再設定"), QStringLiteral("reload"), false);
+    connect(reload, &QToolButton::clicked, this, &MainWindow::ReselectEspota);
+    separator("exitSpacer", 38, true);
     QToolButton* exit =
-        button("TBExit", QStringLiteral("Exit"), QStringLiteral("アプリケーションの終了"),
+        button("exitButton", QStringLiteral("Exit"), QStringLiteral("アプリケーションの終了"),
                QStringLiteral("exit"), true);
-    connect(exit, &QToolButton::clicked, FileExit1, &QAction::trigger);
+    connect(exit, &QToolButton::clicked, exitAction_, &QAction::trigger);
 }
 
 void MainWindow::BuildPanels() {
@@ -238,61 +243,61 @@ void MainWindow::BuildPanels() {
     column->setSpacing(0);
     setCentralWidget(central);
 
-    auto* panel4 = new QFrame(central);
-    panel4->setObjectName(QStringLiteral("Panel4"));
-    panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel4->setFixedHeight(147);
-    Paint(panel4, kClCream);
-    auto* panels = new QVBoxLayout(panel4);
+    auto* selectionPanel = new QFrame(central);
+    selectionPanel->setObjectName(QStringLiteral("selectionPanel"));
+    selectionPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    selectionPanel->setFixedHeight(147);
+    Paint(selectionPanel, kClCream);
+    auto* panels = new QVBoxLayout(selectionPanel);
 
-    auto* panel5 = new QFrame(panel4);
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    panel5->setFixedHeight(80);
-    auto* top = new QVBoxLayout(panel5);
-    QLabel* title1 =
-        MakeStaticText(panel5, "StaticText1", QStringLiteral("実行ファイル(espota.exe)"), false);
-    Paint(title1, kClCream, kClBlue);
-    Sel_espota = MakeStaticText(panel5, "Sel_espota", QString(), true);
-    Sel_espota->setFont(LayoutFont(QStringLiteral("ＭＳ 明朝"), 19));
-    Paint(Sel_espota, kClCream, kClBlue);
-    top->addWidget(title1);
-    top->addWidget(Sel_espota);
+    auto* espotaPanel = new QFrame(selectionPanel);
+    espotaPanel->setObjectName(QStringLiteral("espotaPanel"));
+    espotaPanel->setFixedHeight(80);
+    auto* top = new QVBoxLayout(espotaPanel);
+    QLabel* espotaTitle = MakeStaticText(espotaPanel, "espotaTitle",
+                                         QStringLiteral("実行ファイル(espota.exe)"), false);
+    Paint(espotaTitle, kClCream, kClBlue);
+    espotaPath_ = MakeStaticText(espotaPanel, "espotaPath", QString(), true);
+    espotaPath_->setFont(LayoutFont(QStringLiteral("ＭＳ 明朝"), 19));
+    Paint(espotaPath_, kClCream, kClBlue);
+    top->addWidget(espotaTitle);
+    top->addWidget(espotaPath_);
 
-    auto* panel6 = new QFrame(panel4);
-    panel6->setObjectName(QStringLiteral("Panel6"));
-    auto* bottom = new QVBoxLayout(panel6);
-    QLabel* title2 = MakeStaticText(panel6, "StaticText2",
-                                    QStringLiteral("書き込むファームウェアバージョン"), false);
-    Sel_firm = MakeStaticText(panel6, "Sel_firm", QString(), true);
-    Sel_firm->setFixedWidth(193);
-    bottom->addWidget(title2);
-    bottom->addWidget(Sel_firm, 0, Qt::AlignRight);
+    auto* firmwarePanel = new QFrame(selectionPanel);
+    firmwarePanel->setObjectName(QStringLiteral("firmwarePanel"));
+    auto* bottom = new QVBoxLayout(firmwarePanel);
+    QLabel* firmwareTitle = MakeStaticText(
+        firmwarePanel, "firmwareTitle", QStringLiteral("書き込むファームウェアバージョン"), false);
+    firmwareVersion_ = MakeStaticText(firmwarePanel, "firmwareVersion", QString(), true);
+    firmwareVersion_->setFixedWidth(193);
+    bottom->addWidget(firmwareTitle);
+    bottom->addWidget(firmwareVersion_, 0, Qt::AlignRight);
 
-    panels->addWidget(panel5);
-    panels->addWidget(panel6);
-    column->addWidget(panel4);
+    panels->addWidget(espotaPanel);
+    panels->addWidget(firmwarePanel);
+    column->addWidget(selectionPanel);
 
-    Memo1 = new QPlainTextEdit(central);
-    column->addWidget(Memo1);
+    logView_ = new QPlainTextEdit(central);
+    column->addWidget(logView_);
 
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
 }
 
 void MainWindow::BuildLogPane() {
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 18));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Paint(Memo1, kClCream);
-    auto* popup = new QMenu(Memo1);
-    popup->setObjectName(QStringLiteral("PopupMenu1"));
+    logView_->setObjectName(QStringLiteral("logView"));
+    logView_->setReadOnly(true);
+    logView_->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 18));
+    logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Paint(logView_, kClCream);
+    auto* popup = new QMenu(logView_);
+    popup->setObjectName(QStringLiteral("logMenu"));
     QAction* clear = popup->addAction(QStringLiteral("クリア"));
-    clear->setObjectName(QStringLiteral("MnClear"));
-    connect(clear, &QAction::triggered, this, &MainWindow::MnClearClick);
-    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, popup,
-            [this, popup](const QPoint& at) { popup->popup(Memo1->mapToGlobal(at)); });
-    logPane_ = std::make_unique<PlainTextLogPane>(Memo1);
+    clear->setObjectName(QStringLiteral("clearLogMenuItem"));
+    connect(clear, &QAction::triggered, this, &MainWindow::ClearLog);
+    logView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(logView_, &QWidget::customContextMenuRequested, popup,
+            [this, popup](const QPoint& at) { popup->popup(logView_->mapToGlobal(at)); });
+    logPane_ = std::make_unique<PlainTextLogPane>(logView_);
     log_.SetPane(logPane_.get());
 }
 
@@ -303,7 +308,7 @@ QString MainWindow::IniPathFor(const QString& programPath) {
 void MainWindow::ShowAtStart() {
     show();
     // After the window has painted, as the first show of the layout does.
-    QMetaObject::invokeMethod(this, &MainWindow::FormShow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::RunStartup, Qt::QueuedConnection);
 }
 
 // A close that comes while an operation runs (the close box of a disabled
@@ -314,7 +319,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    FormCloseQuery();
+    CloseUpdater();
     event->accept();  // otherwise the close is never refused
 }
 
@@ -335,15 +340,15 @@ void MainWindow::EndSession() {
 
 void MainWindow::CloseIfStillOpen() {
     if (!updater_->Closed()) {
-        FormCloseQuery();
+        CloseUpdater();
     }
 }
 
 void MainWindow::BuildUpdater() {
-    const auto makeEngine = [this](const Settings& s, LogPane* memo) {
+    const auto makeEngine = [this](const Settings& s, LogPane* logPane) {
         return std::make_unique<link::LinkEngine>(
             nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
-            s.ComSpeed, s.Parity, memo,
+            s.ComSpeed, s.Parity, logPane,
             link::LinkSeams{host_, boxes_, state_.iniPath, {}, s.ComPortName});
     };
     ui_ = std::make_unique<UpdaterUi>(UpdaterUi{
@@ -352,7 +357,7 @@ void MainWindow::BuildUpdater() {
         .writeUi = writeUi_,
         .toolRunner = toolRunner_,
         .ports = ports_,
-        .memo = logPane_.get(),
+        .logPane = logPane_.get(),
         .setStatusText = [this](const QString& text) { statusBar()->showMessage(text); },
         .setEnabled = [this](bool on) { setEnabled(on); },
         // After the operation that asks has returned, as a posted close would.
@@ -360,9 +365,9 @@ void MainWindow::BuildUpdater() {
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
         .showSelection =
             [this](const QString& espota, const QString& firmware) {
-                Sel_espota->setText(espota);
+                espotaPath_->setText(espota);
                 if (!firmware.isEmpty()) {
-                    Sel_firm->setText(firmware);
+                    firmwareVersion_->setText(firmware);
                 }
             },
         .setWriteCommandAvailable = [this](bool on) { SetWriteCommandAvailable(on); },
@@ -381,25 +386,25 @@ void MainWindow::BuildUpdater() {
 // follow, so a write that asked for a restart of the program cannot be
 // started again from the keyboard either.
 void MainWindow::SetWriteCommandAvailable(bool available) {
-    ToolButton2->setEnabled(available);
-    FileSaveItem->setVisible(available);
-    FileSave1->setEnabled(available);
-    FileSaveAs1->setEnabled(available);
+    writeButton_->setEnabled(available);
+    writeMenuItem_->setVisible(available);
+    writeAction_->setEnabled(available);
+    writeAsAction_->setEnabled(available);
 }
 
-void MainWindow::FormCloseQuery() {
-    updater_->FormCloseQuery();
+void MainWindow::CloseUpdater() {
+    updater_->Close();
 }
 
-void MainWindow::FormShow() {
-    updater_->FormShow();
+void MainWindow::RunStartup() {
+    updater_->RunStartup();
 }
 
-void MainWindow::FileSave1Execute() {
-    updater_->FileSave1Execute();
+void MainWindow::StartWrite() {
+    updater_->StartWrite();
 }
 
-void MainWindow::FileExit1Execute() {
+void MainWindow::ExitProgram() {
     close();
 }
 
@@ -412,49 +417,45 @@ void MainWindow::SetAboutBox(AboutBox* box) {
     aboutBox_->SetDiagnosticSwitch([this] { updater_->TurnOnDiagnostics(); });
 }
 
-void MainWindow::HelpAbout1Execute() {
+void MainWindow::ShowAbout() {
     if (aboutBox_) {
         aboutBox_->exec();
     }
 }
 
-void MainWindow::MnClearClick() {
+void MainWindow::ClearLog() {
     logPane_->Clear();
 }
 
-void MainWindow::N7Click() {
-    updater_->N7Click();
+void MainWindow::ReselectEspota() {
+    updater_->ReselectEspota();
 }
 
-void MainWindow::ToolButton4Click() {
-    N7Click();
-}
+void MainWindow::ReselectFirmware() {}
 
-void MainWindow::N8Click() {}
-
-void MainWindow::MnWriteHistoryClick() {
+void MainWindow::ShowWriteHistory() {
     WriteHistoryDialog dialog(this, WriteHistoryPath(QFileInfo(state_.iniPath).path()));
     dialog.exec();
 }
 
-void MainWindow::MnSetConfigClick() {
-    updater_->MnSetConfigClick();
+void MainWindow::EditBoardParameters() {
+    updater_->EditBoardParameters();
 }
 
-void MainWindow::ESP32_RestartClick() {
-    updater_->ESP32_RestartClick();
+void MainWindow::RestartBoard() {
+    updater_->RestartBoard();
 }
 
-void MainWindow::MnESP32ResetClick() {
-    updater_->MnESP32ResetClick();
+void MainWindow::ResetBoard() {
+    updater_->ResetBoard();
 }
 
-void MainWindow::N5Click() {
-    updater_->N5Click();
+void MainWindow::ShowNetworkAdapters() {
+    updater_->ShowNetworkAdapters();
 }
 
-void MainWindow::Timer1Timer() {
-    updater_->Timer1Timer();
+void MainWindow::ReceiveTick() {
+    updater_->ReceiveTick();
 }
 
 }  // namespace qvb

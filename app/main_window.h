@@ -65,20 +65,19 @@ public:
     const QString& IniPath() const { return state_.iniPath; }
 
 public slots:
-    void FormShow();
-    void FileSave1Execute();
-    void FileExit1Execute();
-    void HelpAbout1Execute();
-    void MnClearClick();
-    void N7Click();
-    void ToolButton4Click();
-    void N8Click();
-    void MnWriteHistoryClick();
-    void MnSetConfigClick();
-    void ESP32_RestartClick();
-    void MnESP32ResetClick();
-    void N5Click();
-    void Timer1Timer();
+    void RunStartup();
+    void StartWrite();
+    void ExitProgram();
+    void ShowAbout();
+    void ClearLog();
+    void ReselectEspota();
+    void ReselectFirmware();
+    void ShowWriteHistory();
+    void EditBoardParameters();
+    void RestartBoard();
+    void ResetBoard();
+    void ShowNetworkAdapters();
+    void ReceiveTick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,25 +88,25 @@ private:
     void BuildToolBar();
     void BuildPanels();
     void BuildLogPane();
-    void FormCloseQuery();
+    void CloseUpdater();
     void BuildUpdater();
     void SetWriteCommandAvailable(bool available);
 
     // Components, named as in the layout.
-    QAction* FileNew1 = nullptr;
-    QAction* FileOpen1 = nullptr;
-    QAction* FileSave1 = nullptr;
-    QAction* FileSaveAs1 = nullptr;
-    QAction* FileExit1 = nullptr;
-    QAction* EditCut1 = nullptr;
-    QAction* EditCopy1 = nullptr;
-    QAction* EditPaste1 = nullptr;
-    QAction* HelpAbout1 = nullptr;
-    QAction* FileSaveItem = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QLabel* Sel_espota = nullptr;
-    QLabel* Sel_firm = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QAction* newAction_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* writeAction_ = nullptr;
+    QAction* writeAsAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* cutAction_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* pasteAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* writeMenuItem_ = nullptr;
+    QToolButton* writeButton_ = nullptr;
+    QLabel* espotaPath_ = nullptr;
+    QLabel* firmwareVersion_ = nullptr;
+    QPlainTextEdit* logView_ = nullptr;
 
     QtHost host_;
     QtMessageBoxes boxes_;

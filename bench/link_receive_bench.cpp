@@ -28,14 +28,14 @@ constexpr int kChunk = 4096;
 void RunStream(benchmark::State& state, const QByteArray& stream) {
     qvb::VirtualHost host;
     YesBoxes boxes;
-    qvb::MemoryLogPane memo;
+    qvb::MemoryLogPane logPane;
     MemoryTransport* port = nullptr;
     LinkSeams seams{host, boxes, QString(), [&](TransportSink& sink) {
                         auto t = std::make_unique<MemoryTransport>(sink, nullptr);
                         port = t.get();
                         return t;
                     }};
-    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
     for (auto _ : state) {
         for (qsizetype pos = 0; pos < stream.size(); pos += kChunk) {
             port->Inject(stream.mid(pos, kChunk));

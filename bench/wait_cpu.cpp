@@ -44,12 +44,12 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     qvb::QtHost host;
     qvb::bench::SilentMessageBoxes boxes;
-    qvb::MemoryLogPane memo;
+    qvb::MemoryLogPane logPane;
     LinkSeams seams{host, boxes, QString(), [](TransportSink& sink) {
                         return std::make_unique<MemoryTransport>(sink, nullptr);
                     }};
-    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
-    host.StartTimer1([&] { engine.Timer1Tick(); });
+    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
+    host.StartReceiveTick([&] { engine.ReceiveTick(); });
 
     std::vector<double> shares;
     for (int i = 0; i < runs; ++i) {

@@ -18,8 +18,8 @@ struct MainWindowUi {
     WaitDialogFactory* waitDialogs = nullptr;
     std::function<void(const QString&)> setStatusText;
     std::function<void(bool)> setEnabled;
-    // The main window's 50 ms receive tick (Timer1), for a link reopened late.
-    std::function<void()> startTimer1;
+    // The main window's 50 ms receive tick, for a link reopened late.
+    std::function<void()> startReceiveTick;
 };
 
 // Everything the main window's operations share: time and waiting, the log,

@@ -39,30 +39,30 @@ QLabel* MakeLabel(const char* name, const QString& text, const QColor& colour, Q
 
 AboutBox::AboutBox(QWidget* owner, const VersionReader& readVersion, const FirmwareInfo& firmware)
     : QDialog(owner) {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFixedSize(kClientSize);
 
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     programIcon_ = new QLabel(panel);
-    programIcon_->setObjectName(QStringLiteral("ProgramIcon"));
+    programIcon_->setObjectName(QStringLiteral("programIcon"));
     programIcon_->setFixedSize(kIconSize);
     programIcon_->installEventFilter(this);
 
     const QColor blue(0, 0, 255);
     const QColor lime(0, 255, 0);
-    auto* productName = MakeLabel("ProductName", readVersion(kProductName), blue, panel);
+    auto* productName = MakeLabel("productName", readVersion(kProductName), blue, panel);
     auto* version = MakeLabel(
-        "Version", QStringLiteral("     Version ") + readVersion(kFileVersion), blue, panel);
-    auto* copyright = MakeLabel("Copyright", readVersion(kLegalCopyright), blue, panel);
-    auto* comments = MakeLabel("Comments", readVersion(kFileDescription), lime, panel);
+        "version", QStringLiteral("     Version ") + readVersion(kFileVersion), blue, panel);
+    auto* copyright = MakeLabel("copyright", readVersion(kLegalCopyright), blue, panel);
+    auto* comments = MakeLabel("comments", readVersion(kFileDescription), lime, panel);
     comments->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     comments->setWordWrap(true);
     const QColor red(255, 0, 0);
-    auto* firmwareText = MakeLabel("Firmware", FirmwareVersionText(firmware, kHashCharsPerLine),
+    auto* firmwareText = MakeLabel("firmware", FirmwareVersionText(firmware, kHashCharsPerLine),
                                    firmware.testImage ? red : blue, panel);
 
     auto* titles = new QVBoxLayout;
@@ -79,7 +79,7 @@ AboutBox::AboutBox(QWidget* owner, const VersionReader& readVersion, const Firmw
     panelLayout->addWidget(firmwareText);
 
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -79,21 +79,21 @@ QHBoxLayout* Row(QWidget* first, QWidget* second) {
 
 ConfigDialog::ConfigDialog(MessageBoxes& boxes, QWidget* owner, FilePicker picker)
     : QDialog(owner), boxes_(boxes), picker_(std::move(picker)), pages_(new QTabWidget(this)) {
-    setObjectName(QStringLiteral("Config1Dlg"));
+    setObjectName(QStringLiteral("configDialog"));
     setWindowTitle(QStringLiteral("プログラムの設定"));
     setFixedSize(kClientSize);
 
-    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->setObjectName(QStringLiteral("pages"));
     pages_->addTab(BuildUsbPage(), QStringLiteral("USB/RS232C"));
     pages_->addTab(BuildOtaPage(), QStringLiteral("OTA"));
     pages_->setCurrentIndex(0);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &ConfigDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -121,38 +121,38 @@ QToolButton* ConfigDialog::MakeBrowseButton(const char* name, QWidget* parent) {
 
 QWidget* ConfigDialog::BuildUsbPage() {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TS_USB"));
+    page->setObjectName(QStringLiteral("usbPage"));
 
-    espTool_ = MakeEdit("Edesptool", page);
-    auto* espToolBrowse = MakeBrowseButton("SBesptool", page);
+    espTool_ = MakeEdit("espTool", page);
+    auto* espToolBrowse = MakeBrowseButton("espToolBrowse", page);
     connect(espToolBrowse, &QToolButton::clicked, this,
             [this] { PickInto(espTool_, kEspToolFilter, FolderRule::Always); });
 
-    spiSpeed_ = new RadioGroup(QStringLiteral("RGSPISpeed"), QStringLiteral("SPI Speed"),
+    spiSpeed_ = new RadioGroup(QStringLiteral("spiSpeed"), QStringLiteral("SPI Speed"),
                                {QStringLiteral("80MHz"), QStringLiteral("40MHz")}, 1, page);
-    spiMode_ = new RadioGroup(QStringLiteral("RGSPIMode"), QStringLiteral("SPI Mode"),
+    spiMode_ = new RadioGroup(QStringLiteral("spiMode"), QStringLiteral("SPI Mode"),
                               {QStringLiteral("QIO"), QStringLiteral("DIO"), QStringLiteral("QOUT"),
                                QStringLiteral("DOUT")},
                               1, page);
     uploadSpeed_ = new RadioGroup(
-        QStringLiteral("RGUploadSpeed"), QStringLiteral("Upload Speed"),
+        QStringLiteral("uploadSpeed"), QStringLiteral("Upload Speed"),
         {QStringLiteral("921600"), QStringLiteral("115200"), QStringLiteral("256000"),
          QStringLiteral("230400"), QStringLiteral("512000"), QStringLiteral("1500000")},
         1, page);
 
     auto* boot = new QCheckBox(QStringLiteral("bootloader"), page);
-    boot->setObjectName(QStringLiteral("CB_fBoot"));
+    boot->setObjectName(QStringLiteral("bootloader"));
     useSpiffs_ = new QCheckBox(QStringLiteral("spiffs"), page);
-    useSpiffs_->setObjectName(QStringLiteral("CBUseSpiffs"));
+    useSpiffs_->setObjectName(QStringLiteral("useSpiffs"));
 
     partitionLabel_ =
-        MakeLabel("LabelPartationFile", QStringLiteral("Partition Tables(CSV File)"), page);
-    partitionFile_ = MakeEdit("EdPartationFile", page);
-    partitionBrowse_ = MakeBrowseButton("BTPartationFile", page);
+        MakeLabel("partitionLabel", QStringLiteral("Partition Tables(CSV File)"), page);
+    partitionFile_ = MakeEdit("partitionFile", page);
+    partitionBrowse_ = MakeBrowseButton("partitionBrowse", page);
     connect(partitionBrowse_, &QToolButton::clicked, this, &ConfigDialog::PickPartitionTable);
-    offsetLabel_ = MakeLabel("LabelspiffsOffset", QStringLiteral("Offset(HEX)"), page);
+    offsetLabel_ = MakeLabel("offsetLabel", QStringLiteral("Offset(HEX)"), page);
     spiffsOffset_ = new HexSpinBox(page);
-    spiffsOffset_->setObjectName(QStringLiteral("EdspiffsOffset"));
+    spiffsOffset_->setObjectName(QStringLiteral("spiffsOffset"));
 
     auto* radios = new QHBoxLayout;
     radios->addWidget(spiSpeed_);
@@ -168,7 +168,7 @@ QWidget* ConfigDialog::BuildUsbPage() {
     offsetRow->addStretch();
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(MakeLabel("Labelesptool", QStringLiteral("esptool"), page));
+    layout->addWidget(MakeLabel("espToolLabel", QStringLiteral("esptool"), page));
     layout->addLayout(Row(espTool_, espToolBrowse));
     layout->addLayout(radios);
     layout->addLayout(checks);
@@ -181,21 +181,21 @@ QWidget* ConfigDialog::BuildUsbPage() {
 
 QWidget* ConfigDialog::BuildOtaPage() {
     otaPage_ = new QWidget;
-    otaPage_->setObjectName(QStringLiteral("TS_OTA"));
+    otaPage_->setObjectName(QStringLiteral("otaPage"));
 
-    espOta_ = MakeEdit("Edespota", otaPage_);
-    auto* espOtaBrowse = MakeBrowseButton("SBEdespota", otaPage_);
+    espOta_ = MakeEdit("espOta", otaPage_);
+    auto* espOtaBrowse = MakeBrowseButton("espOtaBrowse", otaPage_);
     connect(espOtaBrowse, &QToolButton::clicked, this,
             [this] { PickInto(espOta_, kEspOtaFilter, FolderRule::Always); });
 
     // The board is only ever set up as an access point.
     apMode_ = new QCheckBox(QStringLiteral("APモード"), otaPage_);
-    apMode_->setObjectName(QStringLiteral("CBAPMode"));
+    apMode_->setObjectName(QStringLiteral("apMode"));
     apMode_->setChecked(true);
     apMode_->setEnabled(false);
 
     auto* layout = new QVBoxLayout(otaPage_);
-    layout->addWidget(MakeLabel("Labelespota", QStringLiteral("espota"), otaPage_));
+    layout->addWidget(MakeLabel("espOtaLabel", QStringLiteral("espota"), otaPage_));
     layout->addLayout(Row(espOta_, espOtaBrowse));
     layout->addWidget(apMode_);
     layout->addWidget(BuildWifiGroup());
@@ -206,13 +206,13 @@ QWidget* ConfigDialog::BuildOtaPage() {
 
 QWidget* ConfigDialog::BuildWifiGroup() {
     auto* group = new QGroupBox(QStringLiteral("WiFi 設定"), otaPage_);
-    group->setObjectName(QStringLiteral("GBWiFi"));
+    group->setObjectName(QStringLiteral("wifiGroup"));
     ssid_ = new QComboBox(group);
-    ssid_->setObjectName(QStringLiteral("CBSSID"));
+    ssid_->setObjectName(QStringLiteral("ssid"));
     ssid_->setEditable(true);
     // The typed name is the value; Enter must not add it as a second item.
     ssid_->setInsertPolicy(QComboBox::NoInsert);
-    password_ = MakeEdit("EdPass", group);
+    password_ = MakeEdit("password", group);
     password_->setEchoMode(QLineEdit::Password);
 
     auto* form = new QFormLayout(group);
@@ -223,21 +223,21 @@ QWidget* ConfigDialog::BuildWifiGroup() {
 
 QWidget* ConfigDialog::BuildTcpIpGroup() {
     auto* group = new QGroupBox(QStringLiteral("TCP/IP 設定"), otaPage_);
-    group->setObjectName(QStringLiteral("GBTCPIP"));
-    dhcp_ = new RadioGroup(QStringLiteral("RGDHCP2"), QStringLiteral("DHCP"),
+    group->setObjectName(QStringLiteral("tcpIpGroup"));
+    dhcp_ = new RadioGroup(QStringLiteral("dhcp"), QStringLiteral("DHCP"),
                            {QStringLiteral("手動（IP指定）"), QStringLiteral("自動（DHCP）")}, 2,
                            group);
-    tcpPort_ = MakeNumberEdit(QStringLiteral("EdTCPPort"), kPortMax, group);
+    tcpPort_ = MakeNumberEdit(QStringLiteral("tcpPort"), kPortMax, group);
 
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(tcpPort_);
     portRow->addStretch();
     auto* form = new QFormLayout(group);
     form->addRow(dhcp_);
-    form->addRow(QStringLiteral("IPアドレス"), MakeOctetRow(QStringLiteral("EdTCIP"), ip_, group));
+    form->addRow(QStringLiteral("IPアドレス"), MakeOctetRow(QStringLiteral("ipOctet"), ip_, group));
     form->addRow(QStringLiteral("ポート番号"), portRow);
     form->addRow(QStringLiteral("ネットマスク"),
-                 MakeOctetRow(QStringLiteral("EdMask"), mask_, group));
+                 MakeOctetRow(QStringLiteral("maskOctet"), mask_, group));
     return group;
 }
 

@@ -13,7 +13,7 @@ LinkEngine* currentEngine = nullptr;
 
 LinkEngine::LinkEngine(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
                        const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed,
-                       int Parity, LogPane* Memo1, LinkSeams seams)
+                       int Parity, LogPane* logPane, LinkSeams seams)
     : QObject(owner),
       LinkType(UseUSB),
       fTCPServer(fTCPServer),
@@ -26,7 +26,7 @@ LinkEngine::LinkEngine(QObject* owner, int TCPPort, int fTCPServer, int TCPServP
       portDevice_(std::move(seams.portDevice)),
       comPort_(ComPort),
       portNo_(ComPort),
-      memo_(Memo1),
+      logPane_(logPane),
       timer_(seams.host) {
     LoadComDebug();
     if (LinkType == kLinkSerial) {
@@ -168,19 +168,19 @@ int LinkEngine::SendData(const QByteArray& frame) {
 }
 
 void LinkEngine::AddLog(const QString& text, int force) {
-    if ((fDebugLog != 0 || force != 0) && memo_ != nullptr) {
-        AppendBounded(*memo_, text);
+    if ((fDebugLog != 0 || force != 0) && logPane_ != nullptr) {
+        AppendBounded(*logPane_, text);
     }
 }
 
-void LinkEngine::FormCloseQuery() {
+void LinkEngine::Close() {
     SaveComDebug();
     if (LinkType == kLinkTcp) {
         transport_->Close();
     }
 }
 
-void LinkEngine::Timer1Tick() {
+void LinkEngine::ReceiveTick() {
     if (LinkType != kLinkSerial || IsSerialOpen()) {
         ReceiveProc();
     }
@@ -197,7 +197,7 @@ void LinkEngine::ResetBoardLines() {
     transport_->SetDtr(true);
 }
 
-void LinkEngine::CommX1Error(const QString& errorText) {
+void LinkEngine::ReportPortError(const QString& errorText) {
     AddLog(errorText, 0);
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr int kWidth = 384;
 constexpr int kHeight = 214;
 constexpr int kPanelHeight = 175;
-constexpr int kMemoHeight = 54;
+constexpr int kLinesHeight = 54;
 constexpr int kBevel = 1;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left) {
@@ -41,56 +41,57 @@ AccessPointDialog::AccessPointDialog(QWidget* owner) : QDialog(owner) {
     setFixedSize(kWidth, kHeight);
     SetBackgroundColor(this, kClCream);
 
-    OKBtn = MakeButton(this, "OKBtn", QStringLiteral("OK"), 78);
-    OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    CancelBtn = MakeButton(this, "CancelBtn", QStringLiteral("キャンセル"), 230);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = MakeButton(this, "okButton", QStringLiteral("OK"), 78);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    cancelButton = MakeButton(this, "cancelButton", QStringLiteral("キャンセル"), 230);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, kWidth, kPanelHeight);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    messagePanel = new QFrame(this);
+    messagePanel->setObjectName(QStringLiteral("messagePanel"));
+    messagePanel->setGeometry(0, 0, kWidth, kPanelHeight);
+    messagePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-    lMessage1 = MakeLabel(Panel1, "lMessage1", 17, LayoutFont(QStringLiteral("Tahoma"), 13));
-    lMessage2 = MakeLabel(Panel1, "lMessage2", 67, LayoutFont(QStringLiteral("Tahoma"), 13));
-    STMessage1 =
-        MakeLabel(Panel1, "STMessage1", 39, LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
-    STMessage2 =
-        MakeLabel(Panel1, "STMessage2", 89, LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
-    for (QLabel* unused : {STMessage1, STMessage2}) {
+    joinText = MakeLabel(messagePanel, "joinText", 17, LayoutFont(QStringLiteral("Tahoma"), 13));
+    continueText =
+        MakeLabel(messagePanel, "continueText", 67, LayoutFont(QStringLiteral("Tahoma"), 13));
+    joinNote =
+        MakeLabel(messagePanel, "joinNote", 39, LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
+    continueNote = MakeLabel(messagePanel, "continueNote", 89,
+                             LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
+    for (QLabel* unused : {joinNote, continueNote}) {
         SetTextColor(unused, kClBlue);
         unused->hide();
     }
 
-    Memo1 = new QPlainTextEdit(Panel1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(kBevel, kPanelHeight - kBevel - kMemoHeight, kWidth - 2 * kBevel,
-                       kMemoHeight);
-    Memo1->setReadOnly(true);
-    Memo1->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
+    accessPointLines = new QPlainTextEdit(messagePanel);
+    accessPointLines->setObjectName(QStringLiteral("accessPointLines"));
+    accessPointLines->setGeometry(kBevel, kPanelHeight - kBevel - kLinesHeight, kWidth - 2 * kBevel,
+                                  kLinesHeight);
+    accessPointLines->setReadOnly(true);
+    accessPointLines->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
     // The CJK stand-in fonts have tall lines: a thin margin keeps both detail
-    // lines in the memo's 54 pixels.
-    Memo1->document()->setDocumentMargin(2);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SetBackgroundColor(Memo1, kClCream);
-    SetTextColor(Memo1, kClNavy);
+    // lines in its 54 pixels.
+    accessPointLines->document()->setDocumentMargin(2);
+    accessPointLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    accessPointLines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetBackgroundColor(accessPointLines, kClCream);
+    SetTextColor(accessPointLines, kClNavy);
 
-    setTabOrder(OKBtn, CancelBtn);
+    setTabOrder(okButton, cancelButton);
     CenterOnScreen(*this);
 }
 
 void AccessPointDialog::ShowPrompt(const AccessPointPrompt& prompt) {
     setWindowTitle(prompt.caption);
-    lMessage1->setText(prompt.message1);
-    lMessage1->adjustSize();
-    lMessage2->setText(prompt.message2);
-    lMessage2->adjustSize();
+    joinText->setText(prompt.joinText);
+    joinText->adjustSize();
+    continueText->setText(prompt.continueText);
+    continueText->adjustSize();
     for (const QString& line : prompt.detailLines) {
-        Memo1->appendPlainText(line);
+        accessPointLines->appendPlainText(line);
     }
-    Memo1->moveCursor(QTextCursor::Start);
+    accessPointLines->moveCursor(QTextCursor::Start);
 }
 
 }  // namespace qvb

@@ -20,14 +20,14 @@ public:
 
     void ShowPrompt(const AccessPointPrompt& prompt);
 
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
-    QFrame* Panel1;
-    QLabel* lMessage1;
-    QLabel* lMessage2;
-    QPlainTextEdit* Memo1;
-    QLabel* STMessage1;
-    QLabel* STMessage2;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    QFrame* messagePanel;
+    QLabel* joinText;
+    QLabel* continueText;
+    QPlainTextEdit* accessPointLines;
+    QLabel* joinNote;
+    QLabel* continueNote;
 };
 
 }  // namespace qvb

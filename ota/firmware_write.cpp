@@ -54,7 +54,7 @@ bool FirmwareWrite::WriteFirmwareOta() {
     link::LinkEngine* engine = Engine();
     engine->fUpdateResult = 0;
     engine->fUpdateOK = 0;
-    ap_.SendCommand0B(2, true);
+    ap_.PrepareOta(2, true);
     if (!deps_.ui.ConfirmAccessPoint(ctx_.state.WiFi_AP.APName, ctx_.state.WiFi_AP.APPassword)) {
         EarlyEnd();
         return false;
@@ -148,7 +148,8 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     QStringList output;
     int code = kWriteResultOk;
     evidence_.uploaderRan = true;
-    const bool ran = deps_.runner.RunTool(deps_.memo, MakeEspotaCommand(invocation), output, run);
+    const bool ran =
+        deps_.runner.RunTool(deps_.logPane, MakeEspotaCommand(invocation), output, run);
     evidence_.output = output;
     if (!ran) {
         ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), 0);

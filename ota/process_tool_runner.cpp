@@ -26,7 +26,7 @@ void StopChild(QProcess& process) {
 
 }  // namespace
 
-bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
+bool ProcessToolRunner::RunTool(LogPane* logPane, const ToolCommand& command, QStringList& output,
                                 const ToolRunContext& context) {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -62,8 +62,8 @@ bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStri
             if (bytes.size() >= 2) {
                 const QString text = QString::fromLocal8Bit(bytes);
                 output << text;
-                if (memo) {
-                    memo->AppendLine(text);
+                if (logPane) {
+                    logPane->AppendLine(text);
                     if (!ScanToolOutput(text, context)) {
                         LeaveRunning(process.release());
                         return false;

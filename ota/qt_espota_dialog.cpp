@@ -44,101 +44,101 @@ QString PickerFilter() {
 
 QtEspotaDialog::QtEspotaDialog(QWidget* owner, MessageBoxes& boxes, FilePicker picker)
     : QDialog(owner), boxes_(boxes), picker_(std::move(picker)) {
-    setObjectName(QStringLiteral("InputDlg1"));
+    setObjectName(QStringLiteral("espotaDialog"));
     setWindowTitle(QStringLiteral("OTA書換ツールの選択"));
     setFixedSize(576, 198);
     setFont(LayoutFont(QStringLiteral("Tahoma"), 11));
 
-    QFrame* panel1 = MakePanel(this, "Panel1", {0, 161, 576, 37}, false);
-    auto* ok = new QPushButton(QStringLiteral("OK"), panel1);
-    ok->setObjectName(QStringLiteral("Button1"));
+    QFrame* buttonPanel = MakePanel(this, "buttonPanel", {0, 161, 576, 37}, false);
+    auto* ok = new QPushButton(QStringLiteral("OK"), buttonPanel);
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setGeometry(146, 6, 75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), panel1);
-    cancel->setObjectName(QStringLiteral("Button2"));
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), buttonPanel);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setGeometry(354, 6, 75, 25);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    QFrame* panel2 = MakePanel(this, "Panel2", {0, 0, 576, 161}, true);
-    QFrame* panel3 = MakePanel(panel2, "Panel3", {0, 0, 576, 89}, true);
-    auto* st1 =
-        new QLabel(QStringLiteral("OTA書換ツール「espota.exe」を選択してください。"), panel3);
-    st1->setObjectName(QStringLiteral("ST1"));
-    st1->setGeometry(16, 24, 513, 20);
-    st1->setAlignment(Qt::AlignCenter);
-    st1->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
-    SetBackgroundColor(st1, kClSkyBlue);
-    EF1 = new QLineEdit(panel3);
-    EF1->setObjectName(QStringLiteral("EF1"));
-    EF1->setGeometry(16, 50, 513, 21);
-    EF1->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
-    auto* sb1 = new QToolButton(panel3);
-    sb1->setObjectName(QStringLiteral("SB1"));
-    sb1->setGeometry(535, 52, 23, 22);
-    sb1->setIcon(LoadIcon(QStringLiteral("folder")));
-    connect(sb1, &QToolButton::clicked, this, &QtEspotaDialog::SpeedButton1Click);
+    QFrame* contentPanel = MakePanel(this, "contentPanel", {0, 0, 576, 161}, true);
+    QFrame* pathPanel = MakePanel(contentPanel, "pathPanel", {0, 0, 576, 89}, true);
+    auto* prompt =
+        new QLabel(QStringLiteral("OTA書換ツール「espota.exe」を選択してください。"), pathPanel);
+    prompt->setObjectName(QStringLiteral("prompt"));
+    prompt->setGeometry(16, 24, 513, 20);
+    prompt->setAlignment(Qt::AlignCenter);
+    prompt->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
+    SetBackgroundColor(prompt, kClSkyBlue);
+    pathEdit_ = new QLineEdit(pathPanel);
+    pathEdit_->setObjectName(QStringLiteral("pathEdit"));
+    pathEdit_->setGeometry(16, 50, 513, 21);
+    pathEdit_->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 13));
+    auto* browseButton = new QToolButton(pathPanel);
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    browseButton->setGeometry(535, 52, 23, 22);
+    browseButton->setIcon(LoadIcon(QStringLiteral("folder")));
+    connect(browseButton, &QToolButton::clicked, this, &QtEspotaDialog::BrowseForEspota);
 
-    auto* st2 =
-        new QLabel(QStringLiteral("espota.exeは下記URLよりダウンロードしてください。"), panel2);
-    st2->setObjectName(QStringLiteral("ST2"));
-    st2->setGeometry(20, 100, 536, 18);
-    st2->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
-    URL = new QLabel(panel2);
-    URL->setObjectName(QStringLiteral("URL"));
-    URL->setGeometry(20, 126, 536, 18);
-    URL->setAlignment(Qt::AlignCenter);
-    URL->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
-    URL->setCursor(Qt::PointingHandCursor);
-    SetTextColor(URL, kClBlue);
-    URL->installEventFilter(this);
+    auto* downloadNote = new QLabel(
+        QStringLiteral("espota.exeは下記URLよりダウンロードしてください。"), contentPanel);
+    downloadNote->setObjectName(QStringLiteral("downloadNote"));
+    downloadNote->setGeometry(20, 100, 536, 18);
+    downloadNote->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
+    downloadLink_ = new QLabel(contentPanel);
+    downloadLink_->setObjectName(QStringLiteral("downloadLink"));
+    downloadLink_->setGeometry(20, 126, 536, 18);
+    downloadLink_->setAlignment(Qt::AlignCenter);
+    downloadLink_->setFont(LayoutFont(QStringLiteral("Tahoma"), 13));
+    downloadLink_->setCursor(Qt::PointingHandCursor);
+    SetTextColor(downloadLink_, kClBlue);
+    downloadLink_->installEventFilter(this);
 
-    new FileDropTarget(EF1, [this](const QStringList& files) { FileDrop1Drop(files); });
+    new FileDropTarget(pathEdit_, [this](const QStringList& files) { TakeDroppedFiles(files); });
     CenterOnScreen(*this);
 }
 
 void QtEspotaDialog::SetPath(const QString& path) {
-    EF1->setText(path);
+    pathEdit_->setText(path);
 }
 
 QString QtEspotaDialog::Path() const {
-    return EF1->text();
+    return pathEdit_->text();
 }
 
 void QtEspotaDialog::SetDownloadUrl(const QString& url) {
-    URL->setText(url);
+    downloadLink_->setText(url);
 }
 
 bool QtEspotaDialog::Exec() {
     return exec() == QDialog::Accepted;
 }
 
-void QtEspotaDialog::SpeedButton1Click() {
-    const QString chosen = picker_({this, PickerFilter(), FolderPart(EF1->text())});
+void QtEspotaDialog::BrowseForEspota() {
+    const QString chosen = picker_({this, PickerFilter(), FolderPart(pathEdit_->text())});
     if (!chosen.isEmpty()) {
-        EF1->setText(chosen);
+        pathEdit_->setText(chosen);
     }
 }
 
-void QtEspotaDialog::FileDrop1Drop(const QStringList& files) {
+void QtEspotaDialog::TakeDroppedFiles(const QStringList& files) {
     if (!files.isEmpty() && IsAcceptableEspotaDrop(files.first())) {
-        EF1->setText(files.first());
+        pathEdit_->setText(files.first());
     } else {
         boxes_.Beep();
     }
 }
 
 bool QtEspotaDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == URL && event->type() == QEvent::MouseButtonRelease) {
-        URLClick();
+    if (watched == downloadLink_ && event->type() == QEvent::MouseButtonRelease) {
+        OpenDownloadLink();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void QtEspotaDialog::URLClick() {
-    if (IsOpenableDownloadUrl(URL->text())) {
-        QDesktopServices::openUrl(QUrl(URL->text()));
+void QtEspotaDialog::OpenDownloadLink() {
+    if (IsOpenableDownloadUrl(downloadLink_->text())) {
+        QDesktopServices::openUrl(QUrl(downloadLink_->text()));
     } else {
         boxes_.Beep();
     }

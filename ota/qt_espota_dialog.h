@@ -22,9 +22,9 @@ public:
     void SetDownloadUrl(const QString& url) override;
     bool Exec() override;
 
-    void SpeedButton1Click();
-    void FileDrop1Drop(const QStringList& files);
-    void URLClick();
+    void BrowseForEspota();
+    void TakeDroppedFiles(const QStringList& files);
+    void OpenDownloadLink();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,8 +32,8 @@ protected:
 private:
     MessageBoxes& boxes_;
     FilePicker picker_;
-    QLineEdit* EF1;
-    QLabel* URL;
+    QLineEdit* pathEdit_;
+    QLabel* downloadLink_;
 };
 
 }  // namespace qvb

@@ -15,8 +15,8 @@ constexpr int kPercentMax = 100;
 constexpr int kUploadRedrawMs = 100;
 
 void SetProgressShown(WaitWindow& d, bool visible) {
-    d.Panel2->setVisible(visible);
-    d.ProgressBar1->setVisible(visible);
+    d.progressFrame->setVisible(visible);
+    d.progressBar->setVisible(visible);
 }
 
 void ShowLabel(QLabel* label, const QString& text) {
@@ -38,11 +38,11 @@ void QtWaitDialog::SetCaption(const QString& caption) {
 }
 
 void QtWaitDialog::SetStepText(const QString& text) {
-    Apply([&](WaitWindow& d) { d.Label1->setText(text); });
+    Apply([&](WaitWindow& d) { d.stepText->setText(text); });
 }
 
 void QtWaitDialog::SetButtonVisible(bool visible) {
-    Apply([&](WaitWindow& d) { d.Button1->setVisible(visible); });
+    Apply([&](WaitWindow& d) { d.cancelButton->setVisible(visible); });
 }
 
 void QtWaitDialog::SetProgressVisible(bool visible) {
@@ -51,11 +51,11 @@ void QtWaitDialog::SetProgressVisible(bool visible) {
 
 void QtWaitDialog::SetMarquee(bool on) {
     // A range of 0..0 is Qt's busy (marquee) bar.
-    Apply([&](WaitWindow& d) { d.ProgressBar1->setRange(0, on ? 0 : kPercentMax); });
+    Apply([&](WaitWindow& d) { d.progressBar->setRange(0, on ? 0 : kPercentMax); });
 }
 
 void QtWaitDialog::ShowWritingCaption() {
-    Apply([](WaitWindow& d) { ShowLabel(d.CT, QStringLiteral("書き込み中")); });
+    Apply([](WaitWindow& d) { ShowLabel(d.writingCaption, QStringLiteral("書き込み中")); });
 }
 
 void QtWaitDialog::SetActivityDots(const QString& dots) {
@@ -70,18 +70,18 @@ void QtWaitDialog::SetUploadPercent(int percent) {
 
 void QtWaitDialog::RedrawUpload() {
     Apply([&](WaitWindow& d) {
-        if (!activityDots_.isEmpty() && d.dot->text() != activityDots_) {
-            ShowLabel(d.dot, activityDots_);
+        if (!activityDots_.isEmpty() && d.activityDots->text() != activityDots_) {
+            ShowLabel(d.activityDots, activityDots_);
         }
         if (uploadPercent_ >= 0) {
             d.UseUploadLayout();
             SetProgressShown(d, true);
-            d.ProgressBar1->setRange(0, kPercentMax);
-            d.ProgressBar1->setValue(uploadPercent_);
+            d.progressBar->setRange(0, kPercentMax);
+            d.progressBar->setValue(uploadPercent_);
         }
         if (!uploadStatus_.isEmpty()) {
             d.UseUploadLayout();
-            d.UploadStatus->setText(uploadStatus_);
+            d.uploadStatus->setText(uploadStatus_);
         }
     });
 }

@@ -44,38 +44,40 @@ WaitWindow::WaitWindow(QWidget* owner) : QDialog(owner) {
     setFixedSize(333, 125);
     setFont(LayoutFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(Panel1);
+    fill->addWidget(panel);
 
-    Label1 = MakeLabel(Panel1, "Label1", QString(), {11, 23, 313, 25});
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    stepText = MakeLabel(panel, "stepText", QString(), {11, 23, 313, 25});
+    stepText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    Panel2 = new QFrame(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(8, 54, 318, 20);
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel2->setLineWidth(2);
-    ProgressBar1 = new QProgressBar(Panel2);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    auto* bar = new QVBoxLayout(Panel2);
+    progressFrame = new QFrame(panel);
+    progressFrame->setObjectName(QStringLiteral("progressFrame"));
+    progressFrame->setGeometry(8, 54, 318, 20);
+    progressFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    progressFrame->setLineWidth(2);
+    progressBar = new QProgressBar(progressFrame);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setTextVisible(false);
+    auto* bar = new QVBoxLayout(progressFrame);
     bar->setContentsMargins(2, 2, 2, 2);
-    bar->addWidget(ProgressBar1);
+    bar->addWidget(progressBar);
 
-    CT = MakeLargeLabel(Panel1, "CT", QStringLiteral("書き込み中"), {72, 46, 185, 48}, 40);
-    dot = MakeLargeLabel(Panel1, "dot", QStringLiteral("・・・"), {256, 78, 30, 24}, 20);
+    writingCaption = MakeLargeLabel(panel, "writingCaption", QStringLiteral("書き込み中"),
+                                    {72, 46, 185, 48}, 40);
+    activityDots =
+        MakeLargeLabel(panel, "activityDots", QStringLiteral("・・・"), {256, 78, 30, 24}, 20);
 
-    Button1 = new QPushButton(QStringLiteral("&Cancel"), Panel1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(129, 80, 75, 25);
+    cancelButton = new QPushButton(QStringLiteral("&Cancel"), panel);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(129, 80, 75, 25);
 
-    UploadStatus = MakeLabel(Panel1, "UploadStatus", QString(), {8, 0, 318, 20});
-    UploadStatus->setAlignment(Qt::AlignCenter);
-    UploadStatus->hide();
+    uploadStatus = MakeLabel(panel, "uploadStatus", QString(), {8, 0, 318, 20});
+    uploadStatus->setAlignment(Qt::AlignCenter);
+    uploadStatus->hide();
     CenterOnScreen(*this);
 }
 
@@ -87,13 +89,14 @@ void WaitWindow::UseUploadLayout() {
     constexpr int kGap = 6;
     // The captions are sized by their fonts, so the bar goes below where they
     // really end.
-    const int captionsEnd = std::max(CT->geometry().bottom(), dot->geometry().bottom());
-    const QRect bar = Panel2->geometry();
-    Panel2->setGeometry(bar.left(), captionsEnd + kGap, bar.width(), bar.height());
-    UploadStatus->setGeometry(bar.left(), Panel2->geometry().bottom() + kGap, bar.width(),
-                              UploadStatus->sizeHint().height());
-    UploadStatus->show();
-    setFixedSize(width(), UploadStatus->geometry().bottom() + 2 * kGap);
+    const int captionsEnd =
+        std::max(writingCaption->geometry().bottom(), activityDots->geometry().bottom());
+    const QRect bar = progressFrame->geometry();
+    progressFrame->setGeometry(bar.left(), captionsEnd + kGap, bar.width(), bar.height());
+    uploadStatus->setGeometry(bar.left(), progressFrame->geometry().bottom() + kGap, bar.width(),
+                              uploadStatus->sizeHint().height());
+    uploadStatus->show();
+    setFixedSize(width(), uploadStatus->geometry().bottom() + 2 * kGap);
 }
 
 void WaitWindow::CloseByProgram() {

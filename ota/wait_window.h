@@ -20,17 +20,17 @@ public:
     // Closes the window; the only close it accepts.
     void CloseByProgram();
     // The progress bar moves below the large captions, the status line
-    // (UploadStatus) under it, and the window grows to hold both.
+    // (uploadStatus) under it, and the window grows to hold both.
     void UseUploadLayout();
 
-    QFrame* Panel1;
-    QLabel* Label1;
-    QLabel* CT;
-    QLabel* dot;
-    QPushButton* Button1;
-    QFrame* Panel2;
-    QProgressBar* ProgressBar1;
-    QLabel* UploadStatus;
+    QFrame* panel;
+    QLabel* stepText;
+    QLabel* writingCaption;
+    QLabel* activityDots;
+    QPushButton* cancelButton;
+    QFrame* progressFrame;
+    QProgressBar* progressBar;
+    QLabel* uploadStatus;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -32,60 +32,60 @@ WriteResultDialog::WriteResultDialog(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Res"));
     setFixedSize(kWidth, kHeight);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    ST1 = MakeCentredLabel(Panel2, "ST1", 64);
-    ST1->setFixedHeight(kHeadlineHeight);
-    ST2 = MakeCentredLabel(Panel2, "ST2", 13);
-    SetTextColor(ST2, kClBlack);
-    auto* texts = new QVBoxLayout(Panel2);
+    textPanel = new QFrame(this);
+    textPanel->setObjectName(QStringLiteral("textPanel"));
+    headline = MakeCentredLabel(textPanel, "headline", 64);
+    headline->setFixedHeight(kHeadlineHeight);
+    detail = MakeCentredLabel(textPanel, "detail", 13);
+    SetTextColor(detail, kClBlack);
+    auto* texts = new QVBoxLayout(textPanel);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(0);
-    texts->addWidget(ST1);
-    texts->addWidget(ST2, 1);
-    STDetail = MakeCentredLabel(Panel2, "STDetail", 13);
-    STDetail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    STDetail->setWordWrap(true);
-    STDetail->setContentsMargins(kDetailMargin, kDetailMargin, kDetailMargin, kDetailMargin);
-    SetTextColor(STDetail, kClBlack);
-    STDetail->hide();
-    texts->addWidget(STDetail);
+    texts->addWidget(headline);
+    texts->addWidget(detail, 1);
+    causeAndRemedy = MakeCentredLabel(textPanel, "causeAndRemedy", 13);
+    causeAndRemedy->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    causeAndRemedy->setWordWrap(true);
+    causeAndRemedy->setContentsMargins(kDetailMargin, kDetailMargin, kDetailMargin, kDetailMargin);
+    SetTextColor(causeAndRemedy, kClBlack);
+    causeAndRemedy->hide();
+    texts->addWidget(causeAndRemedy);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(kButtonPanelHeight);
-    Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    auto* buttonRow = new QHBoxLayout(Panel1);
+    buttonPanel = new QFrame(this);
+    buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
+    buttonPanel->setFixedHeight(kButtonPanelHeight);
+    okButton = new QPushButton(QStringLiteral("OK"), buttonPanel);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    auto* buttonRow = new QHBoxLayout(buttonPanel);
     buttonRow->setContentsMargins(8, 6, 8, 6);
     buttonRow->addStretch(1);
-    buttonRow->addWidget(Button1, 0, Qt::AlignTop);
-    Button1->setFixedSize(75, 25);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    buttonRow->addWidget(okButton, 0, Qt::AlignTop);
+    okButton->setFixedSize(75, 25);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(0);
-    form->addWidget(Panel2, 1);
-    form->addWidget(Panel1);
+    form->addWidget(textPanel, 1);
+    form->addWidget(buttonPanel);
 }
 
 void WriteResultDialog::ShowPage(const WriteResultPage& page) {
-    ST1->setText(page.headline);
-    SetTextColor(ST1, page.headlineColor);
-    ST2->setText(page.detail);
+    headline->setText(page.headline);
+    SetTextColor(headline, page.headlineColor);
+    detail->setText(page.detail);
 }
 
 void WriteResultDialog::ShowDetail(const QStringList& lines) {
     if (lines.isEmpty()) {
         return;
     }
-    STDetail->setText(lines.join(QLatin1Char('\n')));
-    STDetail->show();
+    causeAndRemedy->setText(lines.join(QLatin1Char('\n')));
+    causeAndRemedy->show();
     // The page keeps the room it always had; the lines get what they need.
-    const int needed = STDetail->heightForWidth(kWidth);
-    STDetail->setFixedHeight(needed);
+    const int needed = causeAndRemedy->heightForWidth(kWidth);
+    causeAndRemedy->setFixedHeight(needed);
     setFixedSize(kWidth, kHeight + needed);
 }
 

@@ -23,12 +23,12 @@ public:
     // remedy); the dialog grows to hold them.
     void ShowDetail(const QStringList& lines);
 
-    QFrame* Panel1;
-    QPushButton* Button1;
-    QFrame* Panel2;
-    QLabel* ST1;
-    QLabel* ST2;
-    QLabel* STDetail;
+    QFrame* buttonPanel;
+    QPushButton* okButton;
+    QFrame* textPanel;
+    QLabel* headline;
+    QLabel* detail;
+    QLabel* causeAndRemedy;
 };
 
 // Shows the result of a write (code 0..3; others read as 1) modally over the

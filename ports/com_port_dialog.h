@@ -17,7 +17,7 @@ public:
     virtual void AddPortEntries(const ComPortList& ports) = 0;
     virtual int EntryCount() const = 0;
     virtual QString EntryText(int index) const = 0;
-    // Chooses the entry and shows it in STComPort.
+    // Chooses the entry and shows it above the list.
     virtual void ChooseEntry(int index) = 0;
     // -1 while none is chosen.
     virtual int ChosenEntry() const = 0;

@@ -41,125 +41,127 @@ ComPortWindow::ComPortWindow(QWidget* owner, const PortSource& source)
     BuildControls();
     CenterOnScreen(*this);
 
-    connect(LBComPort, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(portList, &QListWidget::itemSelectionChanged, this, [this] {
         if (ChosenEntry() >= 0) {
-            STComPort->setText(EntryText(ChosenEntry()));
+            shownPortLabel->setText(EntryText(ChosenEntry()));
         }
     });
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, [this] { OpenDeviceManager(this); });
+    connect(openButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(deviceManagerButton, &QPushButton::clicked, this, [this] { OpenDeviceManager(this); });
     auto* watch = new DeviceChangeWatch(this, source_);
     connect(watch, &DeviceChangeWatch::DevicesChanged, this, &ComPortWindow::RefillPortList);
     UpdateOpenButton();
 }
 
 void ComPortWindow::BuildControls() {
-    OKBtn = Named(new QPushButton(QStringLiteral("Open"), this), "OKBtn", {150, 374, 75, 25});
-    OKBtn->setDefault(true);
-    CancelBtn =
-        Named(new QPushButton(QStringLiteral("キャンセル"), this), "CancelBtn", {254, 374, 75, 25});
+    openButton =
+        Named(new QPushButton(QStringLiteral("Open"), this), "openButton", {150, 374, 75, 25});
+    openButton->setDefault(true);
+    cancelButton = Named(new QPushButton(QStringLiteral("キャンセル"), this), "cancelButton",
+                         {254, 374, 75, 25});
 
-    Panel1 = Named(new QFrame(this), "Panel1", {0, 0, 479, 364});
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label1 = Named(new QLabel(QStringLiteral("COM Port"), Panel1), "Label1", {16, 10, 200, 16});
-    STComPort = Named(new QLabel(Panel1), "STComPort", {16, 30, 447, 24});
-    STComPort->setAlignment(Qt::AlignCenter);
-    STComPort->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    LBComPort = Named(new QListWidget(Panel1), "LBComPort", {16, 62, 447, 160});
-    LBComPort->setSelectionMode(QAbstractItemView::SingleSelection);
+    panel = Named(new QFrame(this), "panel", {0, 0, 479, 364});
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    portCaption =
+        Named(new QLabel(QStringLiteral("COM Port"), panel), "portCaption", {16, 10, 200, 16});
+    shownPortLabel = Named(new QLabel(panel), "shownPortLabel", {16, 30, 447, 24});
+    shownPortLabel->setAlignment(Qt::AlignCenter);
+    shownPortLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    portList = Named(new QListWidget(panel), "portList", {16, 62, 447, 160});
+    portList->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    RGComSpeed = new RadioGroup(QStringLiteral("RGComSpeed"), QStringLiteral("Speed"), kSpeedItems,
-                                2, Panel1);
-    RGComSpeed->setGeometry(16, 232, 290, 120);
-    RGParity = new RadioGroup(QStringLiteral("RGParity"), QStringLiteral("Parity"), kParityItems, 1,
-                              Panel1);
-    RGParity->setGeometry(318, 232, 145, 90);
-    Button1 = Named(new QPushButton(QStringLiteral("ポートの確認..."), Panel1), "Button1",
-                    {318, 327, 145, 25});
-    Button1->setVisible(HasDeviceManager());
+    speedGroup = new RadioGroup(QStringLiteral("speedGroup"), QStringLiteral("Speed"), kSpeedItems,
+                                2, panel);
+    speedGroup->setGeometry(16, 232, 290, 120);
+    parityGroup = new RadioGroup(QStringLiteral("parityGroup"), QStringLiteral("Parity"),
+                                 kParityItems, 1, panel);
+    parityGroup->setGeometry(318, 232, 145, 90);
+    deviceManagerButton = Named(new QPushButton(QStringLiteral("ポートの確認..."), panel),
+                                "deviceManagerButton", {318, 327, 145, 25});
+    deviceManagerButton->setVisible(HasDeviceManager());
 
-    CBNoVerCheck = Named(new QCheckBox(QStringLiteral("No Version Check"), Panel1), "CBNoVerCheck",
-                         {16, 352, 140, 10});
-    USE_USBOTA = Named(new QCheckBox(QStringLiteral("USBモードで実行"), Panel1), "USE_USBOTA",
+    noVersionCheckBox = Named(new QCheckBox(QStringLiteral("No Version Check"), panel),
+                              "noVersionCheckBox", {16, 352, 140, 10});
+    usbModeBox = Named(new QCheckBox(QStringLiteral("USBモードで実行"), panel), "usbModeBox",
                        {160, 352, 140, 10});
-    CBNoVerCheck->hide();
-    USE_USBOTA->hide();
+    noVersionCheckBox->hide();
+    usbModeBox->hide();
 
-    setTabOrder(OKBtn, CancelBtn);
-    setTabOrder(CancelBtn, LBComPort);
-    setTabOrder(LBComPort, RGComSpeed);
-    setTabOrder(RGComSpeed, RGParity);
-    setTabOrder(RGParity, Button1);
+    setTabOrder(openButton, cancelButton);
+    setTabOrder(cancelButton, portList);
+    setTabOrder(portList, speedGroup);
+    setTabOrder(speedGroup, parityGroup);
+    setTabOrder(parityGroup, deviceManagerButton);
 }
 
 void ComPortWindow::AddPortEntries(const ComPortList& ports) {
     for (const ComPortRecord& port : ports.Ports) {
-        LBComPort->addItem(PortEntryText(port));
+        portList->addItem(PortEntryText(port));
     }
     UpdateOpenButton();
 }
 
 void ComPortWindow::RefillPortList() {
     ComPortList ports(source_);
-    const QString shown = STComPort->text();
-    LBComPort->clear();
+    const QString shown = shownPortLabel->text();
+    portList->clear();
     ports.EnumPorts();
     AddPortEntries(ports);
     // "Open" takes the chosen entry, so the choice must stay the port that
-    // STComPort shows: the same entry while it is listed, else the first.
-    const QList<QListWidgetItem*> same = LBComPort->findItems(shown, Qt::MatchExactly);
-    ChooseEntry(same.isEmpty() ? 0 : LBComPort->row(same.first()));
+    // shownPortLabel shows: the same entry while it is listed, else the first.
+    const QList<QListWidgetItem*> same = portList->findItems(shown, Qt::MatchExactly);
+    ChooseEntry(same.isEmpty() ? 0 : portList->row(same.first()));
     if (EntryCount() == 0) {
-        STComPort->clear();
+        shownPortLabel->clear();
     }
 }
 
 int ComPortWindow::EntryCount() const {
-    return LBComPort->count();
+    return portList->count();
 }
 
 QString ComPortWindow::EntryText(int index) const {
-    const QListWidgetItem* item = LBComPort->item(index);
+    const QListWidgetItem* item = portList->item(index);
     return item != nullptr ? item->text() : QString();
 }
 
 void ComPortWindow::ChooseEntry(int index) {
     if (index >= 0 && index < EntryCount()) {
-        LBComPort->setCurrentRow(index);
+        portList->setCurrentRow(index);
     } else {
-        LBComPort->clearSelection();
+        portList->clearSelection();
     }
 }
 
 int ComPortWindow::ChosenEntry() const {
-    const QList<QListWidgetItem*> chosen = LBComPort->selectedItems();
-    return chosen.isEmpty() ? -1 : LBComPort->row(chosen.first());
+    const QList<QListWidgetItem*> chosen = portList->selectedItems();
+    return chosen.isEmpty() ? -1 : portList->row(chosen.first());
 }
 
 QString ComPortWindow::ShownPort() const {
-    return STComPort->text();
+    return shownPortLabel->text();
 }
 
 void ComPortWindow::SetSpeedCode(int code) {
-    RGComSpeed->SetItemIndex(SpeedCodeToItem(code));
+    speedGroup->SetItemIndex(SpeedCodeToItem(code));
 }
 
 int ComPortWindow::SpeedCode() const {
-    return SpeedItemToCode(RGComSpeed->ItemIndex());
+    return SpeedItemToCode(speedGroup->ItemIndex());
 }
 
 void ComPortWindow::SetParityCode(int code) {
-    RGParity->SetItemIndex(ParityCodeToItem(code));
+    parityGroup->SetItemIndex(ParityCodeToItem(code));
 }
 
 int ComPortWindow::ParityCode() const {
-    return ParityItemToCode(RGParity->ItemIndex());
+    return ParityItemToCode(parityGroup->ItemIndex());
 }
 
 void ComPortWindow::UpdateOpenButton() {
     // With no port listed there is nothing to open.
-    OKBtn->setEnabled(EntryCount() > 0);
+    openButton->setEnabled(EntryCount() > 0);
 }
 
 }  // namespace qvb

@@ -142,7 +142,7 @@ int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& 
         TakeChosenPort(in.dialog, s);
         s.ComSpeed = in.dialog.SpeedCode();
         s.Parity = in.dialog.ParityCode();
-        in.engine = in.makeEngine(s, in.memo);
+        in.engine = in.makeEngine(s, in.logPane);
         link::currentEngine = in.engine.get();
     }
     ctx.ui.setEnabled(false);
@@ -150,7 +150,7 @@ int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& 
     int result = 0;
     bool closeWindow = !open;
     if (open) {
-        ctx.ui.startTimer1();
+        ctx.ui.startReceiveTick();
         if (!LinkComesUp(*in.engine)) {
             resultText = QStringLiteral("NG: Port Open");
             // A serial port that did not open has had the engine's own

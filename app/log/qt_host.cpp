@@ -15,9 +15,9 @@ QtHost::QtHost() {
     clock_.start();
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
-    timer1_.setInterval(kTimer1IntervalMs);
-    timer1_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer1_, &QTimer::timeout, [this] {
+    receiveTick_.setInterval(kReceiveTickMs);
+    receiveTick_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&receiveTick_, &QTimer::timeout, [this] {
         if (tick_) {
             tick_();
         }
@@ -43,18 +43,18 @@ void QtHost::SleepMs(int ms) {
     }
 }
 
-void QtHost::StartTimer1(std::function<void()> tick) {
+void QtHost::StartReceiveTick(std::function<void()> tick) {
     tick_ = std::move(tick);
-    timer1_.start();
+    receiveTick_.start();
 }
 
-void QtHost::StopTimer1() {
-    timer1_.stop();
+void QtHost::StopReceiveTick() {
+    receiveTick_.stop();
     tick_ = nullptr;
 }
 
-bool QtHost::Timer1Running() const {
-    return timer1_.isActive();
+bool QtHost::ReceiveTickRunning() const {
+    return receiveTick_.isActive();
 }
 
 }  // namespace qvb

@@ -7,11 +7,11 @@
 namespace qvb {
 
 int PlainTextLogPane::LineCount() const {
-    return empty_ ? 0 : memo_->document()->blockCount();
+    return empty_ ? 0 : view_->document()->blockCount();
 }
 
 void PlainTextLogPane::Clear() {
-    memo_->clear();
+    view_->clear();
     empty_ = true;
 }
 
@@ -22,12 +22,12 @@ void PlainTextLogPane::AppendLine(const QString& text) {
     }
     // An empty document already has one empty block: the first line fills it.
     if (empty_) {
-        memo_->setPlainText(text);
+        view_->setPlainText(text);
         empty_ = false;
     } else {
-        memo_->appendPlainText(text);
+        view_->appendPlainText(text);
     }
-    memo_->moveCursor(QTextCursor::End);
+    view_->moveCursor(QTextCursor::End);
 }
 
 }  // namespace qvb

@@ -119,7 +119,7 @@ public:
             .writeUi = writeUi,
             .toolRunner = noTool,
             .ports = ports,
-            .memo = &memo,
+            .logPane = &logPane,
             .setStatusText = [this](const QString& t) { status = t; },
             .setEnabled = [this](bool on) { enabled = on; },
             .requestClose = [this] { ++closeRequests; },

@@ -52,7 +52,7 @@ struct ParameterSetting {
         }
         f.log.fDiagLog = 1;
         f.ClearSent();
-        f.memo.Clear();
+        f.logPane.Clear();
         f.sim.Model().SetFrameObserver(
             [this](const QByteArray& frame, bool) { frames.push_back(frame); });
     }
@@ -68,7 +68,7 @@ struct ParameterSetting {
         return QByteArray(reinterpret_cast<const char*>(block.data()),
                           static_cast<int>(block.size()));
     }
-    const QStringList& Lines() const { return f.memo.Lines(); }
+    const QStringList& Lines() const { return f.logPane.Lines(); }
 
     BoardFixture f;
     ScriptedDialog dialog;

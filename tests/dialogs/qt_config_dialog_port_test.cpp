@@ -45,9 +45,9 @@ ConfigDialogValues Loaded() {
 }
 
 void TypeNewNetwork(ConfigDialog& dialog) {
-    dialog.findChild<QComboBox*>("CBSSID")->setEditText("Other-LAN");
-    dialog.findChild<QLineEdit*>("EdPass")->setText("other-pass");
-    dialog.findChild<QSpinBox*>("EdTCIP4")->setValue(20);
+    dialog.findChild<QComboBox*>("ssid")->setEditText("Other-LAN");
+    dialog.findChild<QLineEdit*>("password")->setText("other-pass");
+    dialog.findChild<QSpinBox*>("ipOctet4")->setValue(20);
 }
 
 TEST(QtConfigDialogPort, OkLoadsShowsOverTheMainWindowAndReadsBack) {
@@ -55,7 +55,7 @@ TEST(QtConfigDialogPort, OkLoadsShowsOverTheMainWindowAndReadsBack) {
     QWidget mainWindow;
     QtConfigDialogPort port(boxes, &mainWindow);
     ConfigDialogValues values = Loaded();
-    WhenModal("OKBtn", [&](ConfigDialog& dialog) {
+    WhenModal("okButton", [&](ConfigDialog& dialog) {
         EXPECT_EQ(dialog.parentWidget(), &mainWindow);
         EXPECT_EQ(dialog.Values(), Loaded());
         TypeNewNetwork(dialog);
@@ -73,7 +73,7 @@ TEST(QtConfigDialogPort, CancelLeavesTheValuesAsTheyWere) {
     FakeMessageBoxes boxes;
     QtConfigDialogPort port(boxes, nullptr);
     ConfigDialogValues values = Loaded();
-    WhenModal("CancelBtn", TypeNewNetwork);
+    WhenModal("cancelButton", TypeNewNetwork);
     EXPECT_FALSE(port.Run(values));
     EXPECT_EQ(values, Loaded());
 }

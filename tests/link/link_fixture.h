@@ -45,13 +45,13 @@ protected:
             return t;
         };
         engine = std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), o.linkType, o.comPort,
-                                              o.speedCode, o.parityCode, &memo, seams);
+                                              o.speedCode, o.parityCode, &logPane, seams);
     }
 
     QString IniPath() const { return dir.filePath("qvb.ini"); }
     void Receive(const QByteArray& bytes) { port->Inject(bytes); }
     void Receive(const char* hex) { Receive(Hex(hex)); }
-    // One Timer1 tick's worth of receive processing.
+    // One receive tick's worth of receive processing.
     void Drain(int times = 1) {
         for (int i = 0; i < times; ++i) {
             engine->ReceiveProc();
@@ -66,7 +66,7 @@ protected:
 
     QTemporaryDir dir;
     VirtualHost host;
-    MemoryLogPane memo;
+    MemoryLogPane logPane;
     qvb::test::FakeMessageBoxes boxes;
     MemoryTransport* port = nullptr;
     std::vector<QByteArray> sent;

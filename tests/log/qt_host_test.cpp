@@ -25,18 +25,18 @@ TEST(QtHost, PumpedWaitDoesNotSpinACore) {
     EXPECT_LT(cpuMs, 100.0);  // under 10 % even on a loaded machine; idle it is far below 2 %
 }
 
-TEST(QtHost, PumpDeliversTimer1AndQueuedEvents) {
+TEST(QtHost, PumpDeliversTheReceiveTickAndQueuedEvents) {
     QtHost host;
     int ticks = 0;
     bool queued = false;
-    host.StartTimer1([&] { ++ticks; });
+    host.StartReceiveTick([&] { ++ticks; });
     QTimer::singleShot(0, [&] { queued = true; });
     host.SleepMs(180);
-    host.StopTimer1();
+    host.StopReceiveTick();
     EXPECT_TRUE(queued);
     EXPECT_GE(ticks, 2);
     EXPECT_LE(ticks, 4);
-    EXPECT_FALSE(host.Timer1Running());
+    EXPECT_FALSE(host.ReceiveTickRunning());
 }
 
 TEST(QtHost, SleepLastsAtLeastTheRequestedTime) {

@@ -8,11 +8,11 @@ BoardFixture::BoardFixture(sim::Scenario scenario) : sim(host, std::move(scenari
     ui.waitDialogs = &waits;
     ui.setStatusText = [this](const QString& text) { status = text; };
     ui.setEnabled = [this](bool on) { enabled = on; };
-    ui.startTimer1 = [this] {
-        ++timer1Starts;
-        host.StartTimer1([] {
+    ui.startReceiveTick = [this] {
+        ++receiveTickStarts;
+        host.StartReceiveTick([] {
             if (link::currentEngine) {
-                link::currentEngine->Timer1Tick();
+                link::currentEngine->ReceiveTick();
             }
         });
     };
@@ -24,7 +24,7 @@ BoardFixture::BoardFixture(sim::Scenario scenario) : sim(host, std::move(scenari
 }
 
 BoardFixture::~BoardFixture() {
-    host.StopTimer1();
+    host.StopReceiveTick();
     if (link::currentEngine == engine.get()) {
         link::currentEngine = nullptr;
     }
@@ -50,9 +50,9 @@ std::unique_ptr<link::LinkEngine> BoardFixture::MakeEngine(const Settings& s, Lo
 }
 
 link::LinkEngine& BoardFixture::CreateEngine() {
-    engine = MakeEngine(state.settings, &memo);
+    engine = MakeEngine(state.settings, &logPane);
     link::currentEngine = engine.get();
-    ui.startTimer1();
+    ui.startReceiveTick();
     return *engine;
 }
 

@@ -31,7 +31,7 @@ public:
     // does), makes it the process-wide currentEngine and starts the receive tick.
     link::LinkEngine& CreateEngine();
     // The same creation as a factory, for code that creates the engine itself.
-    std::unique_ptr<link::LinkEngine> MakeEngine(const Settings& s, LogPane* memo);
+    std::unique_ptr<link::LinkEngine> MakeEngine(const Settings& s, LogPane* logPane);
 
     // The data bytes (sub-command first) of every request sent, as hex text
     // ("01 00 00"), in order.
@@ -42,8 +42,8 @@ public:
 
     VirtualHost host;
     FakeMessageBoxes boxes;
-    MemoryLogPane memo;
-    AppLog log{&memo};
+    MemoryLogPane logPane;
+    AppLog log{&logPane};
     MainState state;
     fakes::FakeWaitDialogFactory waits;
     MainWindowUi ui;
@@ -54,7 +54,7 @@ public:
 
     bool enabled = true;
     QString status;
-    int timer1Starts = 0;
+    int receiveTickStarts = 0;
     // With the TCP link type: the socket reports its connection this many
     // virtual ms after the engine set it up; never when negative.
     int tcpConnectAfterMs = -1;
