@@ -15,7 +15,7 @@
 #include "app/log/qt_host.h"
 #include "app/log/stop_signals.h"
 #include "app/updater.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "ota/process_tool_runner.h"
 #include "ports/port_source.h"
 #include "resources/firmware/firmware_info.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         .writeUi = writeUi,
         .toolRunner = toolRunner,
         .ports = ports,
-        .memo = &pane,
+        .logPane = &pane,
         .setStatusText = [](const QString&) {},
         .setEnabled = [](bool) {},
         .requestClose = [&] { closeRequested = true; },
@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
         .makeEspotaDialog = [] { return std::make_unique<console::ConsoleEspotaDialog>(); },
         .makeConfigDialog = {},
         .makeEngine =
-            [&](const Settings& s, LogPane* memo) {
-                return std::make_unique<link::TTComXDlg>(
+            [&](const Settings& s, LogPane* logPane) {
+                return std::make_unique<link::LinkEngine>(
                     nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB,
-                    s.ComPort, s.ComSpeed, s.Parity, memo,
+                    s.ComPort, s.ComSpeed, s.Parity, logPane,
                     link::LinkSeams{host, boxes, state.iniPath, {}, s.ComPortName});
             },
         .adapters = [] { return ReadNetworkAdapters(); },
@@ -95,12 +95,12 @@ int main(int argc, char** argv) {
     };
     Updater updater(host, log, state, ui);
     OnStopSignals([&updater] { updater.RequestStop(); });
-    updater.FormShow();
+    updater.RunStartup();
     int status = kNotReady;
     if (!closeRequested) {
-        updater.FileSave1Execute();
+        updater.StartWrite();
         status = writeUi.result;
     }
-    updater.FormCloseQuery();
+    updater.Close();
     return state.stopRequested ? kStopped : status;
 }

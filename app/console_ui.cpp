@@ -1,7 +1,7 @@
 #include "app/console_ui.h"
 
 #include "ota/write_texts.h"
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 
 namespace qvb::console {
 
@@ -66,8 +66,8 @@ void ConsoleWriteUi::ShowResult(int code) {
           << Qt::endl;
 }
 
-void ConsoleComPortDialog::AddPortEntries(const TEnumCom& ports) {
-    for (const COMPPORT_NMAE& port : ports.Ports) {
+void ConsoleComPortDialog::AddPortEntries(const ComPortList& ports) {
+    for (const ComPortRecord& port : ports.Ports) {
         entries_ << PortEntryText(port);
     }
 }

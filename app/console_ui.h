@@ -48,7 +48,7 @@ public:
 class ConsoleComPortDialog final : public ComPortDialog {
 public:
     void Prepare(const QString&) override {}
-    void AddPortEntries(const TEnumCom& ports) override;
+    void AddPortEntries(const ComPortList& ports) override;
     int EntryCount() const override { return static_cast<int>(entries_.size()); }
     QString EntryText(int index) const override { return entries_.value(index); }
     void ChooseEntry(int index) override { chosen_ = index; }

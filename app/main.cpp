@@ -17,15 +17,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     const QString programPath = QCoreApplication::applicationFilePath();
-    const qvb::InstanceLock lock(qvb::TPL7QVBProgAppForm::IniPathFor(programPath));
+    const qvb::InstanceLock lock(qvb::MainWindow::IniPathFor(programPath));
     if (lock.HeldByAnother()) {
         qvb::QtMessageBoxes boxes;
         boxes.Error(qvb::InstanceLock::RefusalText(), qvb::InstanceLock::RefusalCaption(),
                     qvb::MessageBoxes::Owner::None);
         return 1;
     }
-    qvb::TPL7QVBProgAppForm window(programPath);
-    qvb::TAboutBox aboutBox(&window);
+    qvb::MainWindow window(programPath);
+    qvb::AboutBox aboutBox(&window);
     window.SetTestFirmwareAccepted(options->acceptTestFirmware);
     window.SetAboutBox(&aboutBox);
     new qvb::FirstPaintProbe(&window);

@@ -17,13 +17,13 @@
 #include "app/log/utils.h"
 #include "app/widgets/center_on_screen.h"
 #include "app/widgets/layout_fonts.h"
-#include "app/widgets/memo_log_pane.h"
 #include "app/widgets/palette.h"
+#include "app/widgets/plain_text_log_pane.h"
 #include "dialogs/about_box.h"
 #include "dialogs/qt_config_dialog_port.h"
-#include "link/tcomx_dlg.h"
-#include "ota/espota_dialog.h"
+#include "link/link_engine.h"
 #include "ota/firmware_file.h"
+#include "ota/qt_espota_dialog.h"
 #include "ota/write_history.h"
 #include "ota/write_history_dialog.h"
 #include "ports/qt_com_port_dialog.h"
@@ -60,10 +60,9 @@ QLabel* MakeStaticText(QWidget* parent, const char* name, const QString& text, b
 
 }  // namespace
 
-TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* parent)
-    : QMainWindow(parent) {
+MainWindow::MainWindow(const QString& programPath, QWidget* parent) : QMainWindow(parent) {
     // 1. The form from its layout.
-    setObjectName(QStringLiteral("PL7QVBProgAppForm"));
+    setObjectName(QStringLiteral("mainWindow"));
     resize(851, 406);
     CenterOnScreen(*this);
     Paint(this, kClBtnFace);
@@ -97,38 +96,38 @@ TPL7QVBProgAppForm::TPL7QVBProgAppForm(const QString& programPath, QWidget* pare
     BuildUpdater();
 }
 
-TPL7QVBProgAppForm::~TPL7QVBProgAppForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TPL7QVBProgAppForm::BuildActions() {
-    FileNew1 = MakeAction(this, "FileNew1", QStringLiteral("新規作成(&N)"),
-                          QKeySequence(Qt::CTRL | Qt::Key_N));
-    FileOpen1 = MakeAction(this, "FileOpen1", QStringLiteral("開く(&O)"),
-                           QKeySequence(Qt::CTRL | Qt::Key_O));
+void MainWindow::BuildActions() {
+    newAction_ = MakeAction(this, "newAction", QStringLiteral("新規作成(&N)"),
+                            QKeySequence(Qt::CTRL | Qt::Key_N));
+    openAction_ = MakeAction(this, "openAction", QStringLiteral("開く(&O)"),
+                             QKeySequence(Qt::CTRL | Qt::Key_O));
     // No handlers, so never enabled.
-    FileNew1->setEnabled(false);
-    FileOpen1->setEnabled(false);
-    FileSave1 = MakeAction(this, "FileSave1", QStringLiteral("保存(&S)"),
-                           QKeySequence(Qt::CTRL | Qt::Key_S));
-    FileSaveAs1 = MakeAction(this, "FileSaveAs1", QStringLiteral("名前を付けて保存(&A)..."));
-    FileExit1 = MakeAction(this, "FileExit1", QStringLiteral("終了(&X)"));
-    EditCut1 = MakeAction(this, "EditCut1", QStringLiteral("切り取り(&T)"),
-                          QKeySequence(Qt::CTRL | Qt::Key_X));
-    EditCopy1 = MakeAction(this, "EditCopy1", QStringLiteral("コピー(&C)"),
-                           QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditPaste1 = MakeAction(this, "EditPaste1", QStringLiteral("貼り付け(&P)"),
-                            QKeySequence(Qt::CTRL | Qt::Key_V));
-    HelpAbout1 = MakeAction(this, "HelpAbout1", QStringLiteral("バージョン情報(&A)..."));
-    HelpAbout1->setIcon(LoadIcon(QStringLiteral("about")));
-    FileExit1->setIcon(LoadIcon(QStringLiteral("exit")));
-    for (QAction* action : {FileNew1, FileOpen1, FileSave1, FileSaveAs1, FileExit1, EditCut1,
-                            EditCopy1, EditPaste1, HelpAbout1}) {
+    newAction_->setEnabled(false);
+    openAction_->setEnabled(false);
+    writeAction_ = MakeAction(this, "writeAction", QStringLiteral("保存(&S)"),
+                              QKeySequence(Qt::CTRL | Qt::Key_S));
+    writeAsAction_ = MakeAction(this, "writeAsAction", QStringLiteral("名前を付けて保存(&A)..."));
+    exitAction_ = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"));
+    cutAction_ = MakeAction(this, "cutAction", QStringLiteral("切り取り(&T)"),
+                            QKeySequence(Qt::CTRL | Qt::Key_X));
+    copyAction_ = MakeAction(this, "copyAction", QStringLiteral("コピー(&C)"),
+                             QKeySequence(Qt::CTRL | Qt::Key_C));
+    pasteAction_ = MakeAction(this, "pasteAction", QStringLiteral("貼り付け(&P)"),
+                              QKeySequence(Qt::CTRL | Qt::Key_V));
+    aboutAction_ = MakeAction(this, "aboutAction", QStringLiteral("バージョン情報(&A)..."));
+    aboutAction_->setIcon(LoadIcon(QStringLiteral("about")));
+    exitAction_->setIcon(LoadIcon(QStringLiteral("exit")));
+    for (QAction* action : {newAction_, openAction_, writeAction_, writeAsAction_, exitAction_,
+                            cutAction_, copyAction_, pasteAction_, aboutAction_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);  // short-cuts work without the action being in a menu
     }
-    connect(FileSave1, &QAction::triggered, this, &TPL7QVBProgAppForm::FileSave1Execute);
-    connect(FileSaveAs1, &QAction::triggered, this, &TPL7QVBProgAppForm::FileSave1Execute);
-    connect(FileExit1, &QAction::triggered, this, &TPL7QVBProgAppForm::FileExit1Execute);
-    connect(HelpAbout1, &QAction::triggered, this, &TPL7QVBProgAppForm::HelpAbout1Execute);
+    connect(writeAction_, &QAction::triggered, this, &MainWindow::StartWrite);
+    connect(writeAsAction_, &QAction::triggered, this, &MainWindow::StartWrite);
+    connect(exitAction_, &QAction::triggered, this, &MainWindow::ExitProgram);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
     // The standard edit actions act on whatever control has the focus.
     const auto onFocused = [](const char* method) {
         return [method] {
@@ -137,28 +136,28 @@ void TPL7QVBProgAppForm::BuildActions() {
             }
         };
     };
-    connect(EditCut1, &QAction::triggered, this, onFocused("cut"));
-    connect(EditCopy1, &QAction::triggered, this, onFocused("copy"));
-    connect(EditPaste1, &QAction::triggered, this, onFocused("paste"));
+    connect(cutAction_, &QAction::triggered, this, onFocused("cut"));
+    connect(copyAction_, &QAction::triggered, this, onFocused("copy"));
+    connect(pasteAction_, &QAction::triggered, this, onFocused("paste"));
 }
 
-void TPL7QVBProgAppForm::BuildMenus() {
+void MainWindow::BuildMenus() {
     auto* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(QStringLiteral("menuBar"));
 
     QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
     file->menuAction()->setStatusTip(QStringLiteral("ファイル関連のコマンド"));
-    FileSaveItem =
+    writeMenuItem_ =
         file->addAction(LoadIcon(QStringLiteral("write")), QStringLiteral("書き込み開始"));
-    FileSaveItem->setObjectName(QStringLiteral("FileSaveItem"));
-    connect(FileSaveItem, &QAction::triggered, FileSave1, &QAction::trigger);
+    writeMenuItem_->setObjectName(QStringLiteral("writeMenuItem"));
+    connect(writeMenuItem_, &QAction::triggered, writeAction_, &QAction::trigger);
     QAction* history = file->addAction(QStringLiteral("書き込み履歴..."));
-    history->setObjectName(QStringLiteral("MnWriteHistory"));
-    connect(history, &QAction::triggered, this, &TPL7QVBProgAppForm::MnWriteHistoryClick);
+    history->setObjectName(QStringLiteral("writeHistoryMenuItem"));
+    connect(history, &QAction::triggered, this, &MainWindow::ShowWriteHistory);
     file->addSeparator();
-    QAction* exitItem = file->addAction(FileExit1->icon(), FileExit1->text());
-    exitItem->setObjectName(QStringLiteral("FileExitItem"));
-    connect(exitItem, &QAction::triggered, FileExit1, &QAction::trigger);
+    QAction* exitItem = file->addAction(exitAction_->icon(), exitAction_->text());
+    exitItem->setObjectName(QStringLiteral("exitMenuItem"));
+    connect(exitItem, &QAction::triggered, exitAction_, &QAction::trigger);
 
     QMenu* config = bar->addMenu(QStringLiteral("設定"));
     const auto item = [&](const char* name, const QString& text, bool visible, auto slot) {
@@ -168,29 +167,31 @@ void TPL7QVBProgAppForm::BuildMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    item("MnSetConfig", QStringLiteral("パラメータ設定..."), false,
-         &TPL7QVBProgAppForm::MnSetConfigClick);
+    item("boardParametersMenuItem", QStringLiteral("パラメータ設定..."), false,
+         &MainWindow::EditBoardParameters);
     config->addSeparator();
-    item("ESP32_Restart", QStringLiteral("リスタート "), false,
-         &TPL7QVBProgAppForm::ESP32_RestartClick);
-    item("MnESP32Reset", QStringLiteral("リセット"), false, &TPL7QVBProgAppForm::MnESP32ResetClick);
+    item("restartMenuItem", QStringLiteral("リスタート "), false, &MainWindow::RestartBoard);
+    item("resetMenuItem", QStringLiteral("リセット"), false, &MainWindow::ResetBoard);
     config->addSeparator();
-    item("N5", QStringLiteral("テスト"), false, &TPL7QVBProgAppForm::N5Click);
+    item("networkAdaptersMenuItem", QStringLiteral("テスト"), false,
+         &MainWindow::ShowNetworkAdapters);
     config->addSeparator();
-    item("N7", QStringLiteral("実行ファイル再設定"), true, &TPL7QVBProgAppForm::N7Click)
+    item("reselectEspotaMenuItem", QStringLiteral("実行ファイル再設定"), true,
+         &MainWindow::ReselectEspota)
         ->setStatusTip(QStringLiteral("espota.exeの再設定"));
-    item("N8", QStringLiteral("書き込みファームウェア再設定"), false, &TPL7QVBProgAppForm::N8Click);
+    item("reselectFirmwareMenuItem", QStringLiteral("書き込みファームウェア再設定"), false,
+         &MainWindow::ReselectFirmware);
 
     QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->menuAction()->setStatusTip(QStringLiteral("ヘルプトピック"));
-    QAction* aboutItem = help->addAction(HelpAbout1->icon(), HelpAbout1->text());
-    aboutItem->setObjectName(QStringLiteral("HelpAboutItem"));
-    connect(aboutItem, &QAction::triggered, HelpAbout1, &QAction::trigger);
+    QAction* aboutItem = help->addAction(aboutAction_->icon(), aboutAction_->text());
+    aboutItem->setObjectName(QStringLiteral("aboutMenuItem"));
+    connect(aboutItem, &QAction::triggered, aboutAction_, &QAction::trigger);
 }
 
-void TPL7QVBProgAppForm::BuildToolBar() {
+void MainWindow::BuildToolBar() {
     auto* bar = addToolBar(QStringLiteral("ToolBar1"));
-    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setObjectName(QStringLiteral("toolBar"));
     bar->setMovable(false);
     bar->setFixedHeight(30);
     bar->setIconSize(QSize(20, 20));
@@ -215,113 +216,114 @@ void TPL7QVBProgAppForm::BuildToolBar() {
         s->setFixedWidth(width);
         bar->addWidget(s)->setVisible(visible);
     };
-    ToolButton2 = button("ToolButton2", QStringLiteral("書き込み開始"),
-                         QStringLiteral("書き込み開始"), QStringLiteral("write"), true);
-    connect(ToolButton2, &QToolButton::clicked, FileSave1, &QAction::trigger);
-    separator("ToolButton3", 8, false);
-    QToolButton* setConfig = button("TBSetConfig", QString(), QStringLiteral("パラメータ設定"),
-                                    QStringLiteral("write"), false);
+    writeButton_ = button("writeButton", QStringLiteral("書き込み開始"),
+                          QStringLiteral("書き込み開始"), QStringLiteral("write"), true);
+    connect(writeButton_, &QToolButton::clicked, writeAction_, &QAction::trigger);
+    separator("writeSpacer", 8, false);
+    QToolButton* setConfig =
+        button("boardParametersButton", QString(), QStringLiteral("パラメータ設定"),
+               QStringLiteral("write"), false);
     setConfig->setEnabled(false);
-    connect(setConfig, &QToolButton::clicked, this, &TPL7QVBProgAppForm::MnSetConfigClick);
+    connect(setConfig, &QToolButton::clicked, this, &MainWindow::EditBoardParameters);
     QToolButton* reload =
-        button("ToolButton4", QStringLiteral("再設定"), QStringLiteral("読み込みファイル再設定"),
-               QStringLiteral("reload"), false);
-    connect(reload, &QToolButton::clicked, this, &TPL7QVBProgAppForm::ToolButton4Click);
-    separator("ToolButton1", 38, true);
+        button("reselectEspotaButton", QStringLiteral("再設定"),
+               QStringLiteral("読み込みファイル再設定"), QStringLiteral("reload"), false);
+    connect(reload, &QToolButton::clicked, this, &MainWindow::ReselectEspota);
+    separator("exitSpacer", 38, true);
     QToolButton* exit =
-        button("TBExit", QStringLiteral("Exit"), QStringLiteral("アプリケーションの終了"),
+        button("exitButton", QStringLiteral("Exit"), QStringLiteral("アプリケーションの終了"),
                QStringLiteral("exit"), true);
-    connect(exit, &QToolButton::clicked, FileExit1, &QAction::trigger);
+    connect(exit, &QToolButton::clicked, exitAction_, &QAction::trigger);
 }
 
-void TPL7QVBProgAppForm::BuildPanels() {
+void MainWindow::BuildPanels() {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     setCentralWidget(central);
 
-    auto* panel4 = new QFrame(central);
-    panel4->setObjectName(QStringLiteral("Panel4"));
-    panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel4->setFixedHeight(147);
-    Paint(panel4, kClCream);
-    auto* panels = new QVBoxLayout(panel4);
+    auto* selectionPanel = new QFrame(central);
+    selectionPanel->setObjectName(QStringLiteral("selectionPanel"));
+    selectionPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    selectionPanel->setFixedHeight(147);
+    Paint(selectionPanel, kClCream);
+    auto* panels = new QVBoxLayout(selectionPanel);
 
-    auto* panel5 = new QFrame(panel4);
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    panel5->setFixedHeight(80);
-    auto* top = new QVBoxLayout(panel5);
-    QLabel* title1 =
-        MakeStaticText(panel5, "StaticText1", QStringLiteral("実行ファイル(espota.exe)"), false);
-    Paint(title1, kClCream, kClBlue);
-    Sel_espota = MakeStaticText(panel5, "Sel_espota", QString(), true);
-    Sel_espota->setFont(LayoutFont(QStringLiteral("ＭＳ 明朝"), 19));
-    Paint(Sel_espota, kClCream, kClBlue);
-    top->addWidget(title1);
-    top->addWidget(Sel_espota);
+    auto* espotaPanel = new QFrame(selectionPanel);
+    espotaPanel->setObjectName(QStringLiteral("espotaPanel"));
+    espotaPanel->setFixedHeight(80);
+    auto* top = new QVBoxLayout(espotaPanel);
+    QLabel* espotaTitle = MakeStaticText(espotaPanel, "espotaTitle",
+                                         QStringLiteral("実行ファイル(espota.exe)"), false);
+    Paint(espotaTitle, kClCream, kClBlue);
+    espotaPath_ = MakeStaticText(espotaPanel, "espotaPath", QString(), true);
+    espotaPath_->setFont(LayoutFont(QStringLiteral("ＭＳ 明朝"), 19));
+    Paint(espotaPath_, kClCream, kClBlue);
+    top->addWidget(espotaTitle);
+    top->addWidget(espotaPath_);
 
-    auto* panel6 = new QFrame(panel4);
-    panel6->setObjectName(QStringLiteral("Panel6"));
-    auto* bottom = new QVBoxLayout(panel6);
-    QLabel* title2 = MakeStaticText(panel6, "StaticText2",
-                                    QStringLiteral("書き込むファームウェアバージョン"), false);
-    Sel_firm = MakeStaticText(panel6, "Sel_firm", QString(), true);
-    Sel_firm->setFixedWidth(193);
-    bottom->addWidget(title2);
-    bottom->addWidget(Sel_firm, 0, Qt::AlignRight);
+    auto* firmwarePanel = new QFrame(selectionPanel);
+    firmwarePanel->setObjectName(QStringLiteral("firmwarePanel"));
+    auto* bottom = new QVBoxLayout(firmwarePanel);
+    QLabel* firmwareTitle = MakeStaticText(
+        firmwarePanel, "firmwareTitle", QStringLiteral("書き込むファームウェアバージョン"), false);
+    firmwareVersion_ = MakeStaticText(firmwarePanel, "firmwareVersion", QString(), true);
+    firmwareVersion_->setFixedWidth(193);
+    bottom->addWidget(firmwareTitle);
+    bottom->addWidget(firmwareVersion_, 0, Qt::AlignRight);
 
-    panels->addWidget(panel5);
-    panels->addWidget(panel6);
-    column->addWidget(panel4);
+    panels->addWidget(espotaPanel);
+    panels->addWidget(firmwarePanel);
+    column->addWidget(selectionPanel);
 
-    Memo1 = new QPlainTextEdit(central);
-    column->addWidget(Memo1);
+    logView_ = new QPlainTextEdit(central);
+    column->addWidget(logView_);
 
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
 }
 
-void TPL7QVBProgAppForm::BuildLogPane() {
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 18));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Paint(Memo1, kClCream);
-    auto* popup = new QMenu(Memo1);
-    popup->setObjectName(QStringLiteral("PopupMenu1"));
+void MainWindow::BuildLogPane() {
+    logView_->setObjectName(QStringLiteral("logView"));
+    logView_->setReadOnly(true);
+    logView_->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 18));
+    logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Paint(logView_, kClCream);
+    auto* popup = new QMenu(logView_);
+    popup->setObjectName(QStringLiteral("logMenu"));
     QAction* clear = popup->addAction(QStringLiteral("クリア"));
-    clear->setObjectName(QStringLiteral("MnClear"));
-    connect(clear, &QAction::triggered, this, &TPL7QVBProgAppForm::MnClearClick);
-    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, popup,
-            [this, popup](const QPoint& at) { popup->popup(Memo1->mapToGlobal(at)); });
-    logPane_ = std::make_unique<MemoLogPane>(Memo1);
+    clear->setObjectName(QStringLiteral("clearLogMenuItem"));
+    connect(clear, &QAction::triggered, this, &MainWindow::ClearLog);
+    logView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(logView_, &QWidget::customContextMenuRequested, popup,
+            [this, popup](const QPoint& at) { popup->popup(logView_->mapToGlobal(at)); });
+    logPane_ = std::make_unique<PlainTextLogPane>(logView_);
     log_.SetPane(logPane_.get());
 }
 
-QString TPL7QVBProgAppForm::IniPathFor(const QString& programPath) {
+QString MainWindow::IniPathFor(const QString& programPath) {
     return MakeIniPath(programPath, FirmwareFolder(0, programPath, QString()));
 }
 
-void TPL7QVBProgAppForm::ShowAtStart() {
+void MainWindow::ShowAtStart() {
     show();
     // After the window has painted, as the first show of the layout does.
-    QMetaObject::invokeMethod(this, &TPL7QVBProgAppForm::FormShow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::RunStartup, Qt::QueuedConnection);
 }
 
 // A close that comes while an operation runs (the close box of a disabled
 // window, a second signal) is dropped, as the original's disabled window
 // could not be closed either; the operation would lose its engine.
-void TPL7QVBProgAppForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (updater_->Busy()) {
         event->ignore();
         return;
     }
-    FormCloseQuery();
+    CloseUpdater();
     event->accept();  // otherwise the close is never refused
 }
 
-void TPL7QVBProgAppForm::Stop() {
+void MainWindow::Stop() {
     updater_->RequestStop();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(window);
@@ -331,22 +333,22 @@ void TPL7QVBProgAppForm::Stop() {
     }
 }
 
-void TPL7QVBProgAppForm::EndSession() {
+void MainWindow::EndSession() {
     Stop();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void TPL7QVBProgAppForm::CloseIfStillOpen() {
+void MainWindow::CloseIfStillOpen() {
     if (!updater_->Closed()) {
-        FormCloseQuery();
+        CloseUpdater();
     }
 }
 
-void TPL7QVBProgAppForm::BuildUpdater() {
-    const auto makeEngine = [this](const Settings& s, LogPane* memo) {
-        return std::make_unique<link::TTComXDlg>(
+void MainWindow::BuildUpdater() {
+    const auto makeEngine = [this](const Settings& s, LogPane* logPane) {
+        return std::make_unique<link::LinkEngine>(
             nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
-            s.ComSpeed, s.Parity, memo,
+            s.ComSpeed, s.Parity, logPane,
             link::LinkSeams{host_, boxes_, state_.iniPath, {}, s.ComPortName});
     };
     ui_ = std::make_unique<UpdaterUi>(UpdaterUi{
@@ -355,7 +357,7 @@ void TPL7QVBProgAppForm::BuildUpdater() {
         .writeUi = writeUi_,
         .toolRunner = toolRunner_,
         .ports = ports_,
-        .memo = logPane_.get(),
+        .logPane = logPane_.get(),
         .setStatusText = [this](const QString& text) { statusBar()->showMessage(text); },
         .setEnabled = [this](bool on) { setEnabled(on); },
         // After the operation that asks has returned, as a posted close would.
@@ -363,14 +365,14 @@ void TPL7QVBProgAppForm::BuildUpdater() {
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
         .showSelection =
             [this](const QString& espota, const QString& firmware) {
-                Sel_espota->setText(espota);
+                espotaPath_->setText(espota);
                 if (!firmware.isEmpty()) {
-                    Sel_firm->setText(firmware);
+                    firmwareVersion_->setText(firmware);
                 }
             },
         .setWriteCommandAvailable = [this](bool on) { SetWriteCommandAvailable(on); },
         .makeComPortDialog = [this] { return std::make_unique<QtComPortDialog>(this, ports_); },
-        .makeEspotaDialog = [this] { return std::make_unique<TInputDlg1>(this, boxes_); },
+        .makeEspotaDialog = [this] { return std::make_unique<QtEspotaDialog>(this, boxes_); },
         .makeConfigDialog = [this] { return std::make_unique<QtConfigDialogPort>(boxes_, this); },
         .makeEngine = makeEngine,
         .adapters = [] { return ReadNetworkAdapters(); },
@@ -383,81 +385,77 @@ void TPL7QVBProgAppForm::BuildUpdater() {
 // The write command is the tool button and the menu item; its short-cuts
 // follow, so a write that asked for a restart of the program cannot be
 // started again from the keyboard either.
-void TPL7QVBProgAppForm::SetWriteCommandAvailable(bool available) {
-    ToolButton2->setEnabled(available);
-    FileSaveItem->setVisible(available);
-    FileSave1->setEnabled(available);
-    FileSaveAs1->setEnabled(available);
+void MainWindow::SetWriteCommandAvailable(bool available) {
+    writeButton_->setEnabled(available);
+    writeMenuItem_->setVisible(available);
+    writeAction_->setEnabled(available);
+    writeAsAction_->setEnabled(available);
 }
 
-void TPL7QVBProgAppForm::FormCloseQuery() {
-    updater_->FormCloseQuery();
+void MainWindow::CloseUpdater() {
+    updater_->Close();
 }
 
-void TPL7QVBProgAppForm::FormShow() {
-    updater_->FormShow();
+void MainWindow::RunStartup() {
+    updater_->RunStartup();
 }
 
-void TPL7QVBProgAppForm::FileSave1Execute() {
-    updater_->FileSave1Execute();
+void MainWindow::StartWrite() {
+    updater_->StartWrite();
 }
 
-void TPL7QVBProgAppForm::FileExit1Execute() {
+void MainWindow::ExitProgram() {
     close();
 }
 
-void TPL7QVBProgAppForm::SetTestFirmwareAccepted(bool accepted) {
+void MainWindow::SetTestFirmwareAccepted(bool accepted) {
     ui_->testFirmwareAccepted = accepted;
 }
 
-void TPL7QVBProgAppForm::SetAboutBox(TAboutBox* box) {
+void MainWindow::SetAboutBox(AboutBox* box) {
     aboutBox_ = box;
     aboutBox_->SetDiagnosticSwitch([this] { updater_->TurnOnDiagnostics(); });
 }
 
-void TPL7QVBProgAppForm::HelpAbout1Execute() {
+void MainWindow::ShowAbout() {
     if (aboutBox_) {
         aboutBox_->exec();
     }
 }
 
-void TPL7QVBProgAppForm::MnClearClick() {
+void MainWindow::ClearLog() {
     logPane_->Clear();
 }
 
-void TPL7QVBProgAppForm::N7Click() {
-    updater_->N7Click();
+void MainWindow::ReselectEspota() {
+    updater_->ReselectEspota();
 }
 
-void TPL7QVBProgAppForm::ToolButton4Click() {
-    N7Click();
-}
+void MainWindow::ReselectFirmware() {}
 
-void TPL7QVBProgAppForm::N8Click() {}
-
-void TPL7QVBProgAppForm::MnWriteHistoryClick() {
+void MainWindow::ShowWriteHistory() {
     WriteHistoryDialog dialog(this, WriteHistoryPath(QFileInfo(state_.iniPath).path()));
     dialog.exec();
 }
 
-void TPL7QVBProgAppForm::MnSetConfigClick() {
-    updater_->MnSetConfigClick();
+void MainWindow::EditBoardParameters() {
+    updater_->EditBoardParameters();
 }
 
-void TPL7QVBProgAppForm::ESP32_RestartClick() {
-    updater_->ESP32_RestartClick();
+void MainWindow::RestartBoard() {
+    updater_->RestartBoard();
 }
 
-void TPL7QVBProgAppForm::MnESP32ResetClick() {
-    updater_->MnESP32ResetClick();
+void MainWindow::ResetBoard() {
+    updater_->ResetBoard();
 }
 
-void TPL7QVBProgAppForm::N5Click() {
-    updater_->N5Click();
+void MainWindow::ShowNetworkAdapters() {
+    updater_->ShowNetworkAdapters();
 }
 
-void TPL7QVBProgAppForm::Timer1Timer() {
-    updater_->Timer1Timer();
+void MainWindow::ReceiveTick() {
+    updater_->ReceiveTick();
 }
 
 }  // namespace qvb

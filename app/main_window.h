@@ -8,7 +8,7 @@
 #include "app/log/qt_host.h"
 #include "app/log/session_log.h"
 #include "app/updater.h"
-#include "app/widgets/memo_log_pane.h"
+#include "app/widgets/plain_text_log_pane.h"
 #include "app/widgets/qt_message_boxes.h"
 #include "board/main_state.h"
 #include "ota/process_tool_runner.h"
@@ -25,26 +25,26 @@ class QToolButton;
 
 namespace qvb {
 
-class TAboutBox;
+class AboutBox;
 
 // The program's main window: it owns every setting, the log pane and the
 // board data, and drives the start-up, the write and the close.
-class TPL7QVBProgAppForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TPL7QVBProgAppForm(const QString& programPath, QWidget* parent = nullptr);
+    explicit MainWindow(const QString& programPath, QWidget* parent = nullptr);
 
     // Where the window keeps its settings: beside the program, or in the
     // user's application data folder when that folder cannot be made.
     static QString IniPathFor(const QString& programPath);
-    ~TPL7QVBProgAppForm() override;
+    ~MainWindow() override;
 
     // The program's first show: the window appears, then the start-up runs.
     void ShowAtStart();
 
     // The About box lives for the whole run; the program entry creates it
     // right after this window.
-    void SetAboutBox(TAboutBox* box);
+    void SetAboutBox(AboutBox* box);
 
     // The system asks the program to end (a signal): the close when idle,
     // else the running operation ends first. Dialogs waiting for the user
@@ -65,20 +65,19 @@ public:
     const QString& IniPath() const { return state_.iniPath; }
 
 public slots:
-    void FormShow();
-    void FileSave1Execute();
-    void FileExit1Execute();
-    void HelpAbout1Execute();
-    void MnClearClick();
-    void N7Click();
-    void ToolButton4Click();
-    void N8Click();
-    void MnWriteHistoryClick();
-    void MnSetConfigClick();
-    void ESP32_RestartClick();
-    void MnESP32ResetClick();
-    void N5Click();
-    void Timer1Timer();
+    void RunStartup();
+    void StartWrite();
+    void ExitProgram();
+    void ShowAbout();
+    void ClearLog();
+    void ReselectEspota();
+    void ReselectFirmware();
+    void ShowWriteHistory();
+    void EditBoardParameters();
+    void RestartBoard();
+    void ResetBoard();
+    void ShowNetworkAdapters();
+    void ReceiveTick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,31 +88,31 @@ private:
     void BuildToolBar();
     void BuildPanels();
     void BuildLogPane();
-    void FormCloseQuery();
+    void CloseUpdater();
     void BuildUpdater();
     void SetWriteCommandAvailable(bool available);
 
     // Components, named as in the layout.
-    QAction* FileNew1 = nullptr;
-    QAction* FileOpen1 = nullptr;
-    QAction* FileSave1 = nullptr;
-    QAction* FileSaveAs1 = nullptr;
-    QAction* FileExit1 = nullptr;
-    QAction* EditCut1 = nullptr;
-    QAction* EditCopy1 = nullptr;
-    QAction* EditPaste1 = nullptr;
-    QAction* HelpAbout1 = nullptr;
-    QAction* FileSaveItem = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QLabel* Sel_espota = nullptr;
-    QLabel* Sel_firm = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QAction* newAction_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* writeAction_ = nullptr;
+    QAction* writeAsAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* cutAction_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* pasteAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* writeMenuItem_ = nullptr;
+    QToolButton* writeButton_ = nullptr;
+    QLabel* espotaPath_ = nullptr;
+    QLabel* firmwareVersion_ = nullptr;
+    QPlainTextEdit* logView_ = nullptr;
 
     QtHost host_;
     QtMessageBoxes boxes_;
     // Outlives the pane that copies into it.
     std::unique_ptr<SessionLog> sessionLog_;
-    std::unique_ptr<MemoLogPane> logPane_;
+    std::unique_ptr<PlainTextLogPane> logPane_;
     AppLog log_;
     MainState state_;
     QtWaitDialogFactory waitDialogs_{this};
@@ -122,7 +121,7 @@ private:
     SystemPortSource ports_;
     std::unique_ptr<UpdaterUi> ui_;
     std::unique_ptr<Updater> updater_;
-    TAboutBox* aboutBox_ = nullptr;
+    AboutBox* aboutBox_ = nullptr;
 };
 
 }  // namespace qvb

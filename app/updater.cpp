@@ -16,15 +16,15 @@ Updater::Updater(Host& host, AppLog& log, MainState& state, UpdaterUi& ui)
       log_(log),
       state_(state),
       ui_(ui),
-      windowUi_{&ui.waitDialogs, ui.setStatusText, ui.setEnabled, [this] { StartTimer1(); }},
+      windowUi_{&ui.waitDialogs, ui.setStatusText, ui.setEnabled, [this] { StartReceiveTick(); }},
       timer_(host),
       ctx_{host, log, ui.boxes, state, windowUi_, timer_},
       board_(log, state) {}
 
 Updater::~Updater() {
-    StopTimer1();
-    if (link::TComXDlg == engine_.get()) {
-        link::TComXDlg = nullptr;
+    StopReceiveTick();
+    if (link::currentEngine == engine_.get()) {
+        link::currentEngine = nullptr;
     }
 }
 
@@ -54,17 +54,17 @@ void Updater::AskToClose() {
     }
 }
 
-void Updater::StartTimer1() {
-    host_.StartTimer1([this] { Timer1Timer(); });
+void Updater::StartReceiveTick() {
+    host_.StartReceiveTick([this] { ReceiveTick(); });
 }
 
-void Updater::StopTimer1() {
-    host_.StopTimer1();
+void Updater::StopReceiveTick() {
+    host_.StopReceiveTick();
 }
 
-void Updater::Timer1Timer() {
+void Updater::ReceiveTick() {
     if (engine_) {
-        engine_->Timer1Tick();
+        engine_->ReceiveTick();
     }
 }
 
@@ -94,7 +94,7 @@ bool Updater::ConfirmTestFirmware() {
     return true;
 }
 
-void Updater::FileSave1Execute() {
+void Updater::StartWrite() {
     if (!engine_) {
         return;  // no board has been found to write to
     }
@@ -105,7 +105,7 @@ void Updater::FileSave1Execute() {
     ui_.setEnabled(false);
     WriteDeps deps{ui_.writeUi,
                    ui_.toolRunner,
-                   ui_.memo,
+                   ui_.logPane,
                    ui_.firmwareResource,
                    ui_.adapters,
                    ui_.setWriteCommandAvailable,
@@ -114,7 +114,7 @@ void Updater::FileSave1Execute() {
     ui_.setEnabled(true);
 }
 
-void Updater::N7Click() {
+void Updater::ReselectEspota() {
     auto dialog = ui_.makeEspotaDialog();
     SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta, EspotaChoiceFor(0));
     ui_.showSelection(state_.settings.App_ESPOta, QString());
@@ -128,22 +128,22 @@ EspotaChoice Updater::EspotaChoiceFor(int mandatory) const {
     return {state_.settings.EspotaUrl, ProgramFolder(), mandatory};
 }
 
-void Updater::ESP32_RestartClick() {
+void Updater::RestartBoard() {
     const Operation operation(*this);
     log_.WriteLog(board_.RestartBoard(kRestartMs) ? QStringLiteral("OK") : QStringLiteral("NG"), 1);
 }
 
-void Updater::MnESP32ResetClick() {
+void Updater::ResetBoard() {
     if (engine_) {
         engine_->ResetBoardLines();
     }
 }
 
-void Updater::N5Click() {
+void Updater::ShowNetworkAdapters() {
     ListWifiAdapters(ui_.adapters(), log_);
 }
 
-void Updater::MnSetConfigClick() {
+void Updater::EditBoardParameters() {
     const Operation operation(*this);
     auto dialog = ui_.makeConfigDialog();
     SetBoardParameters(ctx_, board_, *dialog);

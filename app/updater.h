@@ -29,12 +29,12 @@ struct UpdaterUi {
     WriteUi& writeUi;
     ToolRunner& toolRunner;
     const PortSource& ports;
-    LogPane* memo = nullptr;
+    LogPane* logPane = nullptr;
     std::function<void(const QString&)> setStatusText;
     std::function<void(bool)> setEnabled;
     // Closes the main window through its normal close path.
     std::function<void()> requestClose;
-    // Captions of Sel_espota and Sel_firm.
+    // Captions of the chosen uploader's path and of the firmware version.
     std::function<void(const QString& espota, const QString& firmware)> showSelection;
     // "書き込み開始" offered (tool button enabled, menu item visible) or not.
     std::function<void(bool)> setWriteCommandAvailable;
@@ -60,11 +60,11 @@ public:
 
     // The first show: path, board, versions, model, target ID, uploader.
     // Any failure has shown its message and asked the window to close.
-    void FormShow();
+    void RunStartup();
     // Every close: settings saved, the board's mode restored, engine gone.
-    void FormCloseQuery();
+    void Close();
     // "書き込み開始": the window disabled for the whole write.
-    void FileSave1Execute();
+    void StartWrite();
     // The system asks the program to end (a signal, the session's end). Idle,
     // that is the normal close; during an operation the operation ends as
     // soon as it can (the board's mode put back, no result shown) and the
@@ -76,13 +76,13 @@ public:
     // The close has run: the board's mode is back and the engine is gone.
     bool Closed() const { return closed_; }
     // "実行ファイル再設定": choose the uploader again.
-    void N7Click();
-    void ESP32_RestartClick();
-    void MnESP32ResetClick();
-    void N5Click();
+    void ReselectEspota();
+    void RestartBoard();
+    void ResetBoard();
+    void ShowNetworkAdapters();
     // "パラメータ設定...": the settings dialog and the board's parameters.
-    void MnSetConfigClick();
-    void Timer1Timer();
+    void EditBoardParameters();
+    void ReceiveTick();
     // The About box's hidden switch: every diagnostic log on.
     void TurnOnDiagnostics();
 
@@ -112,8 +112,8 @@ private:
     QString ProgramFolder() const;
     EspotaChoice EspotaChoiceFor(int mandatory) const;
     void ShowError(const QString& text, const QString& caption = QString());
-    void StartTimer1();
-    void StopTimer1();
+    void StartReceiveTick();
+    void StopReceiveTick();
     void RestoreBoardMode();
 
     Host& host_;
@@ -124,7 +124,7 @@ private:
     TimerCheck timer_;
     MainContext ctx_;
     BoardRequests board_;
-    std::unique_ptr<link::TTComXDlg> engine_;
+    std::unique_ptr<link::LinkEngine> engine_;
     int busy_ = 0;
     bool closeAsked_ = false;
     bool closed_ = false;  // the close has run once: nothing is left to stop

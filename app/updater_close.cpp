@@ -25,7 +25,7 @@ void Updater::RestoreBoardMode() {
     }
 }
 
-void Updater::FormCloseQuery() {
+void Updater::Close() {
     const Operation operation(*this);
     closed_ = true;
     SaveSettings(state_.iniPath, state_.settings,
@@ -37,9 +37,9 @@ void Updater::FormCloseQuery() {
     if (state_.settings.fNoVerCheck == 0) {
         RestoreBoardMode();
     }
-    engine_->FormCloseQuery();
-    StopTimer1();
-    link::TComXDlg = nullptr;
+    engine_->Close();
+    StopReceiveTick();
+    link::currentEngine = nullptr;
     engine_.reset();
 }
 

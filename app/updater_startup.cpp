@@ -96,20 +96,20 @@ void Updater::ReportSettingsLoad() {
     }
 }
 
-void Updater::FormShow() {
+void Updater::RunStartup() {
     const Operation operation(*this);
     ReportSettingsLoad();
     bool ok = !state_.stopRequested && CheckProgramPath();
     if (ok) {
         auto dialog = ui_.makeComPortDialog();
         // An engine made after the hidden switch was used logs like the rest.
-        const EngineFactory makeEngine = [this](const Settings& s, LogPane* memo) {
-            auto engine = ui_.makeEngine(s, memo);
+        const EngineFactory makeEngine = [this](const Settings& s, LogPane* logPane) {
+            auto engine = ui_.makeEngine(s, logPane);
             engine->fDebugLog = engine->fRxTrace = log_.fDiagLog;
             return engine;
         };
-        StartupConnection connection{*dialog,  ui_.ports, makeEngine,
-                                     ui_.memo, engine_,   [this] { AskToClose(); }};
+        StartupConnection connection{*dialog,     ui_.ports, makeEngine,
+                                     ui_.logPane, engine_,   [this] { AskToClose(); }};
         if (ConnectAtStartup(ctx_, board_, connection) != 0) {
             log_.WriteLog(QStringLiteral("COM Port : ") + engine_->PortName(), 0);
             log_.WriteLog(

@@ -9,8 +9,8 @@
 
 #include "app/log/log_pane.h"
 #include "app/log/virtual_host.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ constexpr int kChunk = 4096;
 void RunStream(benchmark::State& state, const QByteArray& stream) {
     qvb::VirtualHost host;
     YesBoxes boxes;
-    qvb::MemoryLogPane memo;
+    qvb::MemoryLogPane logPane;
     MemoryTransport* port = nullptr;
     LinkSeams seams{host, boxes, QString(), [&](TransportSink& sink) {
                         auto t = std::make_unique<MemoryTransport>(sink, nullptr);
                         port = t.get();
                         return t;
                     }};
-    TTComXDlg engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
     for (auto _ : state) {
         for (qsizetype pos = 0; pos < stream.size(); pos += kChunk) {
             port->Inject(stream.mid(pos, kChunk));

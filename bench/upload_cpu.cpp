@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/log/qt_host.h"
-#include "app/widgets/memo_log_pane.h"
+#include "app/widgets/plain_text_log_pane.h"
 #include "bench/bench_report.h"
 #include "bench/process_cpu.h"
 #include "bench/silent_message_boxes.h"
@@ -55,7 +55,7 @@ private:
     int count_ = 0;
 };
 
-UploadRun StreamOneUpload(qvb::QtHost& host, QWidget& window, qvb::LogPane& memo) {
+UploadRun StreamOneUpload(qvb::QtHost& host, QWidget& window, qvb::LogPane& logPane) {
     qvb::bench::SilentMessageBoxes boxes;
     qvb::ProcessToolRunner runner(host, boxes);
     qvb::QtWaitDialog dialog(&window);
@@ -74,8 +74,9 @@ UploadRun StreamOneUpload(qvb::QtHost& host, QWidget& window, qvb::LogPane& memo
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = qvb::bench::ProcessCpuSeconds();
-    runner.RunTool(&memo, {QStringLiteral(QVB_UPLOADER_DOTS_PATH), {QString::number(kImageBytes)}},
-                   output, context);
+    runner.RunTool(&logPane,
+                   {QStringLiteral(QVB_UPLOADER_DOTS_PATH), {QString::number(kImageBytes)}}, output,
+                   context);
     UploadRun run;
     run.wallSeconds = wall.elapsed() / 1000.0;
     run.cpuShare = 100.0 * (qvb::bench::ProcessCpuSeconds() - cpuBefore) / run.wallSeconds;
@@ -91,15 +92,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     qvb::QtHost host;
-    QPlainTextEdit memoWidget;
-    memoWidget.resize(640, 400);
-    memoWidget.show();
-    qvb::MemoLogPane memo(&memoWidget);
+    QPlainTextEdit logView;
+    logView.resize(640, 400);
+    logView.show();
+    qvb::PlainTextLogPane logPane(&logView);
 
     std::vector<double> shares;
     std::vector<double> repaintRates;
     for (int i = 0; i < runs; ++i) {
-        const UploadRun run = StreamOneUpload(host, memoWidget, memo);
+        const UploadRun run = StreamOneUpload(host, logView, logPane);
         std::printf("upload %d: wall %.3f s, share %.2f %%, %.1f repaints/s, progress %d %%\n",
                     i + 1, run.wallSeconds, run.cpuShare, run.repaintsPerSecond, run.finalPercent);
         if (run.finalPercent != 100) {

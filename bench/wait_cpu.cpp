@@ -15,15 +15,15 @@
 #include "bench/bench_report.h"
 #include "bench/process_cpu.h"
 #include "bench/silent_message_boxes.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 
 namespace {
 
 constexpr uint32_t kWaitMs = 10000;
 
 // One silent wait; returns its CPU share in percent of one core.
-double SilentWaitShare(qvb::link::TTComXDlg& engine) {
+double SilentWaitShare(qvb::link::LinkEngine& engine) {
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = qvb::bench::ProcessCpuSeconds();
@@ -44,12 +44,12 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     qvb::QtHost host;
     qvb::bench::SilentMessageBoxes boxes;
-    qvb::MemoryLogPane memo;
+    qvb::MemoryLogPane logPane;
     LinkSeams seams{host, boxes, QString(), [](TransportSink& sink) {
                         return std::make_unique<MemoryTransport>(sink, nullptr);
                     }};
-    TTComXDlg engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
-    host.StartTimer1([&] { engine.Timer1Tick(); });
+    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
+    host.StartReceiveTick([&] { engine.ReceiveTick(); });
 
     std::vector<double> shares;
     for (int i = 0; i < runs; ++i) {

@@ -25,7 +25,7 @@ uint32_t ReadLE32(const uint8_t* bytes, int& pos) {
     return v;
 }
 
-QByteArray EncodeTcpIpBlock(const TCPIPPARAM& p) {
+QByteArray EncodeTcpIpBlock(const BoardNetworkParams& p) {
     QByteArray block;
     block.reserve(kTcpIpBlockSize);
     block.append(static_cast<char>(p.NetFlags));
@@ -39,7 +39,7 @@ QByteArray EncodeTcpIpBlock(const TCPIPPARAM& p) {
     return block;
 }
 
-void DecodeTcpIpBlock(const uint8_t* block, TCPIPPARAM& p) {
+void DecodeTcpIpBlock(const uint8_t* block, BoardNetworkParams& p) {
     int pos = 0;
     p.NetFlags = block[pos++];
     p.NetMask = ReadLE32(block, pos);

@@ -8,7 +8,7 @@
 namespace qvb {
 
 // The board's Wi-Fi and TCP/IP parameters (parameters 2, 3 and 4).
-struct TCPIPPARAM {
+struct BoardNetworkParams {
     QString SSID;
     QString Password;
     uint8_t NetFlags = 0;  // bit 5: DHCP; bit 6: access-point mode; others carried
@@ -26,9 +26,9 @@ inline constexpr uint8_t kDhcpBit = 1u << 5;
 inline constexpr uint8_t kApModeBit = 1u << 6;
 
 // The 25-byte block as it travels, every multi-byte field little-endian.
-QByteArray EncodeTcpIpBlock(const TCPIPPARAM& p);
+QByteArray EncodeTcpIpBlock(const BoardNetworkParams& p);
 // Reads the block fields (not SSID and password) from 25 bytes.
-void DecodeTcpIpBlock(const uint8_t* block, TCPIPPARAM& p);
+void DecodeTcpIpBlock(const uint8_t* block, BoardNetworkParams& p);
 
 // The board's access point and OTA endpoint as the write uses them.
 struct WiFiAp {

@@ -3,7 +3,7 @@
 #include "app/log/utils.h"
 #include "link/frame.h"
 #include "link/frame_dump.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 
 namespace qvb {
 
@@ -37,12 +37,12 @@ bool Echoes(const QByteArray& answer, uint8_t subCommand) {
 
 }  // namespace
 
-link::TTComXDlg* Engine() {
-    return link::TComXDlg;
+link::LinkEngine* Engine() {
+    return link::currentEngine;
 }
 
 bool BoardRequests::Send(const QByteArray& data, Dump dump) {
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     if (!engine) {
         return false;
     }
@@ -55,12 +55,12 @@ bool BoardRequests::Send(const QByteArray& data, Dump dump) {
 }
 
 bool BoardRequests::AckWait(uint32_t timeoutMs, const std::function<bool()>& giveUp) {
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     return engine && engine->WaitResponseKind(link::kKindAck, timeoutMs, giveUp);
 }
 
 bool BoardRequests::ShortWait() {
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     return engine && engine->WaitResponse();
 }
 
@@ -89,7 +89,7 @@ bool BoardRequests::SetOperationMode(uint16_t word, uint32_t timeoutMs) {
 }
 
 bool BoardRequests::RestartBoard(uint32_t timeoutMs) {
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     if (engine && engine->fDebugLog) {
         log_.WriteLog(QStringLiteral("RESTART_CMD: "), 0);
     }
@@ -113,7 +113,7 @@ bool BoardRequests::ReadTargetId() {
 }
 
 bool BoardRequests::ReadRomVersion() {
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     state_.RomVersion.clear();
     log_.WriteLog(QStringLiteral("I/FボードのＲＯＭのバージョン情報"), 0);
     if (!engine) {
@@ -132,7 +132,7 @@ bool BoardRequests::ReadRomVersion() {
 }
 
 bool BoardRequests::ReadModelName() {
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     log_.WriteLog(QStringLiteral("機種名（ModelName）の取得"), 0);
     if (!engine) {
         return false;
@@ -167,7 +167,7 @@ bool BoardRequests::ReadWifiCredentials(QString& ssid, QString& password, uint32
     return true;
 }
 
-bool BoardRequests::ReadTcpIpParameters(TCPIPPARAM& record, uint32_t timeoutMs) {
+bool BoardRequests::ReadTcpIpParameters(BoardNetworkParams& record, uint32_t timeoutMs) {
     if (!ReadParameter(4, timeoutMs)) {
         log_.WriteLog(QStringLiteral("NG"), 0);
         return false;

@@ -13,11 +13,11 @@
 namespace qvb {
 
 namespace link {
-class TTComXDlg;
+class LinkEngine;
 }
 
 // The main window's requests to the interface board through the link engine
-// (the process-wide TComXDlg). Each sends one frame and waits: an "ack wait"
+// (the process-wide currentEngine). Each sends one frame and waits: an "ack wait"
 // runs on through NACKs to an acknowledgement or its time-out, a "short wait"
 // takes the first answer within 2000 ms. All return true only when the board
 // acknowledged. Without an engine every request fails.
@@ -32,7 +32,7 @@ public:
     bool ReadRomVersion();
     bool ReadModelName();
     bool ReadWifiCredentials(QString& ssid, QString& password, uint32_t timeoutMs);
-    bool ReadTcpIpParameters(TCPIPPARAM& record, uint32_t timeoutMs);
+    bool ReadTcpIpParameters(BoardNetworkParams& record, uint32_t timeoutMs);
     bool ReadNetworkParameters(uint32_t timeoutMs);
 
     // How a request's hex dump is logged while the engine's debug switch is
@@ -60,6 +60,6 @@ private:
 };
 
 // The engine that exists from the start-up connection to the close, or null.
-link::TTComXDlg* Engine();
+link::LinkEngine* Engine();
 
 }  // namespace qvb

@@ -18,13 +18,13 @@ struct MainWindowUi {
     WaitDialogFactory* waitDialogs = nullptr;
     std::function<void(const QString&)> setStatusText;
     std::function<void(bool)> setEnabled;
-    // The main window's 50 ms receive tick (Timer1), for a link reopened late.
-    std::function<void()> startTimer1;
+    // The main window's 50 ms receive tick, for a link reopened late.
+    std::function<void()> startReceiveTick;
 };
 
 // Everything the main window's operations share: time and waiting, the log,
 // message boxes, the window's state and its visible parts. The link engine is
-// the process-wide TComXDlg (see Engine()).
+// the process-wide currentEngine (see Engine()).
 struct MainContext {
     Host& host;
     AppLog& log;

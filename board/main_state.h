@@ -25,7 +25,7 @@ struct MainState {
     // SavedMode came from the board (or from the switch of a USB-mode run):
     // a mode never read is never written back.
     bool savedModeKnown = false;
-    TCPIPPARAM NetParam;
+    BoardNetworkParams NetParam;
     WiFiAp WiFi_AP;
     uint16_t OtaEndpointPort = 0;
     uint32_t OtaEndpointAddr = 0;

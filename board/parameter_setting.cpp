@@ -46,22 +46,22 @@ void TakeBackWriterSettings(const ConfigDialogValues& v, Settings& s) {
     s.UploadSpeed = v.uploadSpeed;
 }
 
-bool CredentialsChanged(const ConfigDialogValues& v, const TCPIPPARAM& net) {
+bool CredentialsChanged(const ConfigDialogValues& v, const BoardNetworkParams& net) {
     return v.ssid != net.SSID || v.password != net.Password;
 }
 
-bool DhcpBit(const TCPIPPARAM& net) {
+bool DhcpBit(const BoardNetworkParams& net) {
     return BitSet(net.NetFlags, kDhcpBit);
 }
 
-bool TcpIpChanged(const ConfigDialogValues& v, const TCPIPPARAM& net) {
+bool TcpIpChanged(const ConfigDialogValues& v, const BoardNetworkParams& net) {
     return Address(v.ipOctets) != net.IpAddr || v.tcpPort != net.TcpPort ||
            v.apMode != BitSet(net.NetFlags, kApModeBit) ||
            static_cast<int>(DhcpBit(net)) != v.dhcpIndex || Address(v.maskOctets) != net.NetMask;
 }
 
 // The other flag bits are the board's own and travel back unchanged.
-void TakeBackTcpIp(const ConfigDialogValues& v, TCPIPPARAM& net) {
+void TakeBackTcpIp(const ConfigDialogValues& v, BoardNetworkParams& net) {
     net.IpAddr = Address(v.ipOctets);
     net.TcpPort = v.tcpPort;
     net.NetFlags = WithBit(net.NetFlags, kApModeBit, v.apMode);
@@ -100,13 +100,13 @@ bool ParameterWrites::WriteWifiCredentials(const QString& ssid, const QString& p
     return ok;
 }
 
-bool ParameterWrites::WriteTcpIpParameters(uint32_t timeoutMs, const TCPIPPARAM& record) {
+bool ParameterWrites::WriteTcpIpParameters(uint32_t timeoutMs, const BoardNetworkParams& record) {
     const bool ok = WriteParameter(kParamTcpIp, EncodeTcpIpBlock(record), true, timeoutMs);
     log_.WriteLog(ok ? kOk : kNg, 0);
     return ok;
 }
 
-ConfigDialogValues ConfigValuesFrom(const Settings& s, const TCPIPPARAM& net) {
+ConfigDialogValues ConfigValuesFrom(const Settings& s, const BoardNetworkParams& net) {
     ConfigDialogValues v;
     v.writeSpiffs = s.fWrSpiffs != 0;
     v.espToolPath = s.App_ESPTool;
@@ -135,7 +135,7 @@ bool SetBoardParameters(MainContext& ctx, BoardRequests& board, ConfigDialogPort
     }
     TakeBackWriterSettings(values, ctx.state.settings);
 
-    TCPIPPARAM& net = ctx.state.NetParam;
+    BoardNetworkParams& net = ctx.state.NetParam;
     ParameterWrites writes(ctx.log, board);
     // A failed credentials write is not hidden by a good block write after it.
     bool result = true;

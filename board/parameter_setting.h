@@ -36,7 +36,7 @@ public:
     // A text that does not fit a parameter frame sends neither.
     bool WriteWifiCredentials(const QString& ssid, const QString& password, uint32_t timeoutMs);
     // Writes the 25-byte block of the record. True when acknowledged.
-    bool WriteTcpIpParameters(uint32_t timeoutMs, const TCPIPPARAM& record);
+    bool WriteTcpIpParameters(uint32_t timeoutMs, const BoardNetworkParams& record);
 
 private:
     bool WriteParameter(uint8_t param, const QByteArray& value, bool dumpFrame, uint32_t timeoutMs);
@@ -47,7 +47,7 @@ private:
 
 // What the settings dialog shows: the writer settings and the board's
 // network parameters as read at start.
-ConfigDialogValues ConfigValuesFrom(const Settings& settings, const TCPIPPARAM& net);
+ConfigDialogValues ConfigValuesFrom(const Settings& settings, const BoardNetworkParams& net);
 
 // The hidden "パラメータ設定..." command: shows the settings dialog and, after
 // OK, takes the writer settings back and writes what changed of the board's

@@ -15,17 +15,17 @@ public:
     virtual ~WaitDialog() = default;
 
     virtual void SetCaption(const QString& caption) = 0;
-    // The step line (Label1).
+    // The step line (stepText).
     virtual void SetStepText(const QString& text) = 0;
-    // The cancel button (Button1); every user hides it.
+    // The cancel button (cancelButton); every user hides it.
     virtual void SetButtonVisible(bool visible) = 0;
-    // The progress bar and its panel (Panel2, ProgressBar1).
+    // The progress bar and its panel (progressFrame, progressBar).
     virtual void SetProgressVisible(bool visible) = 0;
     // Marquee style: a moving bar that shows activity without an amount.
     virtual void SetMarquee(bool on) = 0;
-    // Shows the large "書き込み中" caption (CT).
+    // Shows the large "書き込み中" caption (writingCaption).
     virtual void ShowWritingCaption() = 0;
-    // Sets the activity dots (dot) and makes them visible.
+    // Sets the activity dots (activityDots) and makes them visible.
     virtual void SetActivityDots(const QString& dots) = 0;
     // Shows how much of an upload is done, 0..100, in the progress bar; the
     // texts already shown stay as they are.

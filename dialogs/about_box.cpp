@@ -37,32 +37,32 @@ QLabel* MakeLabel(const char* name, const QString& text, const QColor& colour, Q
 }
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion, const FirmwareInfo& firmware)
+AboutBox::AboutBox(QWidget* owner, const VersionReader& readVersion, const FirmwareInfo& firmware)
     : QDialog(owner) {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFixedSize(kClientSize);
 
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     programIcon_ = new QLabel(panel);
-    programIcon_->setObjectName(QStringLiteral("ProgramIcon"));
+    programIcon_->setObjectName(QStringLiteral("programIcon"));
     programIcon_->setFixedSize(kIconSize);
     programIcon_->installEventFilter(this);
 
     const QColor blue(0, 0, 255);
     const QColor lime(0, 255, 0);
-    auto* productName = MakeLabel("ProductName", readVersion(kProductName), blue, panel);
+    auto* productName = MakeLabel("productName", readVersion(kProductName), blue, panel);
     auto* version = MakeLabel(
-        "Version", QStringLiteral("     Version ") + readVersion(kFileVersion), blue, panel);
-    auto* copyright = MakeLabel("Copyright", readVersion(kLegalCopyright), blue, panel);
-    auto* comments = MakeLabel("Comments", readVersion(kFileDescription), lime, panel);
+        "version", QStringLiteral("     Version ") + readVersion(kFileVersion), blue, panel);
+    auto* copyright = MakeLabel("copyright", readVersion(kLegalCopyright), blue, panel);
+    auto* comments = MakeLabel("comments", readVersion(kFileDescription), lime, panel);
     comments->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     comments->setWordWrap(true);
     const QColor red(255, 0, 0);
-    auto* firmwareText = MakeLabel("Firmware", FirmwareVersionText(firmware, kHashCharsPerLine),
+    auto* firmwareText = MakeLabel("firmware", FirmwareVersionText(firmware, kHashCharsPerLine),
                                    firmware.testImage ? red : blue, panel);
 
     auto* titles = new QVBoxLayout;
@@ -79,7 +79,7 @@ TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion, const Fir
     panelLayout->addWidget(firmwareText);
 
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -89,11 +89,11 @@ TAboutBox::TAboutBox(QWidget* owner, const VersionReader& readVersion, const Fir
     okButton->setFocus();
 }
 
-void TAboutBox::SetDiagnosticSwitch(std::function<void()> turnOn) {
+void AboutBox::SetDiagnosticSwitch(std::function<void()> turnOn) {
     iconSwitch_.SetOnSwitch(std::move(turnOn));
 }
 
-void TAboutBox::showEvent(QShowEvent* event) {
+void AboutBox::showEvent(QShowEvent* event) {
     // The main window may set the program's icon after the box was created.
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) {
@@ -103,7 +103,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == programIcon_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&

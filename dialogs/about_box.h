@@ -16,14 +16,14 @@ namespace qvb {
 // description, and the embedded firmware's version and SHA-256 (with the
 // test-image mark when it is the generated one). Created once at start and shown modally by the
 // main window; its program icon hides the switch that turns diagnostic logging on.
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
     using VersionReader = std::function<QString(int index)>;
 
-    explicit TAboutBox(QWidget* owner = nullptr,
-                       const VersionReader& readVersion = &ReadVersionString,
-                       const FirmwareInfo& firmware = EmbeddedFirmwareInfo());
+    explicit AboutBox(QWidget* owner = nullptr,
+                      const VersionReader& readVersion = &ReadVersionString,
+                      const FirmwareInfo& firmware = EmbeddedFirmwareInfo());
 
     // What the hidden switch turns on (the main window's and the link's
     // diagnostic logs); called on every click once the switch is armed.

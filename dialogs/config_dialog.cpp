@@ -77,23 +77,23 @@ QHBoxLayout* Row(QWidget* first, QWidget* second) {
 }
 }  // namespace
 
-TConfig1Dlg::TConfig1Dlg(MessageBoxes& boxes, QWidget* owner, FilePicker picker)
+ConfigDialog::ConfigDialog(MessageBoxes& boxes, QWidget* owner, FilePicker picker)
     : QDialog(owner), boxes_(boxes), picker_(std::move(picker)), pages_(new QTabWidget(this)) {
-    setObjectName(QStringLiteral("Config1Dlg"));
+    setObjectName(QStringLiteral("configDialog"));
     setWindowTitle(QStringLiteral("プログラムの設定"));
     setFixedSize(kClientSize);
 
-    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->setObjectName(QStringLiteral("pages"));
     pages_->addTab(BuildUsbPage(), QStringLiteral("USB/RS232C"));
     pages_->addTab(BuildOtaPage(), QStringLiteral("OTA"));
     pages_->setCurrentIndex(0);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TConfig1Dlg::accept);
+    connect(ok, &QPushButton::clicked, this, &ConfigDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -108,51 +108,51 @@ TConfig1Dlg::TConfig1Dlg(MessageBoxes& boxes, QWidget* owner, FilePicker picker)
     new FileDropTarget(partitionFile_, [this](const QStringList& p) { DropPartitionTable(p); });
     new FileDropTarget(espOta_, [this](const QStringList& p) { DropProgram(espOta_, p); });
 
-    connect(useSpiffs_, &QCheckBox::toggled, this, &TConfig1Dlg::UpdateSpiffsControls);
+    connect(useSpiffs_, &QCheckBox::toggled, this, &ConfigDialog::UpdateSpiffsControls);
     UpdateSpiffsControls();
 }
 
-QToolButton* TConfig1Dlg::MakeBrowseButton(const char* name, QWidget* parent) {
+QToolButton* ConfigDialog::MakeBrowseButton(const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(QStringLiteral("..."));
     return button;
 }
 
-QWidget* TConfig1Dlg::BuildUsbPage() {
+QWidget* ConfigDialog::BuildUsbPage() {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TS_USB"));
+    page->setObjectName(QStringLiteral("usbPage"));
 
-    espTool_ = MakeEdit("Edesptool", page);
-    auto* espToolBrowse = MakeBrowseButton("SBesptool", page);
+    espTool_ = MakeEdit("espTool", page);
+    auto* espToolBrowse = MakeBrowseButton("espToolBrowse", page);
     connect(espToolBrowse, &QToolButton::clicked, this,
             [this] { PickInto(espTool_, kEspToolFilter, FolderRule::Always); });
 
-    spiSpeed_ = new RadioGroup(QStringLiteral("RGSPISpeed"), QStringLiteral("SPI Speed"),
+    spiSpeed_ = new RadioGroup(QStringLiteral("spiSpeed"), QStringLiteral("SPI Speed"),
                                {QStringLiteral("80MHz"), QStringLiteral("40MHz")}, 1, page);
-    spiMode_ = new RadioGroup(QStringLiteral("RGSPIMode"), QStringLiteral("SPI Mode"),
+    spiMode_ = new RadioGroup(QStringLiteral("spiMode"), QStringLiteral("SPI Mode"),
                               {QStringLiteral("QIO"), QStringLiteral("DIO"), QStringLiteral("QOUT"),
                                QStringLiteral("DOUT")},
                               1, page);
     uploadSpeed_ = new RadioGroup(
-        QStringLiteral("RGUploadSpeed"), QStringLiteral("Upload Speed"),
+        QStringLiteral("uploadSpeed"), QStringLiteral("Upload Speed"),
         {QStringLiteral("921600"), QStringLiteral("115200"), QStringLiteral("256000"),
          QStringLiteral("230400"), QStringLiteral("512000"), QStringLiteral("1500000")},
         1, page);
 
     auto* boot = new QCheckBox(QStringLiteral("bootloader"), page);
-    boot->setObjectName(QStringLiteral("CB_fBoot"));
+    boot->setObjectName(QStringLiteral("bootloader"));
     useSpiffs_ = new QCheckBox(QStringLiteral("spiffs"), page);
-    useSpiffs_->setObjectName(QStringLiteral("CBUseSpiffs"));
+    useSpiffs_->setObjectName(QStringLiteral("useSpiffs"));
 
     partitionLabel_ =
-        MakeLabel("LabelPartationFile", QStringLiteral("Partition Tables(CSV File)"), page);
-    partitionFile_ = MakeEdit("EdPartationFile", page);
-    partitionBrowse_ = MakeBrowseButton("BTPartationFile", page);
-    connect(partitionBrowse_, &QToolButton::clicked, this, &TConfig1Dlg::PickPartitionTable);
-    offsetLabel_ = MakeLabel("LabelspiffsOffset", QStringLiteral("Offset(HEX)"), page);
+        MakeLabel("partitionLabel", QStringLiteral("Partition Tables(CSV File)"), page);
+    partitionFile_ = MakeEdit("partitionFile", page);
+    partitionBrowse_ = MakeBrowseButton("partitionBrowse", page);
+    connect(partitionBrowse_, &QToolButton::clicked, this, &ConfigDialog::PickPartitionTable);
+    offsetLabel_ = MakeLabel("offsetLabel", QStringLiteral("Offset(HEX)"), page);
     spiffsOffset_ = new HexSpinBox(page);
-    spiffsOffset_->setObjectName(QStringLiteral("EdspiffsOffset"));
+    spiffsOffset_->setObjectName(QStringLiteral("spiffsOffset"));
 
     auto* radios = new QHBoxLayout;
     radios->addWidget(spiSpeed_);
@@ -168,7 +168,7 @@ QWidget* TConfig1Dlg::BuildUsbPage() {
     offsetRow->addStretch();
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(MakeLabel("Labelesptool", QStringLiteral("esptool"), page));
+    layout->addWidget(MakeLabel("espToolLabel", QStringLiteral("esptool"), page));
     layout->addLayout(Row(espTool_, espToolBrowse));
     layout->addLayout(radios);
     layout->addLayout(checks);
@@ -179,23 +179,23 @@ QWidget* TConfig1Dlg::BuildUsbPage() {
     return page;
 }
 
-QWidget* TConfig1Dlg::BuildOtaPage() {
+QWidget* ConfigDialog::BuildOtaPage() {
     otaPage_ = new QWidget;
-    otaPage_->setObjectName(QStringLiteral("TS_OTA"));
+    otaPage_->setObjectName(QStringLiteral("otaPage"));
 
-    espOta_ = MakeEdit("Edespota", otaPage_);
-    auto* espOtaBrowse = MakeBrowseButton("SBEdespota", otaPage_);
+    espOta_ = MakeEdit("espOta", otaPage_);
+    auto* espOtaBrowse = MakeBrowseButton("espOtaBrowse", otaPage_);
     connect(espOtaBrowse, &QToolButton::clicked, this,
             [this] { PickInto(espOta_, kEspOtaFilter, FolderRule::Always); });
 
     // The board is only ever set up as an access point.
     apMode_ = new QCheckBox(QStringLiteral("APモード"), otaPage_);
-    apMode_->setObjectName(QStringLiteral("CBAPMode"));
+    apMode_->setObjectName(QStringLiteral("apMode"));
     apMode_->setChecked(true);
     apMode_->setEnabled(false);
 
     auto* layout = new QVBoxLayout(otaPage_);
-    layout->addWidget(MakeLabel("Labelespota", QStringLiteral("espota"), otaPage_));
+    layout->addWidget(MakeLabel("espOtaLabel", QStringLiteral("espota"), otaPage_));
     layout->addLayout(Row(espOta_, espOtaBrowse));
     layout->addWidget(apMode_);
     layout->addWidget(BuildWifiGroup());
@@ -204,15 +204,15 @@ QWidget* TConfig1Dlg::BuildOtaPage() {
     return otaPage_;
 }
 
-QWidget* TConfig1Dlg::BuildWifiGroup() {
+QWidget* ConfigDialog::BuildWifiGroup() {
     auto* group = new QGroupBox(QStringLiteral("WiFi 設定"), otaPage_);
-    group->setObjectName(QStringLiteral("GBWiFi"));
+    group->setObjectName(QStringLiteral("wifiGroup"));
     ssid_ = new QComboBox(group);
-    ssid_->setObjectName(QStringLiteral("CBSSID"));
+    ssid_->setObjectName(QStringLiteral("ssid"));
     ssid_->setEditable(true);
     // The typed name is the value; Enter must not add it as a second item.
     ssid_->setInsertPolicy(QComboBox::NoInsert);
-    password_ = MakeEdit("EdPass", group);
+    password_ = MakeEdit("password", group);
     password_->setEchoMode(QLineEdit::Password);
 
     auto* form = new QFormLayout(group);
@@ -221,27 +221,27 @@ QWidget* TConfig1Dlg::BuildWifiGroup() {
     return group;
 }
 
-QWidget* TConfig1Dlg::BuildTcpIpGroup() {
+QWidget* ConfigDialog::BuildTcpIpGroup() {
     auto* group = new QGroupBox(QStringLiteral("TCP/IP 設定"), otaPage_);
-    group->setObjectName(QStringLiteral("GBTCPIP"));
-    dhcp_ = new RadioGroup(QStringLiteral("RGDHCP2"), QStringLiteral("DHCP"),
+    group->setObjectName(QStringLiteral("tcpIpGroup"));
+    dhcp_ = new RadioGroup(QStringLiteral("dhcp"), QStringLiteral("DHCP"),
                            {QStringLiteral("手動（IP指定）"), QStringLiteral("自動（DHCP）")}, 2,
                            group);
-    tcpPort_ = MakeNumberEdit(QStringLiteral("EdTCPPort"), kPortMax, group);
+    tcpPort_ = MakeNumberEdit(QStringLiteral("tcpPort"), kPortMax, group);
 
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(tcpPort_);
     portRow->addStretch();
     auto* form = new QFormLayout(group);
     form->addRow(dhcp_);
-    form->addRow(QStringLiteral("IPアドレス"), MakeOctetRow(QStringLiteral("EdTCIP"), ip_, group));
+    form->addRow(QStringLiteral("IPアドレス"), MakeOctetRow(QStringLiteral("ipOctet"), ip_, group));
     form->addRow(QStringLiteral("ポート番号"), portRow);
     form->addRow(QStringLiteral("ネットマスク"),
-                 MakeOctetRow(QStringLiteral("EdMask"), mask_, group));
+                 MakeOctetRow(QStringLiteral("maskOctet"), mask_, group));
     return group;
 }
 
-void TConfig1Dlg::Load(const ConfigDialogValues& values) {
+void ConfigDialog::Load(const ConfigDialogValues& values) {
     espTool_->setText(values.espToolPath);
     espOta_->setText(values.espOtaPath);
     partitionFile_->setText(values.partitionTables);
@@ -263,7 +263,7 @@ void TConfig1Dlg::Load(const ConfigDialogValues& values) {
     tcpPort_->setValue(values.tcpPort);
 }
 
-ConfigDialogValues TConfig1Dlg::Values() const {
+ConfigDialogValues ConfigDialog::Values() const {
     ConfigDialogValues values;
     values.espToolPath = espTool_->text();
     values.espOtaPath = espOta_->text();
@@ -286,14 +286,14 @@ ConfigDialogValues TConfig1Dlg::Values() const {
     return values;
 }
 
-void TConfig1Dlg::accept() {
+void ConfigDialog::accept() {
     if (CheckFitsInFrame(ssid_->currentText(), QStringLiteral("SSID"), ssid_) &&
         CheckFitsInFrame(password_->text(), QStringLiteral("パスワード"), password_)) {
         QDialog::accept();
     }
 }
 
-bool TConfig1Dlg::CheckFitsInFrame(const QString& text, const QString& what, QWidget* control) {
+bool ConfigDialog::CheckFitsInFrame(const QString& text, const QString& what, QWidget* control) {
     if (FitsInParameterFrame(text)) {
         return true;
     }
@@ -306,12 +306,12 @@ bool TConfig1Dlg::CheckFitsInFrame(const QString& text, const QString& what, QWi
     return false;
 }
 
-void TConfig1Dlg::showEvent(QShowEvent* event) {
+void ConfigDialog::showEvent(QShowEvent* event) {
     CenterOnScreen(*this);
     QDialog::showEvent(event);
 }
 
-void TConfig1Dlg::UpdateSpiffsControls() {
+void ConfigDialog::UpdateSpiffsControls() {
     const bool on = useSpiffs_->isChecked();
     for (QWidget* control : std::initializer_list<QWidget*>{
              partitionLabel_, partitionFile_, partitionBrowse_, offsetLabel_, spiffsOffset_}) {
@@ -319,7 +319,7 @@ void TConfig1Dlg::UpdateSpiffsControls() {
     }
 }
 
-bool TConfig1Dlg::PickInto(QLineEdit* edit, const QString& filter, FolderRule rule) {
+bool ConfigDialog::PickInto(QLineEdit* edit, const QString& filter, FolderRule rule) {
     if (rule == FolderRule::Always || !edit->text().isEmpty()) {
         openFolder_ = FolderPart(edit->text());
     }
@@ -331,14 +331,14 @@ bool TConfig1Dlg::PickInto(QLineEdit* edit, const QString& filter, FolderRule ru
     return true;
 }
 
-void TConfig1Dlg::PickPartitionTable() {
+void ConfigDialog::PickPartitionTable() {
     if (PickInto(partitionFile_, kPartitionFilter, FolderRule::OnlyWhenPathSet)) {
         ReadSpiffsOffsetFrom(partitionFile_->text());
     }
 }
 
 // A folder or a missing file is not something to take over.
-void TConfig1Dlg::DropProgram(QLineEdit* edit, const QStringList& paths) {
+void ConfigDialog::DropProgram(QLineEdit* edit, const QStringList& paths) {
     const QString& path = paths.first();
     if (!QFileInfo(path).isFile()) {
         boxes_.Beep();
@@ -347,7 +347,7 @@ void TConfig1Dlg::DropProgram(QLineEdit* edit, const QStringList& paths) {
     edit->setText(QDir::toNativeSeparators(path));
 }
 
-void TConfig1Dlg::DropPartitionTable(const QStringList& paths) {
+void ConfigDialog::DropPartitionTable(const QStringList& paths) {
     const QFileInfo file(paths.first());
     if (!file.isFile()) {
         boxes_.Beep();
@@ -361,7 +361,7 @@ void TConfig1Dlg::DropPartitionTable(const QStringList& paths) {
     ReadSpiffsOffsetFrom(file.filePath());
 }
 
-void TConfig1Dlg::ReadSpiffsOffsetFrom(const QString& path) {
+void ConfigDialog::ReadSpiffsOffsetFrom(const QString& path) {
     const CappedRead read = ReadFileCapped(path);
     if (read.status == CappedRead::Status::TooLarge) {
         boxes_.Error(FileTooLargeText(path), kErrorCaption);

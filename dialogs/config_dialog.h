@@ -25,11 +25,11 @@ class RadioGroup;
 // file, and the board's Wi-Fi and TCP/IP parameters. The dialog keeps no data
 // of its own; its logic is limited to enabling the SPIFFS controls, picking and
 // dropping files and reading the SPIFFS offset out of a partition table.
-class TConfig1Dlg : public QDialog {
+class ConfigDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TConfig1Dlg(MessageBoxes& boxes, QWidget* owner = nullptr,
-                         FilePicker picker = &PickFileWithDialog);
+    explicit ConfigDialog(MessageBoxes& boxes, QWidget* owner = nullptr,
+                          FilePicker picker = &PickFileWithDialog);
 
     void Load(const ConfigDialogValues& values);
     ConfigDialogValues Values() const;

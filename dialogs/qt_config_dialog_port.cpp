@@ -5,7 +5,7 @@
 namespace qvb {
 
 bool QtConfigDialogPort::Run(ConfigDialogValues& inOut) {
-    TConfig1Dlg dialog(boxes_, mainWindow_, picker_);
+    ConfigDialog dialog(boxes_, mainWindow_, picker_);
     dialog.Load(inOut);
     if (dialog.exec() != QDialog::Accepted) {
         return false;

@@ -11,7 +11,7 @@ namespace qvb {
 
 class MessageBoxes;
 
-// The parameter setting's dialog as a real TConfig1Dlg: a new one over the
+// The parameter setting's dialog as a real ConfigDialog: a new one over the
 // main window for every run, destroyed when the run ends.
 class QtConfigDialogPort final : public ConfigDialogPort {
 public:

@@ -14,8 +14,8 @@
 #include "board/main_context.h"
 #include "fuzz/fuzz_input.h"
 #include "link/frame.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 #include "ota/ap_requests.h"
 
 namespace {
@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qvb;
     VirtualHost host;
     YesBoxes boxes;
-    MemoryLogPane memo;
-    AppLog log(&memo);
+    MemoryLogPane logPane;
+    AppLog log(&logPane);
     log.fDiagLog = 1;
     MainState state;
     Input in(data, size);
@@ -103,11 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               port = t.get();
                               return t;
                           }};
-    link::TTComXDlg engine(nullptr, 0, 0, 0, QString(), link::kLinkSerial, 1, 0, 0, &memo, seams);
+    link::LinkEngine engine(nullptr, 0, 0, 0, QString(), link::kLinkSerial, 1, 0, 0, &logPane,
+                            seams);
     engine.fDebugLog = 1;
     engine.fRxTrace = 1;
-    link::TComXDlg = &engine;
-    host.StartTimer1([&engine] { engine.Timer1Tick(); });
+    link::currentEngine = &engine;
+    host.StartReceiveTick([&engine] { engine.ReceiveTick(); });
 
     MainWindowUi ui;
     TimerCheck timer(host);
@@ -121,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(state.NetParam.SSID.size() <= kMaxBoardText);
         Check(state.NetParam.Password.size() <= kMaxBoardText);
         Check(state.WiFi_AP.APName.size() <= kMaxBoardText);
-        Check(memo.LineCount() <= kLogPaneMaxLines);
+        Check(logPane.LineCount() <= kLogPaneMaxLines);
     }
-    host.StopTimer1();
-    link::TComXDlg = nullptr;
+    host.StopReceiveTick();
+    link::currentEngine = nullptr;
     return 0;
 }

@@ -8,8 +8,8 @@
 #include "app/log/log_pane.h"
 #include "app/log/virtual_host.h"
 #include "fuzz/fuzz_input.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using qvb::fuzz::Check;
     qvb::VirtualHost host;
     YesBoxes boxes;
-    qvb::MemoryLogPane memo;
+    qvb::MemoryLogPane logPane;
     MemoryTransport* port = nullptr;
     LinkSeams seams{host, boxes, QString(), [&](TransportSink& sink) {
                         auto t = std::make_unique<MemoryTransport>(sink, nullptr);
                         port = t.get();
                         return t;
                     }};
-    TTComXDlg engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
     engine.fDebugLog = 1;
 
     qvb::fuzz::Input in(data, size);
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 break;
         }
-        Check(memo.LineCount() <= qvb::kLogPaneMaxLines);
+        Check(logPane.LineCount() <= qvb::kLogPaneMaxLines);
         Check(engine.RespKind >= kKindNone && engine.RespKind <= kKindTagType);
         Check(engine.RecvBuf[3] + kFrameOverhead <= kMaxFrameSize);
     }

@@ -2,7 +2,7 @@
 // and a few values kept for the reader's debug tools.
 #include "app/log/utils.h"
 #include "app/settings/ini_file.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 
 namespace qvb::link {
 
@@ -16,7 +16,7 @@ int FlowFromSetting(int value) {
 
 }  // namespace
 
-void TTComXDlg::LoadComDebug() {
+void LinkEngine::LoadComDebug() {
     const IniFile ini(iniPath_);
     if (LinkType == kLinkSerial) {
         serial_.portName = ComNumberToName(ini.ReadInteger(kSection, "Port", 1) & 0xFF);
@@ -32,7 +32,7 @@ void TTComXDlg::LoadComDebug() {
     MAX_REC_NO = ini.ReadInteger(kSection, "MAX_REC_NO", 200);
 }
 
-bool TTComXDlg::SaveComDebug() {
+bool LinkEngine::SaveComDebug() {
     // A custom rate has no standard decimal form to store: the section stays
     // as the last run with a standard rate left it.
     if (LinkType == kLinkSerial && serial_.customRate) {

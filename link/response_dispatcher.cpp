@@ -2,9 +2,9 @@
 #include <span>
 
 #include "app/log/utils.h"
+#include "link/link_engine.h"
 #include "link/report_decoders.h"
 #include "link/response_texts.h"
-#include "link/tcomx_dlg.h"
 
 namespace qvb::link {
 
@@ -18,7 +18,7 @@ QString DataText(std::span<const uint8_t> frame, int from) {
 
 }  // namespace
 
-void TTComXDlg::KeepFrame(int kind) {
+void LinkEngine::KeepFrame(int kind) {
     const int size = assembler_.End() + 1;
     std::copy_n(assembler_.Frame(), size, RecvBuf.begin());
     // Only the tail of a longer earlier frame needs clearing.
@@ -32,13 +32,13 @@ void TTComXDlg::KeepFrame(int kind) {
 // Verdicts and reports come unasked, so one can land in the same tick as the
 // answer a wait is looking for; that answer stays until the next send clears
 // it (a restore would otherwise count as unacknowledged).
-void TTComXDlg::NoteUnaskedFrame(int kind) {
+void LinkEngine::NoteUnaskedFrame(int kind) {
     if (RespKind != kKindAck && RespKind != kKindNack && RespKind != kKindGate) {
         RespKind = kind;
     }
 }
 
-void TTComXDlg::DispatchResponse() {
+void LinkEngine::DispatchResponse() {
     const std::span<const uint8_t> frame(assembler_.Frame(),
                                          static_cast<size_t>(assembler_.End() + 1));
     const auto log = [this](const QStringList& lines) {
@@ -93,7 +93,7 @@ void TTComXDlg::DispatchResponse() {
     }
 }
 
-void TTComXDlg::CheckResultText(const QString& text) {
+void LinkEngine::CheckResultText(const QString& text) {
     if (text == QLatin1String("OK")) {
         fUpdateResult = 1;
         fUpdateOK = 1;

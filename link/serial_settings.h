@@ -15,7 +15,7 @@ enum ParityCode {
 enum StopBitsCode { kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2 };
 enum FlowCode { kFlowNone = 0, kFlowHardware = 1, kFlowSoftware = 2 };
 
-// The serial port's set-up (CommX1). Defaults: COM1, 19200 8N1, no flow control.
+// The serial port's set-up. Defaults: COM1, 19200 8N1, no flow control.
 struct SerialSettings {
     QString portName = QStringLiteral("COM1");
     int baudRate = 19200;

@@ -112,7 +112,7 @@ void SerialTransport::OnReadyRead() {
 void SerialTransport::OnError(QSerialPort::SerialPortError error) {
     const QString text = CommErrorText(error);
     if (!text.isEmpty()) {
-        sink_.CommX1Error(text);
+        sink_.ReportPortError(text);
     }
     // The device is gone (adapter pulled, board powered off): a port left
     // open reports readable for ever and the event loop would spin on it.

@@ -6,8 +6,8 @@
 
 namespace qvb::link {
 
-// The serial port (CommX1) over QSerialPort. Received chunks are queued as they
-// arrive; port errors are reported as the engine's CommX1Error text.
+// The serial port over QSerialPort. Received chunks are queued as they
+// arrive; port errors are reported through ReportPortError.
 class SerialTransport final : public Transport {
 public:
     explicit SerialTransport(TransportSink& sink);

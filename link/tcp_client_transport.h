@@ -8,7 +8,7 @@
 
 namespace qvb::link {
 
-// The TCP client link (ClientSocket1): we connect to the reader. Errors never
+// The TCP client link: we connect to the reader. Errors never
 // reach the user: each one drops the connection and starts a new attempt.
 class TcpClientTransport final : public Transport {
 public:

@@ -8,7 +8,7 @@
 
 namespace qvb::link {
 
-// The TCP server link (ServerSocket1): the reader connects to us. Frames go to
+// The TCP server link: the reader connects to us. Frames go to
 // the connection accepted last; the engine's single fConnected flag follows
 // every connect and every disconnect, whichever connection it was.
 class TcpServerTransport final : public Transport {

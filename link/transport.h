@@ -19,7 +19,7 @@ public:
     virtual void Enqueue(const uint8_t* data, int n) = 0;
     virtual void AddLog(const QString& text, int force) = 0;
     // A receive or transmit fault of the serial port, as the error set's text.
-    virtual void CommX1Error(const QString& errorText) = 0;
+    virtual void ReportPortError(const QString& errorText) = 0;
     // The engine's fConnected flag, kept by the socket events.
     virtual void SetConnected(int connected) = 0;
     // Drops unread bytes and a half-received frame.

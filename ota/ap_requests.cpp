@@ -2,7 +2,7 @@
 
 #include "app/log/utils.h"
 #include "link/frame.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 
 namespace qvb {
 
@@ -40,12 +40,12 @@ bool ApRequests::ReadApInfo(WiFiAp& record, int always) {
     return true;
 }
 
-bool ApRequests::SendCommand0B(uint8_t value, bool withFlag) {
-    link::TTComXDlg* engine = Engine();
+bool ApRequests::PrepareOta(uint8_t value, bool withFlag) {
+    link::LinkEngine* engine = Engine();
     if (engine && !engine->IsLinkOpen()) {
         engine->ReopenLink(static_cast<uint8_t>(ctx_.state.settings.ComPort));
-        if (ctx_.ui.startTimer1) {
-            ctx_.ui.startTimer1();
+        if (ctx_.ui.startReceiveTick) {
+            ctx_.ui.startReceiveTick();
         }
     }
     QByteArray data;

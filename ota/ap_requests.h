@@ -18,7 +18,7 @@ public:
     // caller's always flag. The record is untouched unless accepted.
     bool ReadApInfo(WiFiAp& record, int always);
     // Sent just before the user is asked to join; reopens a closed link first.
-    bool SendCommand0B(uint8_t value, bool withFlag);
+    bool PrepareOta(uint8_t value, bool withFlag);
     // The status answer: accepted once it reports the PC joined.
     bool ReadOtaEndpoint(uint16_t& port, uint32_t& address);
     // Repeats ReadOtaEndpoint every 500 ms until accepted or timeoutMs passed

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "ota/espota_command.h"
 #include "ota/firmware_file.h"
 #include "ota/upload_progress.h"
@@ -51,10 +51,10 @@ bool FirmwareWrite::WriteFirmwareOta() {
         EarlyEnd();
         return false;
     }
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     engine->fUpdateResult = 0;
     engine->fUpdateOK = 0;
-    ap_.SendCommand0B(2, true);
+    ap_.PrepareOta(2, true);
     if (!deps_.ui.ConfirmAccessPoint(ctx_.state.WiFi_AP.APName, ctx_.state.WiFi_AP.APPassword)) {
         EarlyEnd();
         return false;
@@ -148,7 +148,8 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     QStringList output;
     int code = kWriteResultOk;
     evidence_.uploaderRan = true;
-    const bool ran = deps_.runner.RunTool(deps_.memo, MakeEspotaCommand(invocation), output, run);
+    const bool ran =
+        deps_.runner.RunTool(deps_.logPane, MakeEspotaCommand(invocation), output, run);
     evidence_.output = output;
     if (!ran) {
         ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), 0);
@@ -161,7 +162,7 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
 }
 
 int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
-    link::TTComXDlg* engine = Engine();
+    link::LinkEngine* engine = Engine();
     for (;;) {
         if (ctx_.state.stopRequested) {
             return kWriteResultAborted;
@@ -230,7 +231,7 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
     if (deps_.historyFolder.isEmpty()) {
         return;
     }
-    const link::TTComXDlg* engine = Engine();
+    const link::LinkEngine* engine = Engine();
     const FirmwareInfo image = ReadFirmwareInfoFile(deps_.firmwareResource);
     const WriteResultPage page = WriteResultPageFor(code);
     const WriteHistoryRecord record{

@@ -20,8 +20,8 @@ namespace qvb {
 struct WriteDeps {
     WriteUi& ui;
     ToolRunner& runner;
-    LogPane* memo = nullptr;   // Memo1, where the uploader's output goes
-    QString firmwareResource;  // the embedded image
+    LogPane* logPane = nullptr;  // where the uploader's output goes
+    QString firmwareResource;    // the embedded image
     std::function<QList<NetworkAdapter>()> adapters;
     // "書き込み開始" (tool button and menu item) offered or not.
     std::function<void(bool)> setWriteCommandAvailable;

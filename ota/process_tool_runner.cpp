@@ -34,7 +34,7 @@ QByteArray WithoutLeadingDots(const QByteArray& bytes) {
 
 }  // namespace
 
-bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
+bool ProcessToolRunner::RunTool(LogPane* logPane, const ToolCommand& command, QStringList& output,
                                 const ToolRunContext& context) {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -72,8 +72,8 @@ bool ProcessToolRunner::RunTool(LogPane* memo, const ToolCommand& command, QStri
             if (logged.size() >= 2) {
                 const QString text = QString::fromLocal8Bit(logged);
                 output << text;
-                if (memo) {
-                    memo->AppendLine(text);
+                if (logPane) {
+                    logPane->AppendLine(text);
                     if (!ScanToolOutput(text, context)) {
                         LeaveRunning(process.release());
                         return false;

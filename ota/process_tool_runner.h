@@ -13,7 +13,7 @@ class ProcessToolRunner final : public ToolRunner {
 public:
     ProcessToolRunner(Host& host, MessageBoxes& boxes) : host_(host), boxes_(boxes) {}
 
-    bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
+    bool RunTool(LogPane* logPane, const ToolCommand& command, QStringList& output,
                  const ToolRunContext& context) override;
 
     // One read takes at most this many bytes, as the pipe reads always did.

@@ -14,9 +14,9 @@ constexpr int kPercentMax = 100;
 // Ten redraws a second look smooth and cost next to nothing.
 constexpr int kUploadRedrawMs = 100;
 
-void SetProgressShown(TGuage1Dlg& d, bool visible) {
-    d.Panel2->setVisible(visible);
-    d.ProgressBar1->setVisible(visible);
+void SetProgressShown(WaitWindow& d, bool visible) {
+    d.progressFrame->setVisible(visible);
+    d.progressBar->setVisible(visible);
 }
 
 void ShowLabel(QLabel* label, const QString& text) {
@@ -27,35 +27,35 @@ void ShowLabel(QLabel* label, const QString& text) {
 }  // namespace
 
 QtWaitDialog::QtWaitDialog(QWidget* owner)
-    : dialog_(new TGuage1Dlg(owner)), uploadRedraws_(kUploadRedrawMs, [this] { RedrawUpload(); }) {}
+    : dialog_(new WaitWindow(owner)), uploadRedraws_(kUploadRedrawMs, [this] { RedrawUpload(); }) {}
 
 QtWaitDialog::~QtWaitDialog() {
     delete dialog_.data();
 }
 
 void QtWaitDialog::SetCaption(const QString& caption) {
-    Apply([&](TGuage1Dlg& d) { d.setWindowTitle(caption); });
+    Apply([&](WaitWindow& d) { d.setWindowTitle(caption); });
 }
 
 void QtWaitDialog::SetStepText(const QString& text) {
-    Apply([&](TGuage1Dlg& d) { d.Label1->setText(text); });
+    Apply([&](WaitWindow& d) { d.stepText->setText(text); });
 }
 
 void QtWaitDialog::SetButtonVisible(bool visible) {
-    Apply([&](TGuage1Dlg& d) { d.Button1->setVisible(visible); });
+    Apply([&](WaitWindow& d) { d.cancelButton->setVisible(visible); });
 }
 
 void QtWaitDialog::SetProgressVisible(bool visible) {
-    Apply([&](TGuage1Dlg& d) { SetProgressShown(d, visible); });
+    Apply([&](WaitWindow& d) { SetProgressShown(d, visible); });
 }
 
 void QtWaitDialog::SetMarquee(bool on) {
     // A range of 0..0 is Qt's busy (marquee) bar.
-    Apply([&](TGuage1Dlg& d) { d.ProgressBar1->setRange(0, on ? 0 : kPercentMax); });
+    Apply([&](WaitWindow& d) { d.progressBar->setRange(0, on ? 0 : kPercentMax); });
 }
 
 void QtWaitDialog::ShowWritingCaption() {
-    Apply([](TGuage1Dlg& d) { ShowLabel(d.CT, QStringLiteral("書き込み中")); });
+    Apply([](WaitWindow& d) { ShowLabel(d.writingCaption, QStringLiteral("書き込み中")); });
 }
 
 void QtWaitDialog::SetActivityDots(const QString& dots) {
@@ -69,21 +69,21 @@ void QtWaitDialog::SetUploadPercent(int percent) {
 }
 
 void QtWaitDialog::RedrawUpload() {
-    Apply([&](TGuage1Dlg& d) {
-        if (!activityDots_.isEmpty() && d.dot->text() != activityDots_) {
-            ShowLabel(d.dot, activityDots_);
+    Apply([&](WaitWindow& d) {
+        if (!activityDots_.isEmpty() && d.activityDots->text() != activityDots_) {
+            ShowLabel(d.activityDots, activityDots_);
         }
         if (!uploadStatus_.isEmpty()) {
             d.UseUploadLayout();
-            d.UploadStatus->setText(uploadStatus_);
+            d.uploadStatus->setText(uploadStatus_);
         }
         // Last: a new value repaints the bar at once, and with it everything
         // changed before, so one redraw is one repaint.
         if (uploadPercent_ >= 0) {
             d.UseUploadLayout();
             SetProgressShown(d, true);
-            d.ProgressBar1->setRange(0, kPercentMax);
-            d.ProgressBar1->setValue(uploadPercent_);
+            d.progressBar->setRange(0, kPercentMax);
+            d.progressBar->setValue(uploadPercent_);
         }
     });
 }
@@ -94,7 +94,7 @@ void QtWaitDialog::SetUploadStatus(const QString& text) {
 }
 
 void QtWaitDialog::Show() {
-    Apply([](TGuage1Dlg& d) {
+    Apply([](WaitWindow& d) {
         d.show();
         d.raise();
         d.activateWindow();
@@ -102,7 +102,7 @@ void QtWaitDialog::Show() {
 }
 
 void QtWaitDialog::Close() {
-    Apply([](TGuage1Dlg& d) { d.CloseByProgram(); });
+    Apply([](WaitWindow& d) { d.CloseByProgram(); });
 }
 
 std::unique_ptr<WaitDialog> QtWaitDialogFactory::Create() {

@@ -3,12 +3,12 @@
 #include <QPointer>
 
 #include "board/wait_dialog.h"
-#include "ota/guage1_dlg.h"
 #include "ota/repaint_limiter.h"
+#include "ota/wait_window.h"
 
 namespace qvb {
 
-// The wait dialog on screen: a TGuage1Dlg owned by the main window, destroyed
+// The wait dialog on screen: a WaitWindow owned by the main window, destroyed
 // with this object.
 class QtWaitDialog final : public WaitDialog {
 public:
@@ -27,7 +27,7 @@ public:
     void Show() override;
     void Close() override;
 
-    TGuage1Dlg* Widget() const { return dialog_; }
+    WaitWindow* Widget() const { return dialog_; }
 
 private:
     // Every call is a no-op once the window is gone.
@@ -41,7 +41,7 @@ private:
     void RedrawUpload();
 
     // The owner may go first and take the window with it.
-    QPointer<TGuage1Dlg> dialog_;
+    QPointer<WaitWindow> dialog_;
     // What the upload shows; drawn through the limiter, since the uploader
     // reports far more often than a screen is worth redrawing.
     int uploadPercent_ = -1;

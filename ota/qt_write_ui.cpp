@@ -1,13 +1,13 @@
 #include "ota/qt_write_ui.h"
 
-#include "ota/msg1_dlg.h"
-#include "ota/result_dlg.h"
+#include "ota/access_point_dialog.h"
+#include "ota/write_result_dialog.h"
 #include "ota/write_texts.h"
 
 namespace qvb {
 
 bool QtWriteUi::ConfirmAccessPoint(const QString& apName, const QString& apPassword) {
-    TMsg1Dlg dialog(mainWindow_);
+    AccessPointDialog dialog(mainWindow_);
     dialog.ShowPrompt(AccessPointPromptFor(apName, apPassword));
     return dialog.exec() == QDialog::Accepted;
 }

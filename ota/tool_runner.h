@@ -33,8 +33,8 @@ struct ToolRunContext {
 class ToolRunner {
 public:
     virtual ~ToolRunner() = default;
-    // memo may be null: then the output is only listed, never searched.
-    virtual bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
+    // logPane may be null: then the output is only listed, never searched.
+    virtual bool RunTool(LogPane* logPane, const ToolCommand& command, QStringList& output,
                          const ToolRunContext& context) = 0;
 };
 

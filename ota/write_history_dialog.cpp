@@ -19,31 +19,31 @@ WriteHistoryDialog::WriteHistoryDialog(QWidget* owner, const QString& historyPat
     setWindowTitle(QStringLiteral("書き込み履歴"));
     resize(900, 360);
 
-    Table = new QTableWidget(this);
-    Table->setObjectName(QStringLiteral("Table"));
-    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table->verticalHeader()->hide();
-    EmptyNote = new QLabel(QStringLiteral("書き込み履歴はまだありません。"), this);
-    EmptyNote->setObjectName(QStringLiteral("EmptyNote"));
+    table = new QTableWidget(this);
+    table->setObjectName(QStringLiteral("table"));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    emptyNote = new QLabel(QStringLiteral("書き込み履歴はまだありません。"), this);
+    emptyNote->setObjectName(QStringLiteral("emptyNote"));
 
-    OpenFolderButton = new QPushButton(QStringLiteral("フォルダを開く"), this);
-    OpenFolderButton->setObjectName(QStringLiteral("OpenFolderButton"));
-    CloseButton = new QPushButton(QStringLiteral("閉じる"), this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setDefault(true);
+    openFolderButton = new QPushButton(QStringLiteral("フォルダを開く"), this);
+    openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
+    closeButton = new QPushButton(QStringLiteral("閉じる"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setDefault(true);
     const QString folder = QFileInfo(historyPath).absolutePath();
-    connect(OpenFolderButton, &QPushButton::clicked, this,
+    connect(openFolderButton, &QPushButton::clicked, this,
             [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(OpenFolderButton);
+    buttons->addWidget(openFolderButton);
     buttons->addStretch(1);
-    buttons->addWidget(CloseButton);
+    buttons->addWidget(closeButton);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(EmptyNote);
-    column->addWidget(Table, 1);
+    column->addWidget(emptyNote);
+    column->addWidget(table, 1);
     column->addLayout(buttons);
 
     Fill(ReadWriteHistory(historyPath));
@@ -51,20 +51,20 @@ WriteHistoryDialog::WriteHistoryDialog(QWidget* owner, const QString& historyPat
 
 void WriteHistoryDialog::Fill(const QList<QStringList>& rows) {
     const QStringList titles = WriteHistoryTitles();
-    Table->setColumnCount(static_cast<int>(titles.size()));
-    Table->setHorizontalHeaderLabels(titles);
+    table->setColumnCount(static_cast<int>(titles.size()));
+    table->setHorizontalHeaderLabels(titles);
     // The first row is the file's header; the titles above stand for it.
     const qsizetype records = rows.isEmpty() ? 0 : rows.size() - 1;
-    Table->setRowCount(static_cast<int>(records));
+    table->setRowCount(static_cast<int>(records));
     for (qsizetype r = 0; r < records; ++r) {
         const QStringList& fields = rows.at(r + 1);
         for (qsizetype c = 0; c < fields.size() && c < titles.size(); ++c) {
-            Table->setItem(static_cast<int>(r), static_cast<int>(c),
+            table->setItem(static_cast<int>(r), static_cast<int>(c),
                            new QTableWidgetItem(fields.at(c)));
         }
     }
-    Table->resizeColumnsToContents();
-    EmptyNote->setVisible(records == 0);
+    table->resizeColumnsToContents();
+    emptyNote->setVisible(records == 0);
 }
 
 }  // namespace qvb

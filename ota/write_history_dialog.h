@@ -17,10 +17,10 @@ class WriteHistoryDialog final : public QDialog {
 public:
     WriteHistoryDialog(QWidget* owner, const QString& historyPath);
 
-    QTableWidget* Table;
-    QLabel* EmptyNote;
-    QPushButton* OpenFolderButton;
-    QPushButton* CloseButton;
+    QTableWidget* table;
+    QLabel* emptyNote;
+    QPushButton* openFolderButton;
+    QPushButton* closeButton;
 
 private:
     void Fill(const QList<QStringList>& rows);

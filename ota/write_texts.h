@@ -9,17 +9,17 @@ namespace qvb {
 // What the access-point message dialog shows before a write.
 struct AccessPointPrompt {
     QString caption;
-    QString message1;
-    QString message2;
+    QString joinText;
+    QString continueText;
     QStringList detailLines;
 };
 AccessPointPrompt AccessPointPromptFor(const QString& apName, const QString& apPassword);
 
 // What the result dialog shows for a write result code.
 struct WriteResultPage {
-    QString headline;  // ST1
+    QString headline;  // in large letters
     QColor headlineColor;
-    QString detail;  // ST2
+    QString detail;  // under the headline
 };
 // Codes other than 0, 2 and 3 all show the "aborted" page of code 1.
 WriteResultPage WriteResultPageFor(int code);

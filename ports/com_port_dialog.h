@@ -4,7 +4,7 @@
 
 namespace qvb {
 
-class TEnumCom;
+class ComPortList;
 
 // The COM port dialog as the start-up connection drives it.
 class ComPortDialog {
@@ -14,10 +14,10 @@ public:
     // Caption, parity shown but fixed, the hidden boxes unchecked.
     virtual void Prepare(const QString& caption) = 0;
     // One entry per port, in the enumerator's order ("COM3(USB Serial Device)").
-    virtual void AddPortEntries(const TEnumCom& ports) = 0;
+    virtual void AddPortEntries(const ComPortList& ports) = 0;
     virtual int EntryCount() const = 0;
     virtual QString EntryText(int index) const = 0;
-    // Chooses the entry and shows it in STComPort.
+    // Chooses the entry and shows it above the list.
     virtual void ChooseEntry(int index) = 0;
     // -1 while none is chosen.
     virtual int ChosenEntry() const = 0;

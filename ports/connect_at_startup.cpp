@@ -4,7 +4,7 @@
 
 #include "app/log/utils.h"
 #include "board/check_board.h"
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 
 namespace qvb {
 
@@ -39,7 +39,7 @@ QString TargetPortName(const Settings& s) {
 void FillPortList(ComPortDialog& dialog, const PortSource& ports, const Settings& s) {
     const QString target = TargetPortName(s);
     const Qt::CaseSensitivity cs = IsComName(target) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    TEnumCom enumerator(ports);
+    ComPortList enumerator(ports);
     enumerator.EnumPorts();
     dialog.AddPortEntries(enumerator);
     int chosen = -1;
@@ -116,7 +116,7 @@ int FindBoard(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog, QSt
 // A socket link is still being set up when the engine has been created: the
 // client is connecting, the server waits for its peer. It gets the engine's
 // own connection wait before the start-up judges it.
-bool LinkComesUp(link::TTComXDlg& engine) {
+bool LinkComesUp(link::LinkEngine& engine) {
     if (engine.LinkType == link::kLinkTcp && !engine.IsLinkOpen()) {
         engine.WaitLinkState(1);
     }
@@ -142,15 +142,15 @@ int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& 
         TakeChosenPort(in.dialog, s);
         s.ComSpeed = in.dialog.SpeedCode();
         s.Parity = in.dialog.ParityCode();
-        in.engine = in.makeEngine(s, in.memo);
-        link::TComXDlg = in.engine.get();
+        in.engine = in.makeEngine(s, in.logPane);
+        link::currentEngine = in.engine.get();
     }
     ctx.ui.setEnabled(false);
     QString resultText;
     int result = 0;
     bool closeWindow = !open;
     if (open) {
-        ctx.ui.startTimer1();
+        ctx.ui.startReceiveTick();
         if (!LinkComesUp(*in.engine)) {
             resultText = QStringLiteral("NG: Port Open");
             // A serial port that did not open has had the engine's own

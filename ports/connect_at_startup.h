@@ -5,7 +5,7 @@
 
 #include "board/board_requests.h"
 #include "board/main_context.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "ports/com_port_dialog.h"
 #include "ports/port_source.h"
 
@@ -13,15 +13,15 @@ namespace qvb {
 
 // Creates the link engine from the settings on the main window's log pane.
 using EngineFactory =
-    std::function<std::unique_ptr<link::TTComXDlg>(const Settings& settings, LogPane* memo)>;
+    std::function<std::unique_ptr<link::LinkEngine>(const Settings& settings, LogPane* logPane)>;
 
 struct StartupConnection {
     ComPortDialog& dialog;
     const PortSource& ports;
     EngineFactory makeEngine;
-    LogPane* memo = nullptr;
+    LogPane* logPane = nullptr;
     // Holds the engine for the rest of the run (the main window owns it).
-    std::unique_ptr<link::TTComXDlg>& engine;
+    std::unique_ptr<link::LinkEngine>& engine;
     // Asks the main window to close through its normal close path.
     std::function<void()> requestClose;
 };

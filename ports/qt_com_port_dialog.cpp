@@ -8,15 +8,15 @@
 namespace qvb {
 
 QtComPortDialog::QtComPortDialog(QWidget* owner, const PortSource& source)
-    : dialog_(std::make_unique<TOpenCom1Dlg>(owner, source)) {}
+    : dialog_(std::make_unique<ComPortWindow>(owner, source)) {}
 
 void QtComPortDialog::Prepare(const QString& caption) {
     dialog_->setWindowTitle(caption);
-    dialog_->CBNoVerCheck->setChecked(false);
-    dialog_->CBNoVerCheck->setEnabled(false);
-    dialog_->RGParity->setEnabled(false);
-    dialog_->LBComPort->setSelectionMode(QAbstractItemView::SingleSelection);
-    dialog_->USE_USBOTA->setChecked(false);
+    dialog_->noVersionCheckBox->setChecked(false);
+    dialog_->noVersionCheckBox->setEnabled(false);
+    dialog_->parityGroup->setEnabled(false);
+    dialog_->portList->setSelectionMode(QAbstractItemView::SingleSelection);
+    dialog_->usbModeBox->setChecked(false);
 }
 
 bool QtComPortDialog::Exec() {
@@ -24,15 +24,15 @@ bool QtComPortDialog::Exec() {
 }
 
 bool QtComPortDialog::NoVerCheck() const {
-    return dialog_->CBNoVerCheck->isChecked();
+    return dialog_->noVersionCheckBox->isChecked();
 }
 
 bool QtComPortDialog::UsbOta() const {
-    return dialog_->USE_USBOTA->isChecked();
+    return dialog_->usbModeBox->isChecked();
 }
 
 void QtComPortDialog::SetUsbOta(bool on) {
-    dialog_->USE_USBOTA->setChecked(on);
+    dialog_->usbModeBox->setChecked(on);
 }
 
 }  // namespace qvb

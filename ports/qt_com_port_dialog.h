@@ -3,17 +3,17 @@
 #include <memory>
 
 #include "ports/com_port_dialog.h"
-#include "ports/open_com1_dlg.h"
+#include "ports/com_port_window.h"
 
 namespace qvb {
 
-// The start-up connection's view of TOpenCom1Dlg.
+// The start-up connection's view of ComPortWindow.
 class QtComPortDialog final : public ComPortDialog {
 public:
     QtComPortDialog(QWidget* owner, const PortSource& source);
 
     void Prepare(const QString& caption) override;
-    void AddPortEntries(const TEnumCom& ports) override { dialog_->AddPortEntries(ports); }
+    void AddPortEntries(const ComPortList& ports) override { dialog_->AddPortEntries(ports); }
     int EntryCount() const override { return dialog_->EntryCount(); }
     QString EntryText(int index) const override { return dialog_->EntryText(index); }
     void ChooseEntry(int index) override { dialog_->ChooseEntry(index); }
@@ -28,7 +28,7 @@ public:
     void SetUsbOta(bool on) override;
 
 private:
-    std::unique_ptr<TOpenCom1Dlg> dialog_;
+    std::unique_ptr<ComPortWindow> dialog_;
 };
 
 }  // namespace qvb

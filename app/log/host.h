@@ -21,12 +21,12 @@ public:
     // meanwhile (a child's output, byte by byte) is taken in one wake-up.
     virtual void HoldMs(int ms) = 0;
 
-    // The main window's 50 ms receive tick (Timer1).
-    virtual void StartTimer1(std::function<void()> tick) = 0;
-    virtual void StopTimer1() = 0;
-    virtual bool Timer1Running() const = 0;
+    // The main window's 50 ms receive tick.
+    virtual void StartReceiveTick(std::function<void()> tick) = 0;
+    virtual void StopReceiveTick() = 0;
+    virtual bool ReceiveTickRunning() const = 0;
 
-    static constexpr int kTimer1IntervalMs = 50;
+    static constexpr int kReceiveTickMs = 50;
 };
 
 }  // namespace qvb

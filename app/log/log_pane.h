@@ -5,7 +5,7 @@
 
 namespace qvb {
 
-// The log pane as the logic sees it: the main window's Memo1 in the program, a
+// The log pane as the logic sees it: the main window's log view in the program, a
 // plain list in tests and in the command-line driver.
 class LogPane {
 public:

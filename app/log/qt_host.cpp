@@ -13,16 +13,16 @@ namespace {
 // which the link works anyway. Every wake-up costs a context switch, so a
 // silent wait that woke every few milliseconds would burn a visible share of
 // a core doing nothing.
-constexpr int kPumpBlockMs = Host::kTimer1IntervalMs;
+constexpr int kPumpBlockMs = Host::kReceiveTickMs;
 }  // namespace
 
 QtHost::QtHost() {
     clock_.start();
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
-    timer1_.setInterval(kTimer1IntervalMs);
-    timer1_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer1_, &QTimer::timeout, [this] {
+    receiveTick_.setInterval(kReceiveTickMs);
+    receiveTick_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&receiveTick_, &QTimer::timeout, [this] {
         if (tick_) {
             tick_();
         }
@@ -42,7 +42,7 @@ void QtHost::PumpAtMost(int ms) {
     // sleeps in the event dispatcher. The running receive tick already ends
     // that sleep in time; only without it, or for a nearer end, does a wake
     // timer of our own cap it.
-    const bool tickWakes = timer1_.isActive() && ms >= kTimer1IntervalMs;
+    const bool tickWakes = receiveTick_.isActive() && ms >= kReceiveTickMs;
     if (!tickWakes) {
         wake_.start(ms);
     }
@@ -61,18 +61,18 @@ void QtHost::HoldMs(int ms) {
     QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
 }
 
-void QtHost::StartTimer1(std::function<void()> tick) {
+void QtHost::StartReceiveTick(std::function<void()> tick) {
     tick_ = std::move(tick);
-    timer1_.start();
+    receiveTick_.start();
 }
 
-void QtHost::StopTimer1() {
-    timer1_.stop();
+void QtHost::StopReceiveTick() {
+    receiveTick_.stop();
     tick_ = nullptr;
 }
 
-bool QtHost::Timer1Running() const {
-    return timer1_.isActive();
+bool QtHost::ReceiveTickRunning() const {
+    return receiveTick_.isActive();
 }
 
 }  // namespace qvb

@@ -16,9 +16,9 @@ public:
     void Pump() override;
     void SleepMs(int ms) override;
     void HoldMs(int ms) override;
-    void StartTimer1(std::function<void()> tick) override;
-    void StopTimer1() override;
-    bool Timer1Running() const override;
+    void StartReceiveTick(std::function<void()> tick) override;
+    void StopReceiveTick() override;
+    bool ReceiveTickRunning() const override;
 
 private:
     // Processes events, blocking at most ms when none are pending.
@@ -26,7 +26,7 @@ private:
 
     QElapsedTimer clock_;
     QTimer wake_;  // bounds the block in Pump so deadlines are still checked
-    QTimer timer1_;
+    QTimer receiveTick_;
     std::function<void()> tick_;
 };
 

@@ -6,10 +6,10 @@
 namespace qvb {
 
 void VirtualHost::RunDue() {
-    // Timer1 first, then scheduled events, each only once per call so that an
+    // The receive tick first, then scheduled events, each only once per call so that an
     // event rescheduling itself at delay 0 cannot starve time.
     if (tick_ && nextTick_ <= elapsed_) {
-        nextTick_ = elapsed_ + kTimer1IntervalMs;
+        nextTick_ = elapsed_ + kReceiveTickMs;
         auto tick = tick_;
         tick();
     }
@@ -60,12 +60,12 @@ void VirtualHost::Advance(uint64_t toElapsed) {
     elapsed_ = toElapsed;
 }
 
-void VirtualHost::StartTimer1(std::function<void()> tick) {
+void VirtualHost::StartReceiveTick(std::function<void()> tick) {
     tick_ = std::move(tick);
-    nextTick_ = elapsed_ + kTimer1IntervalMs;
+    nextTick_ = elapsed_ + kReceiveTickMs;
 }
 
-void VirtualHost::StopTimer1() {
+void VirtualHost::StopReceiveTick() {
     tick_ = nullptr;
 }
 

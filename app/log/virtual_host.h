@@ -21,9 +21,9 @@ public:
     void SleepMs(int ms) override;
     // Moves time on; what fell due meanwhile runs at the next pump, late.
     void HoldMs(int ms) override;
-    void StartTimer1(std::function<void()> tick) override;
-    void StopTimer1() override;
-    bool Timer1Running() const override { return static_cast<bool>(tick_); }
+    void StartReceiveTick(std::function<void()> tick) override;
+    void StopReceiveTick() override;
+    bool ReceiveTickRunning() const override { return static_cast<bool>(tick_); }
 
     // Runs fn once, delayMs after now (0 = on the next Pump).
     void Schedule(uint32_t delayMs, std::function<void()> fn);

@@ -37,7 +37,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TPL7QVBProgAppForm window{dir.filePath("Updater.exe")};
+    MainWindow window{dir.filePath("Updater.exe")};
 };
 
 TEST_F(MainWindowTest, CaptionNamesTheFirmwareAndMarksATestImage) {
@@ -56,48 +56,49 @@ TEST_F(MainWindowTest, SettingsLiveBesideTheProgram) {
 TEST_F(MainWindowTest, CtrlSToolButtonAndMenuItemReachTheSameWrite) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy spy(Find<QAction>("FileSave1"), &QAction::triggered);
+    QSignalSpy spy(Find<QAction>("writeAction"), &QAction::triggered);
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(spy.count(), 1);
-    QTest::mouseClick(Find<QToolButton>("ToolButton2"), Qt::LeftButton);
+    QTest::mouseClick(Find<QToolButton>("writeButton"), Qt::LeftButton);
     EXPECT_EQ(spy.count(), 2);
-    Find<QAction>("FileSaveItem")->trigger();
+    Find<QAction>("writeMenuItem")->trigger();
     EXPECT_EQ(spy.count(), 3);
 }
 
 TEST_F(MainWindowTest, HiddenItemsStayHiddenAndTheRestIsShown) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (const char* name : {"MnSetConfig", "ESP32_Restart", "MnESP32Reset", "N5", "N8"}) {
+    for (const char* name : {"boardParametersMenuItem", "restartMenuItem", "resetMenuItem",
+                             "networkAdaptersMenuItem", "reselectFirmwareMenuItem"}) {
         EXPECT_FALSE(Find<QAction>(name)->isVisible()) << name;
     }
-    EXPECT_TRUE(Find<QAction>("N7")->isVisible());
-    EXPECT_FALSE(Find<QToolButton>("TBSetConfig")->isVisible());
-    EXPECT_FALSE(Find<QToolButton>("TBSetConfig")->isEnabled());
-    EXPECT_FALSE(Find<QToolButton>("ToolButton4")->isVisible());
-    EXPECT_TRUE(Find<QToolButton>("ToolButton2")->isVisible());
-    EXPECT_TRUE(Find<QToolButton>("TBExit")->isVisible());
-    EXPECT_FALSE(Find<QAction>("FileNew1")->isEnabled());
-    EXPECT_FALSE(Find<QAction>("FileOpen1")->isEnabled());
+    EXPECT_TRUE(Find<QAction>("reselectEspotaMenuItem")->isVisible());
+    EXPECT_FALSE(Find<QToolButton>("boardParametersButton")->isVisible());
+    EXPECT_FALSE(Find<QToolButton>("boardParametersButton")->isEnabled());
+    EXPECT_FALSE(Find<QToolButton>("reselectEspotaButton")->isVisible());
+    EXPECT_TRUE(Find<QToolButton>("writeButton")->isVisible());
+    EXPECT_TRUE(Find<QToolButton>("exitButton")->isVisible());
+    EXPECT_FALSE(Find<QAction>("newAction")->isEnabled());
+    EXPECT_FALSE(Find<QAction>("openAction")->isEnabled());
 }
 
 TEST_F(MainWindowTest, LayoutComponentsCarryTheirNames) {
-    for (const char* name :
-         {"ToolBar1", "Panel4", "Panel5", "Panel6", "StaticText1", "StaticText2", "Sel_espota",
-          "Sel_firm", "Memo1", "StatusBar", "MainMenu1", "PopupMenu1"}) {
+    for (const char* name : {"toolBar", "selectionPanel", "espotaPanel", "firmwarePanel",
+                             "espotaTitle", "firmwareTitle", "espotaPath", "firmwareVersion",
+                             "logView", "statusBar", "menuBar", "logMenu"}) {
         EXPECT_NE(window.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     }
-    EXPECT_EQ(Find<QLabel>("StaticText1")->text(), "実行ファイル(espota.exe)");
-    EXPECT_EQ(Find<QLabel>("StaticText2")->text(), "書き込むファームウェアバージョン");
+    EXPECT_EQ(Find<QLabel>("espotaTitle")->text(), "実行ファイル(espota.exe)");
+    EXPECT_EQ(Find<QLabel>("firmwareTitle")->text(), "書き込むファームウェアバージョン");
 }
 
 TEST_F(MainWindowTest, ClearEmptiesThePaneWhateverTheSwitch) {
     window.Log().WriteLog("a", 1);
     window.Log().WriteLog("b", 1);
-    Find<QAction>("MnClear")->trigger();
-    EXPECT_TRUE(Find<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+    Find<QAction>("clearLogMenuItem")->trigger();
+    EXPECT_TRUE(Find<QPlainTextEdit>("logView")->toPlainText().isEmpty());
     window.Log().WriteLog("c", 1);
-    EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), "c");
+    EXPECT_EQ(Find<QPlainTextEdit>("logView")->toPlainText(), "c");
 }
 
 // What the pane shows also goes to this run's file, for support.
@@ -127,19 +128,19 @@ TEST_F(MainWindowTest, WriteHistoryItemShowsTheRecordsNewestFirst) {
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<WriteHistoryDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        rows = dialog->Table->rowCount();
-        newestCode = dialog->Table->item(0, 1)->text();
-        EXPECT_FALSE(dialog->EmptyNote->isVisible());
-        dialog->CloseButton->click();
+        rows = dialog->table->rowCount();
+        newestCode = dialog->table->item(0, 1)->text();
+        EXPECT_FALSE(dialog->emptyNote->isVisible());
+        dialog->closeButton->click();
     });
-    Find<QAction>("MnWriteHistory")->trigger();
+    Find<QAction>("writeHistoryMenuItem")->trigger();
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(newestCode, "2");
 }
 
 TEST_F(MainWindowTest, ExitAndTheCloseBoxBothSaveTheSettings) {
     window.show();
-    Find<QToolButton>("TBExit")->click();
+    Find<QToolButton>("exitButton")->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(QFile::exists(window.IniPath()));
     QFile::remove(window.IniPath());
@@ -149,10 +150,10 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxBothSaveTheSettings) {
 }
 
 TEST_F(MainWindowTest, AboutBoxHiddenSwitchTurnsOnDiagnosticLines) {
-    TAboutBox about(&window);
+    AboutBox about(&window);
     window.SetAboutBox(&about);
     window.Log().WriteLog("hidden", 0);
-    auto* icon = about.findChild<QWidget*>("ProgramIcon");
+    auto* icon = about.findChild<QWidget*>("programIcon");
     ASSERT_NE(icon, nullptr);
     QTimer::singleShot(0, [&] {
         for (int i = 0; i < 3; ++i) {
@@ -160,9 +161,9 @@ TEST_F(MainWindowTest, AboutBoxHiddenSwitchTurnsOnDiagnosticLines) {
         }
         about.accept();
     });
-    Find<QAction>("HelpAbout1")->trigger();
+    Find<QAction>("aboutAction")->trigger();
     window.Log().WriteLog("shown", 0);
-    EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), "shown");
+    EXPECT_EQ(Find<QPlainTextEdit>("logView")->toPlainText(), "shown");
 }
 
 TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
@@ -174,9 +175,9 @@ TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
 // the application's, not only the main window's.
 TEST_F(MainWindowTest, TheProgramIconIsTheApplicationsAndTheAboutBoxShowsIt) {
     EXPECT_FALSE(QApplication::windowIcon().isNull());
-    TAboutBox about(&window);
+    AboutBox about(&window);
     QTimer::singleShot(0, &about, [&] {
-        const QLabel* icon = about.findChild<QLabel*>("ProgramIcon");
+        const QLabel* icon = about.findChild<QLabel*>("programIcon");
         ASSERT_NE(icon, nullptr);
         EXPECT_FALSE(icon->pixmap().isNull());
         about.accept();
@@ -185,8 +186,8 @@ TEST_F(MainWindowTest, TheProgramIconIsTheApplicationsAndTheAboutBoxShowsIt) {
 }
 
 TEST_F(MainWindowTest, TimerTickWithoutAnEngineDoesNothing) {
-    window.Timer1Timer();
-    EXPECT_TRUE(Find<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+    window.ReceiveTick();
+    EXPECT_TRUE(Find<QPlainTextEdit>("logView")->toPlainText().isEmpty());
 }
 
 }  // namespace

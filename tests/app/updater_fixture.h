@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/updater.h"
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 #include "tests/support/board_fixture.h"
 #include "tests/support/fake_write_ui.h"
 
@@ -17,7 +17,7 @@ namespace qvb::test {
 class ScriptedComPortDialog final : public ComPortDialog {
 public:
     void Prepare(const QString& caption) override { this->caption = caption; }
-    void AddPortEntries(const TEnumCom& ports) override {
+    void AddPortEntries(const ComPortList& ports) override {
         for (const auto& p : ports.Ports) {
             entries << PortEntryText(p);
         }
@@ -58,7 +58,7 @@ class ComPortDialogProxy final : public ComPortDialog {
 public:
     explicit ComPortDialogProxy(ScriptedComPortDialog& d) : d_(d) {}
     void Prepare(const QString& caption) override { d_.Prepare(caption); }
-    void AddPortEntries(const TEnumCom& ports) override { d_.AddPortEntries(ports); }
+    void AddPortEntries(const ComPortList& ports) override { d_.AddPortEntries(ports); }
     int EntryCount() const override { return d_.EntryCount(); }
     QString EntryText(int index) const override { return d_.EntryText(index); }
     void ChooseEntry(int index) override { d_.ChooseEntry(index); }
@@ -119,7 +119,7 @@ public:
             .writeUi = writeUi,
             .toolRunner = noTool,
             .ports = ports,
-            .memo = &memo,
+            .logPane = &logPane,
             .setStatusText = [this](const QString& t) { status = t; },
             .setEnabled = [this](bool on) { enabled = on; },
             .requestClose = [this] { ++closeRequests; },

@@ -30,11 +30,11 @@ TEST_P(TestImageConfirmation, AWriteOfTheTestImageIsConfirmedOrNotStarted) {
     Updater& u = f.Make();
     f.ui->testFirmware = c.testFirmware;
     f.ui->testFirmwareAccepted = c.accepted;
-    u.FormShow();
+    u.RunStartup();
     ASSERT_EQ(f.closeRequests, 0);
     f.ClearSent();
     f.boxes.answers = {c.answer};
-    u.FileSave1Execute();
+    u.StartWrite();
     const bool asked = !f.boxes.shown.empty() && f.boxes.shown[0].caption == "試験用ファームウェア";
     EXPECT_EQ(asked, c.asked);
     if (asked) {
@@ -42,7 +42,7 @@ TEST_P(TestImageConfirmation, AWriteOfTheTestImageIsConfirmedOrNotStarted) {
         EXPECT_TRUE(f.boxes.shown[0].text.contains("試験用ファームウェアを書き込みますか。"));
     }
     EXPECT_EQ(!f.SentRequests().isEmpty(), c.written);
-    EXPECT_EQ(f.memo.Lines().contains("NG: 試験用ファームウェア"), c.testFirmware && !c.written);
+    EXPECT_EQ(f.logPane.Lines().contains("NG: 試験用ファームウェア"), c.testFirmware && !c.written);
     EXPECT_TRUE(f.enabled);
 }
 
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TestImageConfirmation,
 TEST(UpdaterGuards, RefusedSettingsAreLoggedOneLineEachAtTheStart) {
     UpdaterFixture f;
     f.state.settings.refused = {{"CHK_QVB_TIME", "-1", 10000}, {"TCPPort", "0", 3335}};
-    f.Make().FormShow();
-    const QStringList lines = f.memo.Lines();
+    f.Make().RunStartup();
+    const QStringList lines = f.logPane.Lines();
     EXPECT_EQ(lines.filter("設定値が範囲外です").size(), 2);
     EXPECT_TRUE(lines.contains("設定値が範囲外です: CHK_QVB_TIME=-1 (既定値 10000 を使います)"));
     EXPECT_EQ(f.closeRequests, 0);
@@ -72,7 +72,7 @@ TEST(UpdaterGuards, RefusedSettingsAreLoggedOneLineEachAtTheStart) {
 TEST(UpdaterGuards, ASettingsFileTooLargeToReadIsToldAtTheStart) {
     UpdaterFixture f;
     f.state.settings.fileTooLarge = true;
-    f.Make().FormShow();
+    f.Make().RunStartup();
     ASSERT_FALSE(f.boxes.shown.empty());
     EXPECT_TRUE(f.boxes.shown[0].text.startsWith("ファイルが大きすぎるため読み込みませんでした"));
     EXPECT_TRUE(f.boxes.shown[0].text.contains(QDir::toNativeSeparators(f.state.iniPath)));
@@ -85,7 +85,7 @@ TEST(UpdaterGuards, ARelativeUploaderPathIsTakenFromTheProgramFolder) {
     // The current folder holds no uploader; the program's folder does.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
-    f.Make().FormShow();
+    f.Make().RunStartup();
     QDir::setCurrent(before);
     EXPECT_TRUE(f.boxes.shown.empty());  // no selection was needed
     EXPECT_EQ(f.closeRequests, 0);
@@ -98,7 +98,7 @@ TEST(UpdaterGuards, AStoredUploaderThatCannotRunOpensTheSelection) {
     QFile::setPermissions(f.espotaPath, QFile::ReadOwner | QFile::WriteOwner);
     f.espotaDialog.ok = false;
     f.boxes.answers = {MessageBoxes::Answer::Yes};  // "中止しますか" -> yes
-    f.Make().FormShow();
+    f.Make().RunStartup();
     // The selection was offered, cancelled and given up.
     ASSERT_EQ(f.boxes.shown.size(), 1u);
     EXPECT_EQ(f.boxes.shown[0].caption, "ファームウェア書き込みの中止");

@@ -24,26 +24,26 @@ TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
     UpdaterFixture f;
     f.state.settings.ComPort = 3;
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     EXPECT_EQ(f.closeRequests, 0);
     EXPECT_TRUE(f.boxes.shown.empty());
     EXPECT_EQ(f.comDialog.caption, "シリアルポートのオープン");
     EXPECT_EQ(f.comDialog.chosen, 1);  // COM3 preselected
     EXPECT_EQ(f.shownEspota, f.espotaPath);
     EXPECT_EQ(f.shownFirmware, "Ver : 1050QVB00");
-    EXPECT_TRUE(f.memo.Lines().contains("QVB-ROMVer : 1040QVB00"));
-    EXPECT_TRUE(f.memo.Lines().contains("QVB-ModelName : PL7-MX-RT01"));
-    EXPECT_TRUE(f.memo.Lines().contains("ID : 1234"));
+    EXPECT_TRUE(f.logPane.Lines().contains("QVB-ROMVer : 1040QVB00"));
+    EXPECT_TRUE(f.logPane.Lines().contains("QVB-ModelName : PL7-MX-RT01"));
+    EXPECT_TRUE(f.logPane.Lines().contains("ID : 1234"));
     EXPECT_EQ(f.state.settings.fNoVerCheck, 0);
     EXPECT_EQ(f.state.SavedMode, 3);
     EXPECT_TRUE(f.enabled);
     EXPECT_EQ(f.sim.Model().State().activeMode & 7, 0);  // the board runs in USB mode now
 
     f.ClearSent();
-    u.FormCloseQuery();
+    u.Close();
     EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
-    EXPECT_EQ(link::TComXDlg, nullptr);
-    EXPECT_FALSE(f.host.Timer1Running());
+    EXPECT_EQ(link::currentEngine, nullptr);
+    EXPECT_FALSE(f.host.ReceiveTickRunning());
     EXPECT_EQ(f.sim.Model().State().modeWord, 3);
     QFile ini(f.state.iniPath);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -54,7 +54,7 @@ TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
     EXPECT_TRUE(saved.contains("[ComDebug]"));
     // A second close only saves the settings again.
     f.ClearSent();
-    u.FormCloseQuery();
+    u.Close();
     EXPECT_TRUE(f.SentRequests().isEmpty());
 }
 
@@ -65,10 +65,10 @@ TEST(UpdaterStartup, TcpLinkIsAwaitedBeforeTheBoardCheck) {
     f.state.settings.UseUSB = link::kLinkTcp;
     f.tcpConnectAfterMs = 3000;
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     EXPECT_EQ(f.closeRequests, 0);
     EXPECT_TRUE(f.boxes.shown.empty());
-    EXPECT_TRUE(f.memo.Lines().contains("QVB-ModelName : PL7-MX-RT01"));
+    EXPECT_TRUE(f.logPane.Lines().contains("QVB-ModelName : PL7-MX-RT01"));
     ASSERT_FALSE(f.SentAt().empty());
     EXPECT_GE(f.SentAt().front(), 3000u);
     EXPECT_LT(f.SentAt().front(), 3100u);
@@ -78,7 +78,7 @@ TEST(UpdaterStartup, TcpLinkThatNeverComesUpEndsAfterTheLinkWait) {
     UpdaterFixture f;
     f.state.settings.UseUSB = link::kLinkTcp;
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     ASSERT_EQ(f.boxes.shown.size(), 1u);
     EXPECT_EQ(f.boxes.shown[0].text, kNoConnection);
     EXPECT_GE(f.closeRequests, 1);
@@ -91,27 +91,28 @@ TEST(UpdaterStartup, CancelledPortDialogCreatesNoEngineAndStillSavesTheSettings)
     UpdaterFixture f;
     f.comDialog.open = false;
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     EXPECT_EQ(f.engine, nullptr);
-    EXPECT_EQ(link::TComXDlg, nullptr);
+    EXPECT_EQ(link::currentEngine, nullptr);
     EXPECT_GE(f.closeRequests, 1);
     EXPECT_TRUE(f.SentRequests().isEmpty());
-    u.FormCloseQuery();
+    u.Close();
     EXPECT_TRUE(QFile::exists(f.state.iniPath));
     EXPECT_TRUE(f.SentRequests().isEmpty());
 }
 
 // Engines on a port that never opens, as a missing or busy port.
 void PortsFailToOpen(UpdaterFixture& f) {
-    f.ui->makeEngine = [&f](const Settings& s, LogPane* memo) {
+    f.ui->makeEngine = [&f](const Settings& s, LogPane* logPane) {
         link::TransportFactory failing = [](link::TransportSink& sink) {
             auto port = std::make_unique<link::MemoryTransport>(sink, [](const QByteArray&) {});
             port->SetOpenFails(true);
             return port;
         };
-        return std::make_unique<link::TTComXDlg>(
+        return std::make_unique<link::LinkEngine>(
             nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
-            s.ComSpeed, s.Parity, memo, link::LinkSeams{f.host, f.boxes, f.state.iniPath, failing});
+            s.ComSpeed, s.Parity, logPane,
+            link::LinkSeams{f.host, f.boxes, f.state.iniPath, failing});
     };
 }
 
@@ -129,7 +130,7 @@ TEST_P(UpdaterPendingClose, ShowsNoConnectionMessage) {
     UpdaterFixture f;
     f.Make();
     GetParam().arrange(f);
-    f.updater->FormShow();
+    f.updater->RunStartup();
     EXPECT_EQ(f.closeRequests, 1);
     EXPECT_EQ(f.boxes.shown.size(), GetParam().boxes);
     for (const auto& box : f.boxes.shown) {
@@ -149,7 +150,7 @@ TEST(UpdaterStartup, NoPortAtAllIsLikeACancel) {
     UpdaterFixture f;
     f.ports.ports.clear();
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     EXPECT_GE(f.closeRequests, 1);
     EXPECT_TRUE(f.SentRequests().isEmpty());
 }
@@ -161,7 +162,7 @@ TEST(UpdaterStartup, SilentBoardDeclinedOfferEndsWithTheConnectionMessage) {
     f.state.settings.CHK_QVB_TIME = 500;
     f.boxes.answers = {MessageBoxes::Answer::No};
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     ASSERT_EQ(f.boxes.shown.size(), 2u);
     EXPECT_EQ(f.boxes.shown[0].caption, "USBモードでの実行");
     EXPECT_TRUE(f.boxes.shown[0].text.contains("※ 接続検証に最長2分程かかる場合があります。"));
@@ -181,10 +182,10 @@ TEST(UpdaterStartup, UnreadModeIsNeitherWrittenBackNorStored) {
     f.state.settings.CHK_QVB_TIME = 500;
     f.boxes.answers = {MessageBoxes::Answer::No};
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     EXPECT_EQ(f.closeRequests, 1);
     f.ClearSent();
-    u.FormCloseQuery();
+    u.Close();
     EXPECT_TRUE(f.SentRequests().filter(QRegularExpression("^01 ")).isEmpty())
         << f.SentRequests().join(" / ").toStdString();
     EXPECT_EQ(f.sim.Model().State().modeWord, 3);
@@ -201,13 +202,13 @@ TEST(UpdaterStartup, AcceptedOfferRunsTheBoardInUsbModeAndTheCloseOnlyRestarts) 
     f.state.settings.USBWait_Mode = 0;
     f.boxes.answers = {MessageBoxes::Answer::Yes};
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     EXPECT_EQ(f.closeRequests, 0);
     EXPECT_EQ(f.state.usbModeFlag, 1);
     EXPECT_TRUE(f.boxes.shown[0].text.contains(
         "(ソフト終了時に手動で動作モードを再選択する必要があります。)"));
     f.ClearSent();
-    u.FormCloseQuery();
+    u.Close();
     EXPECT_EQ(f.SentRequests(), QStringList{"0A"});
     ASSERT_EQ(f.boxes.shown.size(), 2u);
     EXPECT_EQ(f.boxes.shown[1].caption, "動作モードの再設定");
@@ -225,7 +226,7 @@ TEST_P(UpdaterRomRule, AcceptsOrRefusesWithTheRightMessage) {
     sim::Scenario s;
     s.romVersion = GetParam().rom;
     UpdaterFixture f(s);
-    f.Make().FormShow();
+    f.Make().RunStartup();
     if (GetParam().message == nullptr) {
         EXPECT_EQ(f.closeRequests, 0);
         EXPECT_TRUE(f.boxes.shown.empty());
@@ -263,7 +264,7 @@ TEST_P(UpdaterModelRule, SelectModelDecides) {
     s.modelName = GetParam().model;
     UpdaterFixture f(s);
     f.state.settings.SelectModel = GetParam().selectModel;
-    f.Make().FormShow();
+    f.Make().RunStartup();
     EXPECT_EQ(f.closeRequests == 0, GetParam().accepted);
     if (!GetParam().accepted) {
         EXPECT_EQ(f.boxes.shown.at(0).text, kUnsupportedBoard);
@@ -282,7 +283,7 @@ TEST(UpdaterStartup, MissingUploaderOpensTheSelectionAndGivingUpCloses) {
     f.state.settings.App_ESPOta.clear();
     f.espotaDialog.ok = false;
     f.boxes.answers = {MessageBoxes::Answer::Yes};  // "中止しますか" -> yes
-    f.Make().FormShow();
+    f.Make().RunStartup();
     EXPECT_EQ(f.closeRequests, 1);
     ASSERT_EQ(f.boxes.shown.size(), 1u);
     EXPECT_EQ(f.boxes.shown[0].caption, "ファームウェア書き込みの中止");
@@ -294,7 +295,7 @@ TEST(UpdaterStartup, SpeedAndParityComeBackFromTheDialog) {
     f.state.settings.Parity = 2;
     f.comDialog.pick = 0;
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     EXPECT_EQ(f.comDialog.parity, 2);
     EXPECT_EQ(f.state.settings.ComPort, 1);
     EXPECT_EQ(f.state.settings.Parity, 2);
@@ -314,14 +315,14 @@ TEST_P(UpdaterComName, SetsComPortWhateverTheCase) {
     f.ports.ports = {{"COM1", "x"}, {GetParam().entry, "USB Serial Device"}};
     f.state.settings.ComPortName = "/dev/ttyUSB0";
     f.comDialog.pick = 1;
-    f.Make().FormShow();
+    f.Make().RunStartup();
     EXPECT_EQ(f.state.settings.ComPort, GetParam().comPort);
     EXPECT_TRUE(f.state.settings.ComPortName.isEmpty());
 
     UpdaterFixture next;
     next.ports.ports = f.ports.ports;
     next.state.settings.ComPort = GetParam().comPort;
-    next.Make().FormShow();
+    next.Make().RunStartup();
     EXPECT_EQ(next.comDialog.chosen, 1);
 }
 
@@ -335,7 +336,7 @@ TEST(UpdaterStartup, LinuxDeviceNameIsKeptAndPreselectedNextTime) {
     f.ports.ports = {{"COM1", "x"}, {"/dev/pts/7", "pty"}};
     f.state.settings.ComPortName = "/dev/pts/7";
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     EXPECT_EQ(f.comDialog.EntryText(f.comDialog.chosen), "/dev/pts/7(pty)");
     EXPECT_EQ(f.state.settings.ComPortName, "/dev/pts/7");
     EXPECT_EQ(f.state.settings.ComPort, 1);

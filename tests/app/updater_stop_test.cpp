@@ -11,12 +11,12 @@ using test::UpdaterFixture;
 TEST(UpdaterStop, IdleStopAsksForTheCloseOnce) {
     UpdaterFixture f;
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     ASSERT_EQ(f.closeRequests, 0);
     u.RequestStop();
     u.RequestStop();
     EXPECT_EQ(f.closeRequests, 1);
-    u.FormCloseQuery();
+    u.Close();
     EXPECT_TRUE(u.Closed());
     EXPECT_EQ(f.sim.Model().State().modeWord, 3);
     u.RequestStop();  // after the close nothing is left to stop
@@ -35,15 +35,15 @@ TEST(UpdaterStop, StopDuringTheStartUpClosesWhenItHasReturned) {
         busyAtStop = u.Busy();
         closesAtStop = f.closeRequests;
     });
-    u.FormShow();
+    u.RunStartup();
     EXPECT_TRUE(busyAtStop);
     EXPECT_EQ(closesAtStop, 0);
     EXPECT_EQ(f.closeRequests, 1);
     EXPECT_FALSE(u.Busy());
     EXPECT_TRUE(f.boxes.shown.empty());
-    EXPECT_FALSE(f.memo.Lines().join('\n').contains("QVB-ROMVer"));
+    EXPECT_FALSE(f.logPane.Lines().join('\n').contains("QVB-ROMVer"));
     f.ClearSent();
-    u.FormCloseQuery();
+    u.Close();
     EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
 }
 
@@ -52,10 +52,10 @@ TEST(UpdaterStop, StopDuringTheStartUpClosesWhenItHasReturned) {
 TEST(UpdaterStop, StopDuringTheCloseLetsTheRestoreFinish) {
     UpdaterFixture f;
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     f.ClearSent();
     f.host.Schedule(1, [&] { u.RequestStop(); });
-    u.FormCloseQuery();
+    u.Close();
     EXPECT_EQ(f.closeRequests, 0);
     EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
     EXPECT_EQ(f.sim.Model().State().modeWord, 3);
@@ -71,12 +71,12 @@ TEST(UpdaterStop, UsbModeRunStoppedShowsNoMessageAtTheClose) {
     f.state.settings.USBWait_Mode = 0;
     f.boxes.answers = {MessageBoxes::Answer::Yes};
     Updater& u = f.Make();
-    u.FormShow();
+    u.RunStartup();
     ASSERT_EQ(f.state.usbModeFlag, 1);
     ASSERT_EQ(f.boxes.shown.size(), 1u);  // the offer
     u.RequestStop();
     f.ClearSent();
-    u.FormCloseQuery();
+    u.Close();
     EXPECT_EQ(f.SentRequests(), QStringList{"0A"});
     EXPECT_EQ(f.boxes.shown.size(), 1u);
 }

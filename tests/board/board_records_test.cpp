@@ -6,7 +6,7 @@ namespace qvb {
 namespace {
 
 TEST(TcpIpBlock, FieldsTravelLittleEndianInTheirOrder) {
-    TCPIPPARAM p;
+    BoardNetworkParams p;
     p.NetFlags = 0x60;
     p.NetMask = 0xFFFFFF00;
     p.TcpPort = 3335;
@@ -19,7 +19,7 @@ TEST(TcpIpBlock, FieldsTravelLittleEndianInTheirOrder) {
     EXPECT_EQ(block.toHex(' '),
               QByteArray("60 00 ff ff ff 07 0d 0a 00 a8 c0 19 2a 01 00 a8 c0 44 33 "
                          "22 11 d4 c3 b2 a1"));
-    TCPIPPARAM back;
+    BoardNetworkParams back;
     DecodeTcpIpBlock(reinterpret_cast<const uint8_t*>(block.constData()), back);
     EXPECT_EQ(back.IpAddr, p.IpAddr);
     EXPECT_EQ(back.Extra2, p.Extra2);

@@ -47,7 +47,7 @@ TEST(BoardRequests, TargetIdIsLoggedAsFourHexDigits) {
     AckSoon(f, QByteArray::fromHex("0500000000"
                                    "3412"));
     EXPECT_TRUE(f.board.ReadTargetId());
-    EXPECT_TRUE(f.memo.Lines().contains("ID : 1234"));
+    EXPECT_TRUE(f.logPane.Lines().contains("ID : 1234"));
 }
 
 TEST(BoardRequests, ShortTargetIdAnswerFails) {
@@ -78,7 +78,7 @@ TEST(BoardRequests, NetworkParametersDecodeTheAddressAndRefreshTheLink) {
     EXPECT_EQ(f.state.NetParam.SSID, "QVB-LAN");
     EXPECT_EQ(f.state.NetParam.Password, "qvb-lan-pass");
     EXPECT_EQ(f.SentRequests(), (QStringList{"03 02", "03 03", "03 04"}));
-    EXPECT_FALSE(f.memo.Lines().join('\n').contains("qvb-lan-pass"));
+    EXPECT_FALSE(f.logPane.Lines().join('\n').contains("qvb-lan-pass"));
     EXPECT_EQ(f.state.settings.fTCPServer, 1);  // stays a switch
     EXPECT_EQ(f.state.settings.TCPServAddr, DottedAddress(f.state.NetParam.ServAddr));
     EXPECT_EQ(f.state.settings.TCPPort, f.state.NetParam.TcpPort);
@@ -93,7 +93,7 @@ TEST(BoardRequests, AddressOnTheWireLowOctetFirst) {
     block[9] = static_cast<char>(0xA8);
     block[10] = static_cast<char>(0xC0);
     AckSoon(f, QByteArray::fromHex("0304") + block);
-    TCPIPPARAM p;
+    BoardNetworkParams p;
     EXPECT_TRUE(f.board.ReadTcpIpParameters(p, 2000));
     EXPECT_EQ(DottedAddress(p.IpAddr), "192.168.0.1");
 }
@@ -102,7 +102,7 @@ TEST(BoardRequests, ParameterFourWithAnotherLengthIsAcceptedUnchanged) {
     BoardFixture f(Silent());
     f.CreateEngine();
     AckSoon(f, QByteArray::fromHex("030401"));
-    TCPIPPARAM p;
+    BoardNetworkParams p;
     p.TcpPort = 99;
     EXPECT_TRUE(f.board.ReadTcpIpParameters(p, 2000));
     EXPECT_EQ(p.TcpPort, 99);
@@ -155,9 +155,9 @@ TEST(BoardRequests, RestartDumpComesAfterItsHeadingWhileDebugIsOn) {
     f.CreateEngine().fDebugLog = 1;
     f.log.fDiagLog = 1;
     EXPECT_TRUE(f.board.RestartBoard(2000));
-    const int heading = f.memo.Lines().indexOf("RESTART_CMD: ");
+    const int heading = f.logPane.Lines().indexOf("RESTART_CMD: ");
     ASSERT_GE(heading, 0);
-    EXPECT_EQ(f.memo.Lines().at(heading + 1), "02 00 45 01 0A 03 55 0D ");
+    EXPECT_EQ(f.logPane.Lines().at(heading + 1), "02 00 45 01 0A 03 55 0D ");
 }
 
 TEST(BoardRequests, WithoutAnEngineEveryRequestFails) {

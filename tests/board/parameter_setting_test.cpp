@@ -52,7 +52,7 @@ struct ParameterSetting {
         }
         f.log.fDiagLog = 1;
         f.ClearSent();
-        f.memo.Clear();
+        f.logPane.Clear();
         f.sim.Model().SetFrameObserver(
             [this](const QByteArray& frame, bool) { frames.push_back(frame); });
     }
@@ -68,7 +68,7 @@ struct ParameterSetting {
         return QByteArray(reinterpret_cast<const char*>(block.data()),
                           static_cast<int>(block.size()));
     }
-    const QStringList& Lines() const { return f.memo.Lines(); }
+    const QStringList& Lines() const { return f.logPane.Lines(); }
 
     BoardFixture f;
     ScriptedDialog dialog;
@@ -127,7 +127,7 @@ TEST(ParameterSetting, DhcpChoiceAndApModeFollowTheFlags) {
 
 TEST(ParameterSetting, OkWithoutChangesSendsNothing) {
     ParameterSetting p;
-    const TCPIPPARAM before = p.f.state.NetParam;
+    const BoardNetworkParams before = p.f.state.NetParam;
     EXPECT_TRUE(p.Run({}));
     EXPECT_TRUE(p.f.SentRequests().isEmpty());
     EXPECT_EQ(p.Lines(), QStringList{kOkSetting});
@@ -164,7 +164,7 @@ TEST(ParameterSetting, WriterSettingsAreTakenBackWithoutABoardWrite) {
 TEST(ParameterSetting, CancelTakesNothingBackAndSendsNothing) {
     ParameterSetting p;
     const Settings settingsBefore = p.f.state.settings;
-    const TCPIPPARAM netBefore = p.f.state.NetParam;
+    const BoardNetworkParams netBefore = p.f.state.NetParam;
     EXPECT_FALSE(p.Run(
         [](ConfigDialogValues& v) {
             v.espOtaPath = "/elsewhere/espota";

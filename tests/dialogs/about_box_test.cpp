@@ -19,60 +19,60 @@ QLabel* Label(const QWidget& box, const char* name) {
 }
 
 TEST(AboutBox, LabelsShowTheirVersionTexts) {
-    TAboutBox box(nullptr, &IndexText);
+    AboutBox box(nullptr, &IndexText);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
-    EXPECT_EQ(Label(box, "ProductName")->text(), "text7");
-    EXPECT_EQ(Label(box, "Version")->text(), "     Version text2");
-    EXPECT_EQ(Label(box, "Copyright")->text(), "text4");
-    EXPECT_EQ(Label(box, "Comments")->text(), "text1");
+    EXPECT_EQ(Label(box, "productName")->text(), "text7");
+    EXPECT_EQ(Label(box, "version")->text(), "     Version text2");
+    EXPECT_EQ(Label(box, "copyright")->text(), "text4");
+    EXPECT_EQ(Label(box, "comments")->text(), "text1");
 }
 
 TEST(AboutBox, WithoutVersionTextsOnlyTheVersionPrefixShows) {
-    TAboutBox box(nullptr, [](int) { return QString(); });
-    EXPECT_EQ(Label(box, "ProductName")->text(), "");
-    EXPECT_EQ(Label(box, "Version")->text(), "     Version ");
-    EXPECT_EQ(Label(box, "Copyright")->text(), "");
-    EXPECT_EQ(Label(box, "Comments")->text(), "");
+    AboutBox box(nullptr, [](int) { return QString(); });
+    EXPECT_EQ(Label(box, "productName")->text(), "");
+    EXPECT_EQ(Label(box, "version")->text(), "     Version ");
+    EXPECT_EQ(Label(box, "copyright")->text(), "");
+    EXPECT_EQ(Label(box, "comments")->text(), "");
 }
 
 TEST(AboutBox, FirmwareLineShowsVersionHashAndTheTestImageMark) {
     const QString hash = QString(64, QLatin1Char('a'));
-    TAboutBox test(nullptr, &IndexText,
-                   FirmwareInfo{"1050QVB00", kTestImageProjectName, hash, true});
+    AboutBox test(nullptr, &IndexText,
+                  FirmwareInfo{"1050QVB00", kTestImageProjectName, hash, true});
     EXPECT_EQ(
-        Label(test, "Firmware")->text(),
+        Label(test, "firmware")->text(),
         "Firmware 1050QVB00 試験用ファームウェア\nSHA-256\n" + hash.left(32) + "\n" + hash.mid(32));
-    EXPECT_EQ(Label(test, "Firmware")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    TAboutBox real(nullptr, &IndexText, FirmwareInfo{"1050QVB00", "pl7_board", hash, false});
-    EXPECT_FALSE(Label(real, "Firmware")->text().contains("試験用"));
-    EXPECT_TRUE(Label(real, "Firmware")->text().contains(hash.left(32)));
+    EXPECT_EQ(Label(test, "firmware")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    AboutBox real(nullptr, &IndexText, FirmwareInfo{"1050QVB00", "pl7_board", hash, false});
+    EXPECT_FALSE(Label(real, "firmware")->text().contains("試験用"));
+    EXPECT_TRUE(Label(real, "firmware")->text().contains(hash.left(32)));
 }
 
 TEST(AboutBox, LayoutKeepsItsNamesSizesAndColours) {
-    TAboutBox box;
+    AboutBox box;
     EXPECT_EQ(box.size(), QSize(298, 280));
-    EXPECT_NE(box.findChild<QWidget*>("Panel1"), nullptr);
-    EXPECT_EQ(Label(box, "ProgramIcon")->size(), QSize(69, 72));
-    auto* ok = box.findChild<QPushButton*>("OKButton");
+    EXPECT_NE(box.findChild<QWidget*>("panel"), nullptr);
+    EXPECT_EQ(Label(box, "programIcon")->size(), QSize(69, 72));
+    auto* ok = box.findChild<QPushButton*>("okButton");
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());
-    for (const char* name : {"ProductName", "Version", "Copyright"}) {
+    for (const char* name : {"productName", "version", "copyright"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Label(box, name)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_EQ(Label(box, name)->font().pixelSize(), 12);
     }
-    EXPECT_EQ(Label(box, "Comments")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-    EXPECT_TRUE(Label(box, "Comments")->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(Label(box, "comments")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_TRUE(Label(box, "comments")->alignment() & Qt::AlignHCenter);
 }
 
 TEST(AboutBox, ShowsTheProgramIconOnceTheApplicationHasOne) {
-    TAboutBox box;
+    AboutBox box;
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
     QApplication::setWindowIcon(QIcon(pixmap));
     box.show();
     QApplication::setWindowIcon(QIcon());
-    EXPECT_FALSE(Label(box, "ProgramIcon")->pixmap().isNull());
+    EXPECT_FALSE(Label(box, "programIcon")->pixmap().isNull());
 }
 
 class AboutBoxSwitch : public ::testing::Test {
@@ -83,15 +83,15 @@ protected:
     }
 
     void Click(Qt::KeyboardModifiers modifiers, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(Label(box_, "ProgramIcon"), button, modifiers);
+        QTest::mouseClick(Label(box_, "programIcon"), button, modifiers);
     }
     void CtrlClick() { Click(Qt::ControlModifier); }
     void PlainClick() { Click(Qt::NoModifier); }
     void CloseWithOk() {
-        QTest::mouseClick(box_.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QTest::mouseClick(box_.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     }
 
-    TAboutBox box_;
+    AboutBox box_;
     int switched_ = 0;
 };
 

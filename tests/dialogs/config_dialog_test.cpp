@@ -77,7 +77,7 @@ protected:
         return widget;
     }
     QString Text(const char* edit) const { return Find<QLineEdit>(edit)->text(); }
-    uint32_t Offset() const { return Find<HexSpinBox>("EdspiffsOffset")->Value(); }
+    uint32_t Offset() const { return Find<HexSpinBox>("spiffsOffset")->Value(); }
 
     QString MakeFile(const QString& name, const QString& content = QString()) {
         const QString path = dir_.filePath(name);
@@ -112,46 +112,46 @@ protected:
     FakeMessageBoxes boxes_;
     std::vector<FilePickRequest> requests_;
     std::deque<QString> answers_;
-    TConfig1Dlg dialog_;
+    ConfigDialog dialog_;
     QTemporaryDir dir_;
 };
 
 TEST_F(ConfigDialogTest, PagesAndFixedControls) {
     EXPECT_EQ(dialog_.windowTitle(), QStringLiteral("プログラムの設定"));
     EXPECT_EQ(dialog_.size(), QSize(487, 474));
-    auto* pages = Find<QTabWidget>("PageControl1");
+    auto* pages = Find<QTabWidget>("pages");
     ASSERT_EQ(pages->count(), 2);
-    EXPECT_EQ(pages->currentWidget()->objectName(), "TS_USB");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "usbPage");
     EXPECT_EQ(pages->tabText(0), "USB/RS232C");
-    EXPECT_EQ(pages->widget(1)->objectName(), "TS_OTA");
+    EXPECT_EQ(pages->widget(1)->objectName(), "otaPage");
     EXPECT_EQ(pages->tabText(1), "OTA");
 
-    auto* apMode = Find<QCheckBox>("CBAPMode");
+    auto* apMode = Find<QCheckBox>("apMode");
     EXPECT_TRUE(apMode->isChecked());
     EXPECT_FALSE(apMode->isEnabled());
-    EXPECT_EQ(Find<QLineEdit>("EdPass")->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(Find<QComboBox>("CBSSID")->isEditable());
-    EXPECT_TRUE(Find<RadioGroup>("RGSPISpeed")->isEnabled());
-    EXPECT_TRUE(Find<RadioGroup>("RGSPIMode")->isEnabled());
-    EXPECT_EQ(Find<RadioGroup>("RGUploadSpeed")->ItemCount(), 6);
-    EXPECT_EQ(Find<QPushButton>("CancelBtn")->text(), QStringLiteral("キャンセル"));
-    EXPECT_TRUE(Find<QPushButton>("OKBtn")->isDefault());
+    EXPECT_EQ(Find<QLineEdit>("password")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(Find<QComboBox>("ssid")->isEditable());
+    EXPECT_TRUE(Find<RadioGroup>("spiSpeed")->isEnabled());
+    EXPECT_TRUE(Find<RadioGroup>("spiMode")->isEnabled());
+    EXPECT_EQ(Find<RadioGroup>("uploadSpeed")->ItemCount(), 6);
+    EXPECT_EQ(Find<QPushButton>("cancelButton")->text(), QStringLiteral("キャンセル"));
+    EXPECT_TRUE(Find<QPushButton>("okButton")->isDefault());
 
-    for (const char* name :
-         {"EdTCIP1", "EdTCIP2", "EdTCIP3", "EdTCIP4", "EdMask1", "EdMask2", "EdMask3", "EdMask4"}) {
+    for (const char* name : {"ipOctet1", "ipOctet2", "ipOctet3", "ipOctet4", "maskOctet1",
+                             "maskOctet2", "maskOctet3", "maskOctet4"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Find<QSpinBox>(name)->minimum(), 0);
         EXPECT_EQ(Find<QSpinBox>(name)->maximum(), 255);
     }
-    EXPECT_EQ(Find<QSpinBox>("EdTCPPort")->maximum(), 65535);
+    EXPECT_EQ(Find<QSpinBox>("tcpPort")->maximum(), 65535);
 }
 
 TEST_F(ConfigDialogTest, ValuesComeBackAsLoaded) {
     const ConfigDialogValues values = SampleValues();
     dialog_.Load(values);
     EXPECT_EQ(dialog_.Values(), values);
-    EXPECT_EQ(Find<QComboBox>("CBSSID")->count(), 1);
-    EXPECT_EQ(Find<HexSpinBox>("EdspiffsOffset")->text(), "8000");
+    EXPECT_EQ(Find<QComboBox>("ssid")->count(), 1);
+    EXPECT_EQ(Find<HexSpinBox>("spiffsOffset")->text(), "8000");
 }
 
 TEST_F(ConfigDialogTest, LoadingClampsAndKeepsTheFixedControls) {
@@ -163,15 +163,15 @@ TEST_F(ConfigDialogTest, LoadingClampsAndKeepsTheFixedControls) {
     dialog_.Load(values);
     const ConfigDialogValues back = dialog_.Values();
     EXPECT_EQ(back.spiffsOffset, -1);
-    EXPECT_EQ(Find<HexSpinBox>("EdspiffsOffset")->text(), "FFFFFFFF");
+    EXPECT_EQ(Find<HexSpinBox>("spiffsOffset")->text(), "FFFFFFFF");
     EXPECT_EQ(back.uploadSpeed, 5);
     EXPECT_EQ(back.spiMode, -1);
     EXPECT_TRUE(back.apMode);
 }
 
 TEST_F(ConfigDialogTest, SpiffsControlsFollowTheSpiffsBox) {
-    const char* controls[] = {"LabelPartationFile", "EdPartationFile", "BTPartationFile",
-                              "LabelspiffsOffset", "EdspiffsOffset"};
+    const char* controls[] = {"partitionLabel", "partitionFile", "partitionBrowse", "offsetLabel",
+                              "spiffsOffset"};
     auto expectEnabled = [&](bool enabled) {
         for (const char* name : controls) {
             SCOPED_TRACE(name);
@@ -183,14 +183,14 @@ TEST_F(ConfigDialogTest, SpiffsControlsFollowTheSpiffsBox) {
     values.writeSpiffs = true;
     dialog_.Load(values);
     expectEnabled(true);
-    Find<QCheckBox>("CBUseSpiffs")->click();
+    Find<QCheckBox>("useSpiffs")->click();
     expectEnabled(false);
-    Find<QCheckBox>("CBUseSpiffs")->click();
+    Find<QCheckBox>("useSpiffs")->click();
     expectEnabled(true);
 }
 
 TEST_F(ConfigDialogTest, ProgramDropsTakeTheFirstExistingFile) {
-    for (const char* edit : {"Edesptool", "Edespota"}) {
+    for (const char* edit : {"espTool", "espOta"}) {
         SCOPED_TRACE(edit);
         const QString first = MakeFile(QStringLiteral("first.exe"));
         const QString second = MakeFile(QStringLiteral("second.txt"));
@@ -202,7 +202,7 @@ TEST_F(ConfigDialogTest, ProgramDropsTakeTheFirstExistingFile) {
 }
 
 TEST_F(ConfigDialogTest, ProgramDropOfAMissingFileOrAFolderBeeps) {
-    for (const char* edit : {"Edesptool", "Edespota"}) {
+    for (const char* edit : {"espTool", "espOta"}) {
         SCOPED_TRACE(edit);
         boxes_.beeps = 0;
         Find<QLineEdit>(edit)->setText(QStringLiteral("kept"));
@@ -216,8 +216,8 @@ TEST_F(ConfigDialogTest, ProgramDropOfAMissingFileOrAFolderBeeps) {
 TEST_F(ConfigDialogTest, PartitionTableDropSetsThePathAndReadsTheOffset) {
     dialog_.Load(SampleValues());
     const QString table = MakeFile(QStringLiteral("PARTS.CSV"), kSpiffsTable);
-    Drop("EdPartationFile", {table, MakeFile(QStringLiteral("other.csv"))});
-    EXPECT_EQ(Text("EdPartationFile"), QDir::toNativeSeparators(table));
+    Drop("partitionFile", {table, MakeFile(QStringLiteral("other.csv"))});
+    EXPECT_EQ(Text("partitionFile"), QDir::toNativeSeparators(table));
     EXPECT_EQ(Offset(), 0x290000u);
     EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -226,8 +226,8 @@ TEST_F(ConfigDialogTest, PartitionTableWithoutSpiffsKeepsTheOffset) {
     dialog_.Load(SampleValues());
     const QString table =
         MakeFile(QStringLiteral("nospiffs.csv"), "nvs, data, nvs, 0x9000, 0x5000\n");
-    Drop("EdPartationFile", {table});
-    EXPECT_EQ(Text("EdPartationFile"), QDir::toNativeSeparators(table));
+    Drop("partitionFile", {table});
+    EXPECT_EQ(Text("partitionFile"), QDir::toNativeSeparators(table));
     EXPECT_EQ(Offset(), 0x8000u);
 }
 
@@ -235,7 +235,7 @@ TEST_F(ConfigDialogTest, PartitionTableAboveTheSizeCapShowsTheMessageAndKeepsThe
     dialog_.Load(SampleValues());
     const QString table = MakeFile(QStringLiteral("huge.csv"), kSpiffsTable);
     ASSERT_TRUE(QFile::resize(table, kMaxReadFileBytes + 1));
-    Drop("EdPartationFile", {table});
+    Drop("partitionFile", {table});
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].text, FileTooLargeText(table));
     EXPECT_TRUE(boxes_.shown[0].text.startsWith("ファイルが大きすぎるため"));
@@ -245,7 +245,7 @@ TEST_F(ConfigDialogTest, PartitionTableAboveTheSizeCapShowsTheMessageAndKeepsThe
 
 TEST_F(ConfigDialogTest, PartitionTableDropOfAnotherKindShowsTheMessage) {
     dialog_.Load(SampleValues());
-    Drop("EdPartationFile", {MakeFile(QStringLiteral("table.txt"), kSpiffsTable)});
+    Drop("partitionFile", {MakeFile(QStringLiteral("table.txt"), kSpiffsTable)});
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].text, kWrongKind);
     EXPECT_EQ(boxes_.shown[0].icon, MessageBoxes::Icon::Error);
@@ -256,7 +256,7 @@ TEST_F(ConfigDialogTest, PartitionTableDropOfAnotherKindShowsTheMessage) {
 
 TEST_F(ConfigDialogTest, PartitionTableDropOfAMissingFileBeeps) {
     dialog_.Load(SampleValues());
-    Drop("EdPartationFile", {dir_.filePath(QStringLiteral("missing.csv"))});
+    Drop("partitionFile", {dir_.filePath(QStringLiteral("missing.csv"))});
     EXPECT_EQ(boxes_.beeps, 1);
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(dialog_.Values(), SampleValues());
@@ -264,21 +264,21 @@ TEST_F(ConfigDialogTest, PartitionTableDropOfAMissingFileBeeps) {
 
 TEST_F(ConfigDialogTest, ProgramBrowseButtonsStartInTheEditsFolder) {
     dialog_.Load(SampleValues());
-    Browse("SBesptool", QStringLiteral("/new/esptool.exe"));
-    Browse("SBEdespota", QStringLiteral("/new/espota.exe"));
+    Browse("espToolBrowse", QStringLiteral("/new/esptool.exe"));
+    Browse("espOtaBrowse", QStringLiteral("/new/espota.exe"));
     ASSERT_EQ(requests_.size(), 2u);
     EXPECT_EQ(requests_[0].filter, QStringLiteral("esptool実行ファイル (*.exe)"));
     EXPECT_EQ(requests_[0].initialFolder, "/opt/esp");
     EXPECT_EQ(requests_[0].parent, &dialog_);
     EXPECT_EQ(requests_[1].filter, QStringLiteral("espota実行ファイル (*.exe)"));
     EXPECT_EQ(requests_[1].initialFolder, "/opt/ota");
-    EXPECT_EQ(Text("Edesptool"), QDir::toNativeSeparators("/new/esptool.exe"));
-    EXPECT_EQ(Text("Edespota"), QDir::toNativeSeparators("/new/espota.exe"));
+    EXPECT_EQ(Text("espTool"), QDir::toNativeSeparators("/new/esptool.exe"));
+    EXPECT_EQ(Text("espOta"), QDir::toNativeSeparators("/new/espota.exe"));
 }
 
 TEST_F(ConfigDialogTest, CancelledBrowsingChangesNothing) {
     dialog_.Load(SampleValues());
-    for (const char* button : {"SBesptool", "SBEdespota", "BTPartationFile"}) {
+    for (const char* button : {"espToolBrowse", "espOtaBrowse", "partitionBrowse"}) {
         Browse(button, QString());
     }
     EXPECT_EQ(requests_.size(), 3u);
@@ -289,11 +289,11 @@ TEST_F(ConfigDialogTest, CancelledBrowsingChangesNothing) {
 TEST_F(ConfigDialogTest, PartitionBrowseReadsTheChosenTable) {
     dialog_.Load(SampleValues());
     const QString table = MakeFile(QStringLiteral("chosen.csv"), kSpiffsTable);
-    Browse("BTPartationFile", table);
+    Browse("partitionBrowse", table);
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].filter, QStringLiteral("Partition Tablesファイル (*.csv)"));
     EXPECT_EQ(requests_[0].initialFolder, "/opt/esp");
-    EXPECT_EQ(Text("EdPartationFile"), QDir::toNativeSeparators(table));
+    EXPECT_EQ(Text("partitionFile"), QDir::toNativeSeparators(table));
     EXPECT_EQ(Offset(), 0x290000u);
 }
 
@@ -301,8 +301,8 @@ TEST_F(ConfigDialogTest, PartitionBrowseWithAnEmptyPathKeepsTheLastFolder) {
     ConfigDialogValues values = SampleValues();
     values.partitionTables.clear();
     dialog_.Load(values);
-    Browse("SBEdespota", QString());
-    Browse("BTPartationFile", QString());
+    Browse("espOtaBrowse", QString());
+    Browse("partitionBrowse", QString());
     ASSERT_EQ(requests_.size(), 2u);
     EXPECT_EQ(requests_[1].initialFolder, "/opt/ota");
 }
@@ -310,8 +310,8 @@ TEST_F(ConfigDialogTest, PartitionBrowseWithAnEmptyPathKeepsTheLastFolder) {
 TEST_F(ConfigDialogTest, UnreadableChosenTableIsReportedAndKeepsTheOffset) {
     dialog_.Load(SampleValues());
     const QString missing = dir_.filePath(QStringLiteral("gone.csv"));
-    Browse("BTPartationFile", missing);
-    EXPECT_EQ(Text("EdPartationFile"), QDir::toNativeSeparators(missing));
+    Browse("partitionBrowse", missing);
+    EXPECT_EQ(Text("partitionFile"), QDir::toNativeSeparators(missing));
     EXPECT_EQ(Offset(), 0x8000u);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_TRUE(boxes_.shown[0].text.contains(QDir::toNativeSeparators(missing)));
@@ -339,13 +339,13 @@ TEST_F(ConfigDialogTest, OkRefusesCredentialsTheFrameCannotHold) {
         dialog_.Load(values);
         dialog_.setResult(QDialog::Rejected);
         dialog_.show();
-        Find<QPushButton>("OKBtn")->click();
+        Find<QPushButton>("okButton")->click();
         EXPECT_EQ(dialog_.isVisible(), !c.accepted);
         EXPECT_EQ(dialog_.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(boxes_.shown.size(), c.accepted ? 0u : 1u);
         if (!c.accepted) {
             EXPECT_TRUE(boxes_.shown[0].text.contains("247"));
-            EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TS_OTA");
+            EXPECT_EQ(Find<QTabWidget>("pages")->currentWidget()->objectName(), "otaPage");
         }
         dialog_.hide();
     }
@@ -353,7 +353,7 @@ TEST_F(ConfigDialogTest, OkRefusesCredentialsTheFrameCannotHold) {
 
 TEST_F(ConfigDialogTest, TypedSsidIsReadBack) {
     dialog_.Load(SampleValues());
-    auto* ssid = Find<QComboBox>("CBSSID");
+    auto* ssid = Find<QComboBox>("ssid");
     ssid->lineEdit()->selectAll();
     QTest::keyClicks(ssid, QStringLiteral("New-AP"));
     QTest::keyClick(ssid, Qt::Key_Return);

@@ -20,10 +20,10 @@ namespace {
 using test::FakeMessageBoxes;
 
 // Edits the settings dialog once it is up modally, then presses button.
-void WhenModal(const char* button, const std::function<void(TConfig1Dlg&)>& edit) {
+void WhenModal(const char* button, const std::function<void(ConfigDialog&)>& edit) {
     QTimer::singleShot(0, [button, edit] {
         QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<TConfig1Dlg*>(modal);
+        auto* dialog = qobject_cast<ConfigDialog*>(modal);
         if (dialog == nullptr && modal != nullptr) {
             modal->close();  // not the expected dialog: end it so the test cannot hang
         }
@@ -44,10 +44,10 @@ ConfigDialogValues Loaded() {
     return v;
 }
 
-void TypeNewNetwork(TConfig1Dlg& dialog) {
-    dialog.findChild<QComboBox*>("CBSSID")->setEditText("Other-LAN");
-    dialog.findChild<QLineEdit*>("EdPass")->setText("other-pass");
-    dialog.findChild<QSpinBox*>("EdTCIP4")->setValue(20);
+void TypeNewNetwork(ConfigDialog& dialog) {
+    dialog.findChild<QComboBox*>("ssid")->setEditText("Other-LAN");
+    dialog.findChild<QLineEdit*>("password")->setText("other-pass");
+    dialog.findChild<QSpinBox*>("ipOctet4")->setValue(20);
 }
 
 TEST(QtConfigDialogPort, OkLoadsShowsOverTheMainWindowAndReadsBack) {
@@ -55,7 +55,7 @@ TEST(QtConfigDialogPort, OkLoadsShowsOverTheMainWindowAndReadsBack) {
     QWidget mainWindow;
     QtConfigDialogPort port(boxes, &mainWindow);
     ConfigDialogValues values = Loaded();
-    WhenModal("OKBtn", [&](TConfig1Dlg& dialog) {
+    WhenModal("okButton", [&](ConfigDialog& dialog) {
         EXPECT_EQ(dialog.parentWidget(), &mainWindow);
         EXPECT_EQ(dialog.Values(), Loaded());
         TypeNewNetwork(dialog);
@@ -66,14 +66,14 @@ TEST(QtConfigDialogPort, OkLoadsShowsOverTheMainWindowAndReadsBack) {
     EXPECT_EQ(values.ipOctets, (std::array<uint8_t, 4>{192, 168, 0, 20}));
     EXPECT_EQ(values.espOtaPath, "/opt/espota");
     // One dialog per run, gone when the run ends.
-    EXPECT_TRUE(mainWindow.findChildren<TConfig1Dlg*>().isEmpty());
+    EXPECT_TRUE(mainWindow.findChildren<ConfigDialog*>().isEmpty());
 }
 
 TEST(QtConfigDialogPort, CancelLeavesTheValuesAsTheyWere) {
     FakeMessageBoxes boxes;
     QtConfigDialogPort port(boxes, nullptr);
     ConfigDialogValues values = Loaded();
-    WhenModal("CancelBtn", TypeNewNetwork);
+    WhenModal("cancelButton", TypeNewNetwork);
     EXPECT_FALSE(port.Run(values));
     EXPECT_EQ(values, Loaded());
 }

@@ -127,7 +127,7 @@ TEST_F(ComDebug, SaveCreatesAMissingFile) {
 TEST_F(ComDebug, CloseSavesTheSection) {
     Create();
     engine->MAX_REC_NO = 77;
-    engine->FormCloseQuery();
+    engine->Close();
     EXPECT_EQ(Key("MAX_REC_NO"), 77);
 }
 

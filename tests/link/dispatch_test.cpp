@@ -21,7 +21,7 @@ protected:
         Drain();
         engine->RespKind = kKindNone;
     }
-    void Dispatch1(uint8_t code, const QByteArray& data) {
+    void DispatchFrame(uint8_t code, const QByteArray& data) {
         Receive(BuildFrame(0, code, data));
         Drain();
     }
@@ -65,15 +65,15 @@ INSTANTIATE_TEST_SUITE_P(Codes, Routing,
                          qvb::test::PrintedRowName());
 
 TEST_F(Dispatch, AKeptFrameIsCompleteWithSumAndCrAndNothingStaleAfterIt) {
-    Dispatch1(kAck, Hex("05414243"));
-    Dispatch1(kAck, Hex("05"));
+    DispatchFrame(kAck, Hex("05414243"));
+    DispatchFrame(kAck, Hex("05"));
     EXPECT_EQ(RecvFrame(), Hex("020030010503 3B0D"));
     EXPECT_EQ(engine->RecvBuf[8], 0);
 }
 
 TEST_F(Dispatch, UnknownCodeIsAFormatError) {
-    Dispatch1(0x7A, Hex("00"));
-    EXPECT_EQ(memo.Lines(), QStringList{"レスポンスフォーマットエラー"});
+    DispatchFrame(0x7A, Hex("00"));
+    EXPECT_EQ(logPane.Lines(), QStringList{"レスポンスフォーマットエラー"});
 }
 
 struct ResultCase {
@@ -90,7 +90,7 @@ class ResultText : public Dispatch, public ::testing::WithParamInterface<ResultC
 
 TEST_P(ResultText, OnlyExactlyOkOrBrSetsTheUpdateFlags) {
     engine->fUpdateOK = 7;  // untouched unless the text is recognised
-    Dispatch1(kResultText, GetParam().text);
+    DispatchFrame(kResultText, GetParam().text);
     EXPECT_EQ(engine->fUpdateResult, GetParam().result);
     EXPECT_EQ(engine->fUpdateOK, GetParam().ok);
 }
@@ -148,40 +148,40 @@ INSTANTIATE_TEST_SUITE_P(Codes, UnaskedReport,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Dispatch, AMessageFrameLogsItsTextAfterTheM) {
-    Dispatch1(kMessage, "Mboard ready");
-    EXPECT_EQ(memo.Lines(), QStringList{"board ready"});
+    DispatchFrame(kMessage, "Mboard ready");
+    EXPECT_EQ(logPane.Lines(), QStringList{"board ready"});
 }
 
 TEST_F(Dispatch, AMessageFrameWithoutMChangesNothing) {
-    Dispatch1(kMessage, "Xboard ready");
-    EXPECT_TRUE(memo.Lines().isEmpty());
+    DispatchFrame(kMessage, "Xboard ready");
+    EXPECT_TRUE(logPane.Lines().isEmpty());
     EXPECT_EQ(engine->RespKind, kKindNone);
 }
 
 TEST_F(Dispatch, SecondUidIsLoggedMostSignificantByteFirst) {
-    Dispatch1(kUid2Report, Hex("00 0102030405060708"));
-    EXPECT_EQ(memo.Lines(), QStringList{"UID2: 0807060504030201"});
+    DispatchFrame(kUid2Report, Hex("00 0102030405060708"));
+    EXPECT_EQ(logPane.Lines(), QStringList{"UID2: 0807060504030201"});
     EXPECT_EQ(RecvFrame(), Hex(kAckFrame));
 }
 
 TEST_F(Dispatch, AShortSecondUidShowsOnlyTheBytesItHas) {
-    Dispatch1(kUid2Report, Hex("00 0A0B"));
-    EXPECT_EQ(memo.Lines(), QStringList{"UID2: 0B0A"});
+    DispatchFrame(kUid2Report, Hex("00 0A0B"));
+    EXPECT_EQ(logPane.Lines(), QStringList{"UID2: 0B0A"});
 }
 
 TEST_F(Dispatch, NackLogsTheTextOfItsCode) {
-    Dispatch1(kNack, Hex("0503"));
-    Dispatch1(kNack, Hex("0A0B"));
-    Dispatch1(kNack, Hex("46"));
-    EXPECT_EQ(memo.Lines(), (QStringList{"The option is not supported.", "Insufficient power",
-                                         "PassWordエラー"}));
+    DispatchFrame(kNack, Hex("0503"));
+    DispatchFrame(kNack, Hex("0A0B"));
+    DispatchFrame(kNack, Hex("46"));
+    EXPECT_EQ(logPane.Lines(), (QStringList{"The option is not supported.", "Insufficient power",
+                                            "PassWordエラー"}));
 }
 
 TEST_F(Dispatch, DispatchLinesNeedTheDebugSwitch) {
     engine->fDebugLog = 0;
-    Dispatch1(kNack, Hex("01"));
-    Dispatch1(0x7A, Hex("00"));
-    EXPECT_TRUE(memo.Lines().isEmpty());
+    DispatchFrame(kNack, Hex("01"));
+    DispatchFrame(0x7A, Hex("00"));
+    EXPECT_TRUE(logPane.Lines().isEmpty());
 }
 
 struct LcdCase {
@@ -196,8 +196,8 @@ void PrintTo(const LcdCase& c, std::ostream* os) {
 class LcdReport : public Dispatch, public ::testing::WithParamInterface<LcdCase> {};
 
 TEST_P(LcdReport, LogsByReportType) {
-    Dispatch1(kLcdReport, Hex(GetParam().data));
-    EXPECT_EQ(memo.Lines(), GetParam().lines);
+    DispatchFrame(kLcdReport, Hex(GetParam().data));
+    EXPECT_EQ(logPane.Lines(), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,8 +226,8 @@ void PrintTo(const TagCase& c, std::ostream* os) {
 class TagTypeReport : public Dispatch, public ::testing::WithParamInterface<TagCase> {};
 
 TEST_P(TagTypeReport, LogsByTagType) {
-    Dispatch1(kTagTypeReport, Hex(GetParam().data));
-    EXPECT_EQ(memo.Lines(), GetParam().lines);
+    DispatchFrame(kTagTypeReport, Hex(GetParam().data));
+    EXPECT_EQ(logPane.Lines(), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(

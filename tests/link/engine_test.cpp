@@ -15,13 +15,13 @@ TEST_F(Engine, NoLinkOpensNothingAndSendsNothing) {
                         factoryCalled = true;
                         return std::unique_ptr<Transport>();
                     }};
-    TTComXDlg e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, &memo, seams);
+    LinkEngine e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, &logPane, seams);
     EXPECT_FALSE(factoryCalled);
     EXPECT_FALSE(e.IsLinkOpen());
     EXPECT_EQ(e.SendData(Hex("020045019003DB0D")), 0);
     e.OpenLink();
     e.ResetBoardLines();
-    e.Timer1Tick();  // runs the receive processing, on an empty ring
+    e.ReceiveTick();  // runs the receive processing, on an empty ring
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -127,23 +127,23 @@ TEST_F(Engine, AddLogFollowsTheDebugSwitchUnlessForced) {
     engine->AddLog("forced", 1);
     engine->fDebugLog = 1;
     engine->AddLog("debug", 0);
-    EXPECT_EQ(memo.Lines(), (QStringList{"forced", "debug"}));
+    EXPECT_EQ(logPane.Lines(), (QStringList{"forced", "debug"}));
 }
 
 TEST_F(Engine, AddLogEmptiesAFullPaneFirst) {
     Create();
     for (int i = 0; i < 1999; ++i) {
-        memo.AppendLine("x");
+        logPane.AppendLine("x");
     }
     engine->AddLog("2000th", 1);
-    EXPECT_EQ(memo.LineCount(), 2000);
+    EXPECT_EQ(logPane.LineCount(), 2000);
     engine->AddLog("next", 1);
-    EXPECT_EQ(memo.Lines(), QStringList{"next"});
+    EXPECT_EQ(logPane.Lines(), QStringList{"next"});
 }
 
 TEST_F(Engine, AddLogWithoutAPaneDoesNothing) {
     LinkSeams seams{host, boxes, IniPath()};
-    TTComXDlg e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, nullptr, seams);
+    LinkEngine e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, nullptr, seams);
     e.AddLog("nowhere", 1);
 }
 
@@ -171,10 +171,10 @@ TEST_F(Engine, TimerTickReceivesOnlyWhileTheSerialPortIsOpen) {
     Create();
     Receive("020030019003C60D");
     port->Close();
-    engine->Timer1Tick();
+    engine->ReceiveTick();
     EXPECT_EQ(engine->RespKind, kKindNone);
     port->Open({});
-    engine->Timer1Tick();
+    engine->ReceiveTick();
     EXPECT_EQ(engine->RespKind, kKindAck);
 }
 

@@ -10,8 +10,8 @@
 
 #include "app/log/log_pane.h"
 #include "app/log/virtual_host.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 #include "tests/support/fake_message_boxes.h"
 
 namespace qvb::link::test {
@@ -44,14 +44,14 @@ protected:
             port = t.get();
             return t;
         };
-        engine = std::make_unique<TTComXDlg>(nullptr, 0, 0, 0, QString(), o.linkType, o.comPort,
-                                             o.speedCode, o.parityCode, &memo, seams);
+        engine = std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), o.linkType, o.comPort,
+                                              o.speedCode, o.parityCode, &logPane, seams);
     }
 
     QString IniPath() const { return dir.filePath("qvb.ini"); }
     void Receive(const QByteArray& bytes) { port->Inject(bytes); }
     void Receive(const char* hex) { Receive(Hex(hex)); }
-    // One Timer1 tick's worth of receive processing.
+    // One receive tick's worth of receive processing.
     void Drain(int times = 1) {
         for (int i = 0; i < times; ++i) {
             engine->ReceiveProc();
@@ -66,11 +66,11 @@ protected:
 
     QTemporaryDir dir;
     VirtualHost host;
-    MemoryLogPane memo;
+    MemoryLogPane logPane;
     qvb::test::FakeMessageBoxes boxes;
     MemoryTransport* port = nullptr;
     std::vector<QByteArray> sent;
-    std::unique_ptr<TTComXDlg> engine;
+    std::unique_ptr<LinkEngine> engine;
 };
 
 }  // namespace qvb::link::test

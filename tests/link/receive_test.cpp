@@ -60,7 +60,7 @@ TEST_F(Receiving, WrongSumShowsTheFrameInAYesOnlyQuestionBox) {
     EXPECT_EQ(boxes.shown[0].text, "SUM EEROR: 02 00 30 01 90 03 C7 ");
     EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::Question);
     EXPECT_EQ(boxes.shown[0].buttons, MessageBoxes::Buttons::Yes);
-    EXPECT_EQ(memo.Lines(), QStringList{"SUM EEROR"});
+    EXPECT_EQ(logPane.Lines(), QStringList{"SUM EEROR"});
     EXPECT_EQ(engine->RespKind, kKindNone);
 }
 
@@ -72,7 +72,7 @@ TEST_F(Receiving, WrongEtxIsABadFrameEvenWithAMatchingSum) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "SUM EEROR: 02 00 30 01 90 04 C7 ");
     // The box is shown whatever the log switches; the log line is not.
-    EXPECT_TRUE(memo.Lines().isEmpty());
+    EXPECT_TRUE(logPane.Lines().isEmpty());
 }
 
 TEST_F(Receiving, AssemblyStartsAgainWithTheNextStxAfterABadFrame) {
@@ -133,7 +133,7 @@ TEST_F(Receiving, AHalfFrameIsDroppedOnTheHundredAndFirstEmptyDrain) {
 
 TEST_F(Receiving, OnTheTimerAHalfFrameIsAbandonedAfterAboutFiveSeconds) {
     Create();
-    host.StartTimer1([this] { engine->Timer1Tick(); });
+    host.StartReceiveTick([this] { engine->ReceiveTick(); });
     Receive("02003001");
     host.SleepMs(50);  // the tick that takes the bytes
     host.SleepMs(100 * 50);
@@ -172,7 +172,7 @@ TEST_F(Receiving, TraceLogsEveryDrainedByteAfterTheDispatchLines) {
     Drain();
     Receive("0D");
     Drain();
-    EXPECT_EQ(memo.Lines(), (QStringList{"RX:41 02 00 31 01 01 03 38 ", "CRCエラー", "RX:0D "}));
+    EXPECT_EQ(logPane.Lines(), (QStringList{"RX:41 02 00 31 01 01 03 38 ", "CRCエラー", "RX:0D "}));
 }
 
 TEST_F(Receiving, TraceMasksThePasswordAnswerHoweverItIsSplit) {
@@ -180,14 +180,14 @@ TEST_F(Receiving, TraceMasksThePasswordAnswerHoweverItIsSplit) {
     for (int cut = 1; cut < frame.size(); ++cut) {
         SCOPED_TRACE(cut);
         Create();
-        memo.Clear();
+        logPane.Clear();
         engine->fDebugLog = 1;
         engine->fRxTrace = 1;
         Receive(frame.left(cut));
         Drain();
         Receive(frame.mid(cut));
         Drain();
-        const QString trace = memo.Lines().join(QLatin1Char('|'));
+        const QString trace = logPane.Lines().join(QLatin1Char('|'));
         EXPECT_EQ(QString(trace).remove(QStringLiteral("|RX:")), "RX:02 00 30 0A 03 03 redacted ");
         EXPECT_FALSE(trace.contains(QStringLiteral("53 65")));  // "Se"
     }
@@ -198,7 +198,7 @@ TEST_F(Receiving, TraceNeedsTheDebugSwitchToReachTheLog) {
     engine->fRxTrace = 1;
     Receive(kAckFrame);
     Drain();
-    EXPECT_TRUE(memo.Lines().isEmpty());
+    EXPECT_TRUE(logPane.Lines().isEmpty());
 }
 
 // Boxes that run a hook while they are "open", as a modal loop would.
@@ -223,11 +223,11 @@ TEST_F(Receiving, TicksDuringTheBadFrameBoxReturnAtOnceAndBytesKeepCollecting) {
                         port = t.get();
                         return t;
                     }};
-    engine = std::make_unique<TTComXDlg>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo,
-                                         seams);
+    engine = std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0,
+                                          &logPane, seams);
     hooked.whileOpen = [this] {
         Receive(kAckFrame);
-        engine->ReceiveProc();  // a Timer1 tick inside the box's message loop
+        engine->ReceiveProc();  // a receive tick inside the box's message loop
         EXPECT_EQ(engine->RespKind, kKindNone);
     };
     Receive("020030019003C70D");
@@ -243,7 +243,7 @@ TEST_F(Receiving, MoreThanTheRingHoldsBetweenTwoDrainsIsRefusedAndLogged) {
     Verbose();
     Receive(QByteArray(RxRing::kSize - 1 - 8, 'A') + Hex(kAckFrame));  // exactly full
     Receive("020030019003C60D");                                       // does not fit
-    EXPECT_EQ(memo.Lines(), QStringList{"RX OVERFLOW: 8 bytes dropped"});
+    EXPECT_EQ(logPane.Lines(), QStringList{"RX OVERFLOW: 8 bytes dropped"});
     Drain();
     // The bytes that fitted are intact: one ACK, no bad-frame box.
     EXPECT_EQ(engine->RespKind, kKindAck);

@@ -14,7 +14,7 @@
 
 #include "app/log/log_pane.h"
 #include "app/log/qt_host.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "tests/link/pump_until.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/row_name.h"
@@ -92,15 +92,15 @@ void PrintTo(const RateCase& c, std::ostream* os) {
 
 class SerialPty : public ::testing::TestWithParam<RateCase> {
 protected:
-    std::unique_ptr<TTComXDlg> Create(const QString& device, int speedCode) {
+    std::unique_ptr<LinkEngine> Create(const QString& device, int speedCode) {
         LinkSeams seams{host, boxes, dir.filePath("qvb.ini"), {}, device};
-        return std::make_unique<TTComXDlg>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, speedCode,
-                                           0, &memo, seams);
+        return std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, speedCode,
+                                            0, &logPane, seams);
     }
 
     QTemporaryDir dir;
     QtHost host;
-    MemoryLogPane memo;
+    MemoryLogPane logPane;
     qvb::test::FakeMessageBoxes boxes;
 };
 
@@ -118,11 +118,11 @@ TEST_P(SerialPty, RomVersionExchangeAtTheChosenRate) {
     EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
 
-    host.StartTimer1([&] { engine->Timer1Tick(); });
+    host.StartReceiveTick([&] { engine->ReceiveTick(); });
     board.reply = BuildFrame(0, kAck, QByteArray("\x90") + "1050QVB01");
     engine->RequestRomVersion();
     EXPECT_TRUE(engine->WaitResponse());
-    host.StopTimer1();
+    host.StopReceiveTick();
     EXPECT_EQ(board.received, BuildRequest(0, QByteArray(1, '\x90')));
     EXPECT_EQ(engine->RecvBuf[3], 10);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(engine->RecvBuf.data()) + 5, 9),
@@ -150,14 +150,14 @@ TEST_F(SerialPty, AFrameWrittenInPiecesAcrossTicksArrivesWhole) {
     ASSERT_TRUE(board.Ok());
     auto engine = Create(board.SlavePath(), 0);
     ASSERT_TRUE(engine->IsLinkOpen());
-    host.StartTimer1([&] { engine->Timer1Tick(); });
+    host.StartReceiveTick([&] { engine->ReceiveTick(); });
     const QByteArray ack = BuildFrame(0, kAck, QByteArray("\x93") + "PL7-QVB");
     board.Send(QByteArray("\x00\x41", 2) + ack.left(5));
     host.SleepMs(120);  // at least two ticks with half a frame
     EXPECT_EQ(engine->RespKind, kKindNone);
     board.Send(ack.mid(5));
     EXPECT_TRUE(PumpUntil(host, [&] { return engine->RespKind == kKindAck; }));
-    host.StopTimer1();
+    host.StopReceiveTick();
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(engine->RecvBuf.data()), ack.size()), ack);
 }
 

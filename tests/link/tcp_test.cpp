@@ -14,7 +14,7 @@
 
 #include "app/log/log_pane.h"
 #include "app/log/qt_host.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 #include "link/tcp_client_transport.h"
 #include "link/tcp_server_transport.h"
 #include "tests/link/pump_until.h"
@@ -32,7 +32,7 @@ public:
         chunks.emplace_back(reinterpret_cast<const char*>(data), n);
     }
     void AddLog(const QString& text, int) override { log << text; }
-    void CommX1Error(const QString& text) override { log << text; }
+    void ReportPortError(const QString& text) override { log << text; }
     void SetConnected(int c) override { connected = c; }
     void ResetReceive() override { ++resets; }
 
@@ -62,7 +62,7 @@ class Tcp : public ::testing::Test {
 protected:
     QtHost host;
     QTemporaryDir dir;
-    MemoryLogPane memo;
+    MemoryLogPane logPane;
     qvb::test::FakeMessageBoxes boxes;
 };
 
@@ -91,8 +91,8 @@ protected:
                             server = t.get();
                             return t;
                         }};
-        engine = std::make_unique<TTComXDlg>(nullptr, 0, 1, 0, QString(), kLinkTcp, 1, 0, 0, &memo,
-                                             seams);
+        engine = std::make_unique<LinkEngine>(nullptr, 0, 1, 0, QString(), kLinkTcp, 1, 0, 0,
+                                              &logPane, seams);
         engine->fDebugLog = 1;
         ASSERT_TRUE(server->IsOpen());
     }
@@ -105,7 +105,7 @@ protected:
     }
 
     TcpServerTransport* server = nullptr;
-    std::unique_ptr<TTComXDlg> engine;
+    std::unique_ptr<LinkEngine> engine;
 };
 
 TEST_F(TcpServerEngine, FramesGoToTheLastClientAndTheFirstLeavingStopsSending) {
@@ -113,8 +113,8 @@ TEST_F(TcpServerEngine, FramesGoToTheLastClientAndTheFirstLeavingStopsSending) {
     auto first = Connect();
     auto second = Connect();
     EXPECT_TRUE(engine->IsLinkOpen());
-    EXPECT_EQ(memo.Lines(), (QStringList{"ServerSocket1ClientConnect", "ActiveConnections: 1",
-                                         "ServerSocket1ClientConnect", "ActiveConnections: 2"}));
+    EXPECT_EQ(logPane.Lines(), (QStringList{"ServerSocket1ClientConnect", "ActiveConnections: 1",
+                                            "ServerSocket1ClientConnect", "ActiveConnections: 2"}));
 
     const QByteArray frame = BuildRequest(0, QByteArray(1, '\x90'));
     EXPECT_EQ(engine->SendData(frame), frame.size());
@@ -124,7 +124,7 @@ TEST_F(TcpServerEngine, FramesGoToTheLastClientAndTheFirstLeavingStopsSending) {
 
     first->disconnectFromHost();
     ASSERT_TRUE(PumpUntil(host, [&] { return engine->fConnected == 0; }));
-    EXPECT_EQ(memo.Lines().last(), "ServerSocket1ClientDisconnect");
+    EXPECT_EQ(logPane.Lines().last(), "ServerSocket1ClientDisconnect");
     EXPECT_FALSE(engine->IsLinkOpen());
     EXPECT_EQ(engine->SendData(frame), 0);
     host.SleepMs(50);
@@ -133,10 +133,10 @@ TEST_F(TcpServerEngine, FramesGoToTheLastClientAndTheFirstLeavingStopsSending) {
 
 TEST_F(TcpServerEngine, ReceivedFramesReachTheWait) {
     auto reader = Connect();
-    host.StartTimer1([&] { engine->Timer1Tick(); });
+    host.StartReceiveTick([&] { engine->ReceiveTick(); });
     reader->write(BuildFrame(0, kAck, QByteArray("\x90") + "1050QVB01"));
     EXPECT_TRUE(engine->WaitResponse());
-    host.StopTimer1();
+    host.StopReceiveTick();
     EXPECT_EQ(engine->RecvBuf[5], '1');
 }
 
@@ -189,21 +189,21 @@ TEST_F(Tcp, ClientReconnectsThroughOpenLinkAndOldBytesCompleteNothing) {
     QTcpServer reader;
     ASSERT_TRUE(reader.listen(kLoopback));
     LinkSeams seams{host, boxes, dir.filePath("qvb.ini")};
-    TTComXDlg engine(nullptr, 0, 0, reader.serverPort(), "127.0.0.1", kLinkTcp, 1, 0, 0, &memo,
-                     seams);
+    LinkEngine engine(nullptr, 0, 0, reader.serverPort(), "127.0.0.1", kLinkTcp, 1, 0, 0, &logPane,
+                      seams);
     engine.fDebugLog = 1;
     ASSERT_TRUE(PumpUntil(host, [&] { return engine.fConnected == 1; }));
-    EXPECT_EQ(memo.Lines(), QStringList{"ClientSocket1Connect00"});
+    EXPECT_EQ(logPane.Lines(), QStringList{"ClientSocket1Connect00"});
     ASSERT_TRUE(PumpUntil(host, [&] { return reader.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(reader.nextPendingConnection());
 
-    host.StartTimer1([&] { engine.Timer1Tick(); });
+    host.StartReceiveTick([&] { engine.ReceiveTick(); });
     const QByteArray ack = BuildFrame(0, kAck, "\x90");
     peer->write(ack.left(4));  // half a frame, then the reader goes away
     host.SleepMs(120);
     peer->disconnectFromHost();
     ASSERT_TRUE(PumpUntil(host, [&] { return engine.fConnected == 0; }));
-    EXPECT_EQ(memo.Lines().last(), "ClientSocket1Disconnect00");
+    EXPECT_EQ(logPane.Lines().last(), "ClientSocket1Disconnect00");
     EXPECT_FALSE(engine.IsLinkOpen());
 
     // A reconnect: the rest of the old frame must not complete anything.
@@ -216,7 +216,7 @@ TEST_F(Tcp, ClientReconnectsThroughOpenLinkAndOldBytesCompleteNothing) {
     EXPECT_EQ(engine.RespKind, kKindNone);
     peer->write(ack);
     EXPECT_TRUE(PumpUntil(host, [&] { return engine.RespKind == kKindAck; }));
-    host.StopTimer1();
+    host.StopReceiveTick();
 }
 
 TEST_F(Tcp, ClientRetriesAfterErrorsUntilTheReaderListens) {
@@ -229,16 +229,16 @@ TEST_F(Tcp, ClientRetriesAfterErrorsUntilTheReaderListens) {
     LinkSeams seams{host, boxes, dir.filePath("qvb.ini"), [&](TransportSink& sink) {
                         return std::make_unique<TcpClientTransport>(sink, "127.0.0.1", port, 50);
                     }};
-    TTComXDlg engine(nullptr, 0, 0, port, "127.0.0.1", kLinkTcp, 1, 0, 0, &memo, seams);
+    LinkEngine engine(nullptr, 0, 0, port, "127.0.0.1", kLinkTcp, 1, 0, 0, &logPane, seams);
     engine.fDebugLog = 1;
-    ASSERT_TRUE(PumpUntil(host, [&] { return memo.Lines().count("ClientSocket1Error") >= 2; }));
+    ASSERT_TRUE(PumpUntil(host, [&] { return logPane.Lines().count("ClientSocket1Error") >= 2; }));
     EXPECT_EQ(engine.fConnected, 0);
     EXPECT_TRUE(boxes.shown.empty());
 
     QTcpServer reader;
     ASSERT_TRUE(reader.listen(kLoopback, port));
     EXPECT_TRUE(PumpUntil(host, [&] { return engine.fConnected == 1; }));
-    EXPECT_EQ(memo.Lines().last(), "ClientSocket1Connect00");
+    EXPECT_EQ(logPane.Lines().last(), "ClientSocket1Connect00");
 }
 
 }  // namespace

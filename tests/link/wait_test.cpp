@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         Create();
         Verbose();
-        host.StartTimer1([this] { engine->Timer1Tick(); });
+        host.StartReceiveTick([this] { engine->ReceiveTick(); });
     }
     // Delivers bytes at a virtual time from now.
     void ReceiveAt(uint32_t ms, const QByteArray& bytes) {
@@ -29,7 +29,7 @@ protected:
 TEST_F(Wait, NothingArrivingEndsTheWaitAfterExactly2000Ms) {
     EXPECT_FALSE(engine->WaitResponse());
     EXPECT_EQ(host.ElapsedMs(), 2000u);
-    EXPECT_EQ(memo.Lines(), QStringList{kTimeOver});
+    EXPECT_EQ(logPane.Lines(), QStringList{kTimeOver});
 }
 
 TEST_F(Wait, AnAckEndsTheWaitOnTheTickThatReceivesIt) {
@@ -53,7 +53,7 @@ TEST_F(Wait, AnAckAfterTheDeadlineIsNotSeen) {
 TEST_F(Wait, ANackEndsTheWaitWithFalseAndItsCodeZeroShowsABox) {
     ReceiveAt(10, Nack(0x00));
     EXPECT_FALSE(engine->WaitResponse());
-    EXPECT_EQ(memo.Lines(), (QStringList{"??? NACK受信", "NACK 受信"}));
+    EXPECT_EQ(logPane.Lines(), (QStringList{"??? NACK受信", "NACK 受信"}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "NACK : 0x00");
     EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::None);
@@ -93,7 +93,7 @@ TEST_F(Wait, KindWaitIgnoresANackAndTakesALaterAck) {
     ReceiveAt(29990, Hex(kAckFrame));
     EXPECT_TRUE(engine->WaitResponseKind(kKindAck, 45000));
     EXPECT_EQ(host.ElapsedMs(), 30000u);
-    EXPECT_EQ(memo.Lines(), QStringList{"タグからの応答なし"});  // logged by the dispatcher only
+    EXPECT_EQ(logPane.Lines(), QStringList{"タグからの応答なし"});  // logged by the dispatcher only
 }
 
 TEST_F(Wait, KindWaitTimesOutAtItsOwnDeadline) {
@@ -101,13 +101,13 @@ TEST_F(Wait, KindWaitTimesOutAtItsOwnDeadline) {
     ReceiveAt(46000, Hex(kAckFrame));
     EXPECT_FALSE(engine->WaitResponseKind(kKindAck, 45000));
     EXPECT_EQ(host.ElapsedMs(), 45000u);
-    EXPECT_EQ(memo.Lines().last(), kTimeOver);
+    EXPECT_EQ(logPane.Lines().last(), kTimeOver);
 }
 
 TEST_F(Wait, KindWaitForANackReturnsFalseWithTheNackLine) {
     ReceiveAt(10, Nack(0x00));
     EXPECT_FALSE(engine->WaitResponseKind(kKindNack, 1000));
-    EXPECT_EQ(memo.Lines().last(), "NACK 受信");
+    EXPECT_EQ(logPane.Lines().last(), "NACK 受信");
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -118,7 +118,7 @@ TEST_F(Wait, TheDeadlineSurvivesTheTickCounterWrap) {
                         port = t.get();
                         return t;
                     }};
-    TTComXDlg e(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &memo, seams);
+    LinkEngine e(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
     EXPECT_FALSE(e.WaitResponse());
     EXPECT_EQ(late.ElapsedMs(), 2000u);
 }
@@ -132,8 +132,8 @@ TEST_F(Wait, RequestsSendTheirFramesAndLogThemWithTheDebugSwitch) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], Hex("020045019003DB0D"));
     EXPECT_EQ(sent[1], Hex("020045019303DE0D"));
-    EXPECT_EQ(memo.Lines(), (QStringList{"02 00 45 01 90 03 DB 0D ", "機種名（ModelName）の取得",
-                                         "02 00 45 01 93 03 DE 0D "}));
+    EXPECT_EQ(logPane.Lines(), (QStringList{"02 00 45 01 90 03 DB 0D ", "機種名（ModelName）の取得",
+                                            "02 00 45 01 93 03 DE 0D "}));
 }
 
 TEST_F(Wait, RequestsCarryTheReaderId) {
@@ -142,7 +142,7 @@ TEST_F(Wait, RequestsCarryTheReaderId) {
     engine->RequestRomVersion();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Hex("021245019003ED0D"));
-    EXPECT_TRUE(memo.Lines().isEmpty());
+    EXPECT_TRUE(logPane.Lines().isEmpty());
 }
 
 TEST_F(Wait, LinkStateWaitGivesUpAfter12Seconds) {

@@ -35,7 +35,7 @@ TEST(QtHost, SilentWaitWakesAboutOncePerTickAndEndsOnTime) {
         SCOPED_TRACE(tickRunning ? "receive tick running" : "receive tick stopped");
         QtHost host;
         if (tickRunning) {
-            host.StartTimer1([] {});
+            host.StartReceiveTick([] {});
         }
         TimerCheck deadline(host);
         deadline(TimerCheck::kStart, 0);
@@ -46,40 +46,40 @@ TEST(QtHost, SilentWaitWakesAboutOncePerTickAndEndsOnTime) {
             ++wakes;
         }
         const uint32_t waited = host.TickMs() - start;
-        host.StopTimer1();
+        host.StopReceiveTick();
         EXPECT_LE(wakes, 30);  // 20 ticks in a second, with room for a late one
         EXPECT_GE(wakes, 15);  // it still wakes, so a deadline is noticed
-        EXPECT_LT(waited, 1000u + 2 * Host::kTimer1IntervalMs);
+        EXPECT_LT(waited, 1000u + 2 * Host::kReceiveTickMs);
     }
 }
 
 // A sleep shorter than a tick ends at its own time, not at the next wake.
 TEST(QtHost, ShortSleepEndsAtItsOwnTime) {
     QtHost host;
-    host.StartTimer1([] {});
+    host.StartReceiveTick([] {});
     uint32_t best = UINT32_MAX;
     for (int run = 0; run < 3; ++run) {  // the best of three: a busy machine adds delay
         const uint32_t start = host.TickMs();
         host.SleepMs(15);
         best = std::min(best, host.TickMs() - start);
     }
-    host.StopTimer1();
+    host.StopReceiveTick();
     EXPECT_GE(best, 15u);
     EXPECT_LT(best, 35u);
 }
 
-TEST(QtHost, PumpDeliversTimer1AndQueuedEvents) {
+TEST(QtHost, PumpDeliversTheReceiveTickAndQueuedEvents) {
     QtHost host;
     int ticks = 0;
     bool queued = false;
-    host.StartTimer1([&] { ++ticks; });
+    host.StartReceiveTick([&] { ++ticks; });
     QTimer::singleShot(0, [&] { queued = true; });
     host.SleepMs(180);
-    host.StopTimer1();
+    host.StopReceiveTick();
     EXPECT_TRUE(queued);
     EXPECT_GE(ticks, 2);
     EXPECT_LE(ticks, 4);
-    EXPECT_FALSE(host.Timer1Running());
+    EXPECT_FALSE(host.ReceiveTickRunning());
 }
 
 TEST(QtHost, SleepLastsAtLeastTheRequestedTime) {

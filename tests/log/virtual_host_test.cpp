@@ -13,13 +13,13 @@ TEST(VirtualHost, PumpAdvancesAtMostOneMillisecondWhenIdle) {
     EXPECT_EQ(host.TickMs(), 101u);
 }
 
-TEST(VirtualHost, Timer1TicksEveryFiftyMilliseconds) {
+TEST(VirtualHost, ReceiveTickComesEveryFiftyMilliseconds) {
     VirtualHost host;
     std::vector<uint32_t> ticks;
-    host.StartTimer1([&] { ticks.push_back(host.TickMs()); });
+    host.StartReceiveTick([&] { ticks.push_back(host.TickMs()); });
     host.SleepMs(160);
     EXPECT_EQ(ticks, (std::vector<uint32_t>{50, 100, 150}));
-    host.StopTimer1();
+    host.StopReceiveTick();
     host.SleepMs(100);
     EXPECT_EQ(ticks.size(), 3u);
 }

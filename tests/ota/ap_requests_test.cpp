@@ -48,18 +48,18 @@ TEST_F(ApRequestsTest, ApInfoGivesAddressPortAndName) {
     EXPECT_EQ(record.OTAAddr, 0xC0A80401u);  // 192.168.4.1, first octet most significant
     EXPECT_EQ(record.OTAPort, 65336);
     EXPECT_EQ(record.APName, "ESP1");
-    EXPECT_EQ(f.memo.Lines(), (QStringList{"IP  : 192.168.4.1", "Port: 65336", "AP  : ESP1"}));
+    EXPECT_EQ(f.logPane.Lines(), (QStringList{"IP  : 192.168.4.1", "Port: 65336", "AP  : ESP1"}));
 }
 
 TEST_F(ApRequestsTest, ApInfoLinesFollowTheCallersAlwaysFlag) {
     AckSoon(kEsp1Answer);
     WiFiAp record;
     EXPECT_TRUE(ap.ReadApInfo(record, 0));
-    EXPECT_TRUE(f.memo.Lines().isEmpty());
+    EXPECT_TRUE(f.logPane.Lines().isEmpty());
     f.log.fDiagLog = 1;
     AckSoon(kEsp1Answer);
     EXPECT_TRUE(ap.ReadApInfo(record, 0));
-    EXPECT_EQ(f.memo.Lines().size(), 3);
+    EXPECT_EQ(f.logPane.Lines().size(), 3);
 }
 
 TEST_F(ApRequestsTest, ApInfoOfLengthEightHasAnEmptyName) {
@@ -72,7 +72,7 @@ TEST_F(ApRequestsTest, ApInfoOfLengthEightHasAnEmptyName) {
     EXPECT_TRUE(ap.ReadApInfo(record, 1));
     EXPECT_TRUE(record.APName.isEmpty());
     EXPECT_EQ(record.OTAPort, 65336);
-    EXPECT_TRUE(f.memo.Lines().contains("AP  : "));
+    EXPECT_TRUE(f.logPane.Lines().contains("AP  : "));
 }
 
 struct RefusedApInfo {
@@ -97,8 +97,8 @@ TEST_P(ApInfoRefusedTest, LogsNgAndLeavesTheRecord) {
     EXPECT_EQ(record.APName, "old");
     EXPECT_EQ(record.OTAAddr, 0x0A000001u);
     EXPECT_EQ(record.OTAPort, 1234);
-    EXPECT_EQ(f.memo.Lines().last(), "NG");
-    EXPECT_FALSE(f.memo.Lines().join('\n').contains("IP  : "));
+    EXPECT_EQ(f.logPane.Lines().last(), "NG");
+    EXPECT_FALSE(f.logPane.Lines().join('\n').contains("IP  : "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ApInfoRefusedTest,
@@ -194,7 +194,7 @@ TEST_F(ApRequestsTest, OtaEndpointLinesAreDiagnostic) {
     uint16_t port = 0;
     uint32_t address = 0;
     EXPECT_TRUE(ap.ReadOtaEndpoint(port, address));
-    EXPECT_TRUE(f.memo.Lines().isEmpty());
+    EXPECT_TRUE(f.logPane.Lines().isEmpty());
     f.log.fDiagLog = 1;
     AckSoon(
         QByteArray::fromHex("00030001"
@@ -202,32 +202,32 @@ TEST_F(ApRequestsTest, OtaEndpointLinesAreDiagnostic) {
                             "A00C"
                             "C0A80401"));
     EXPECT_TRUE(ap.ReadOtaEndpoint(port, address));
-    EXPECT_EQ(f.memo.Lines(),
+    EXPECT_EQ(f.logPane.Lines(),
               (QStringList{"OTA Port        : 3232", "OTA IP Address  : 192.168.4.1"}));
 }
 
-// --- SendCommand0B ----------------------------------------------------------
+// --- PrepareOta ----------------------------------------------------------
 
 TEST_F(ApRequestsTest, PrepareRequestCarriesTheFlagOnlyWhenAsked) {
     f.log.fDiagLog = 1;
     AckSoon(QByteArray::fromHex("0B"));
-    EXPECT_TRUE(ap.SendCommand0B(2, true));
-    EXPECT_FALSE(ap.SendCommand0B(2, false));  // unanswered
+    EXPECT_TRUE(ap.PrepareOta(2, true));
+    EXPECT_FALSE(ap.PrepareOta(2, false));  // unanswered
     EXPECT_EQ(f.SentRequests(), (QStringList{"0B 02 01", "0B 02"}));
-    EXPECT_EQ(f.memo.Lines().count("OK"), 1);
+    EXPECT_EQ(f.logPane.Lines().count("OK"), 1);
 }
 
-TEST_F(ApRequestsTest, PrepareRequestReopensAClosedLinkAndStartsTimer1) {
+TEST_F(ApRequestsTest, PrepareOtaReopensAClosedLinkAndStartsTheReceiveTick) {
     f.port->Close();
-    f.host.StopTimer1();
+    f.host.StopReceiveTick();
     const int opens = f.port->OpenCount();
-    const int starts = f.timer1Starts;
+    const int starts = f.receiveTickStarts;
     AckSoon(QByteArray::fromHex("0B"));
-    EXPECT_TRUE(ap.SendCommand0B(2, true));
+    EXPECT_TRUE(ap.PrepareOta(2, true));
     EXPECT_EQ(f.port->OpenCount(), opens + 1);
     EXPECT_TRUE(f.port->IsOpen());
-    EXPECT_EQ(f.timer1Starts, starts + 1);
-    EXPECT_TRUE(f.host.Timer1Running());
+    EXPECT_EQ(f.receiveTickStarts, starts + 1);
+    EXPECT_TRUE(f.host.ReceiveTickRunning());
     EXPECT_EQ(f.SentRequests(), QStringList{"0B 02 01"});
 }
 
@@ -237,7 +237,7 @@ TEST_F(ApRequestsTest, PrepareRequestOverALinkThatWillNotReopenGetsNoAnswer) {
     f.port->Close();
     f.port->SetOpenFails(true);
     const uint64_t start = f.host.ElapsedMs();
-    EXPECT_FALSE(ap.SendCommand0B(2, true));
+    EXPECT_FALSE(ap.PrepareOta(2, true));
     EXPECT_EQ(f.host.ElapsedMs() - start, 2000u);
     EXPECT_TRUE(f.SentRequests().isEmpty());
     EXPECT_EQ(f.boxes.shown.size(), 1u);
@@ -245,11 +245,11 @@ TEST_F(ApRequestsTest, PrepareRequestOverALinkThatWillNotReopenGetsNoAnswer) {
 
 TEST_F(ApRequestsTest, PrepareRequestLeavesAnOpenLinkAlone) {
     const int opens = f.port->OpenCount();
-    const int starts = f.timer1Starts;
+    const int starts = f.receiveTickStarts;
     AckSoon(QByteArray::fromHex("0B"));
-    EXPECT_TRUE(ap.SendCommand0B(2, true));
+    EXPECT_TRUE(ap.PrepareOta(2, true));
     EXPECT_EQ(f.port->OpenCount(), opens);
-    EXPECT_EQ(f.timer1Starts, starts);
+    EXPECT_EQ(f.receiveTickStarts, starts);
 }
 
 // Frame dumps follow the engine's debug switch; only the access-point
@@ -262,20 +262,20 @@ TEST_F(ApRequestsTest, FrameDumpsWhileTheEngineDebugSwitchIsOn) {
     uint16_t port = 0;
     uint32_t address = 0;
     auto requestAll = [&] {
-        f.memo.Clear();
+        f.logPane.Clear();
         ap.ReadApInfo(record, 1);
-        ap.SendCommand0B(2, true);
+        ap.PrepareOta(2, true);
         ap.ReadOtaEndpoint(port, address);
     };
     requestAll();
-    EXPECT_FALSE(f.memo.Lines().contains(apInfo));
+    EXPECT_FALSE(f.logPane.Lines().contains(apInfo));
     f.engine->fDebugLog = 1;
     requestAll();
-    EXPECT_TRUE(f.memo.Lines().contains(apInfo));
-    EXPECT_FALSE(f.memo.Lines().contains(prepare));
+    EXPECT_TRUE(f.logPane.Lines().contains(apInfo));
+    EXPECT_FALSE(f.logPane.Lines().contains(prepare));
     f.log.fDiagLog = 1;
     requestAll();
-    EXPECT_TRUE(ContainsInOrder(f.memo.Lines(), {apInfo, "NG", prepare, status}));
+    EXPECT_TRUE(ContainsInOrder(f.logPane.Lines(), {apInfo, "NG", prepare, status}));
 }
 
 // --- WaitApConnection -------------------------------------------------------
@@ -299,7 +299,7 @@ TEST_F(ApRequestsTest, SilentBoardGetsSevenRequestsInFifteenSeconds) {
     const uint64_t last = f.SentAt().back();
     EXPECT_GE(last - start, 15000u);
     EXPECT_EQ(f.host.ElapsedMs() - last, 2000u);
-    EXPECT_FALSE(f.memo.Lines().join('\n').contains("Connection: "));
+    EXPECT_FALSE(f.logPane.Lines().join('\n').contains("Connection: "));
 }
 
 TEST_F(ApRequestsTest, WaitDialogAndStatusBarNameTheStep) {
@@ -337,7 +337,7 @@ TEST_F(ApRequestsTest, JoinedAnswerEndsTheWaitWithTheConnectionTime) {
     EXPECT_TRUE(ap.WaitApConnection(port, address, 15000, [] { return int64_t{4321}; }));
     EXPECT_EQ(f.SentRequests(), (QStringList{"00", "00"}));
     EXPECT_EQ(port, 3232);
-    EXPECT_TRUE(f.memo.Lines().contains("Connection: 4321ms"));
+    EXPECT_TRUE(f.logPane.Lines().contains("Connection: 4321ms"));
     EXPECT_EQ(f.waits.record.alive, 0);
 }
 
@@ -355,7 +355,7 @@ TEST_F(ApRequestsTest, AnswerAfterTheDeadlineStillCounts) {
     uint32_t address = 0;
     EXPECT_TRUE(ap.WaitApConnection(port, address, 1000, [] { return int64_t{1500}; }));
     EXPECT_EQ(f.SentRequests(), QStringList{"00"});
-    EXPECT_TRUE(f.memo.Lines().contains("Connection: 1500ms"));
+    EXPECT_TRUE(f.logPane.Lines().contains("Connection: 1500ms"));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_P(WriteResultTest, EndsWithItsCodeAfterTheModeIsRestoredAndTheFileIsGone) {
     EXPECT_FALSE(shown.firmwareFileExisted);
     EXPECT_EQ(shown.waitDialogsAlive, 0);
     EXPECT_EQ(f.SentRequests().size(), shown.requestsBefore.size());  // nothing sent after
-    const QStringList log = f.memo.Lines();
+    const QStringList log = f.logPane.Lines();
     EXPECT_TRUE(ContainsInOrder(log, c.lines)) << log.join('\n').toStdString();
     for (const QString& line : c.absent) {
         EXPECT_FALSE(log.join('\n').contains(line)) << line.toStdString();
@@ -228,7 +228,7 @@ TEST(FirmwareWrite, RestartWaitsCheckTimeAfterTheVerdictAndTwoSecondsAfterTheRes
     const uint64_t restoreRestart = *f.SentAtFirst("0A", *f.SentAtFirst("01 03 00"));
     EXPECT_EQ(f.SentAt().back(), restoreRestart);
     EXPECT_EQ(f.host.ElapsedMs() - restoreRestart, 2000u);
-    EXPECT_TRUE(f.memo.Lines().contains("QVB-ROMVer : 1040QVB00"));  // never restarted
+    EXPECT_TRUE(f.logPane.Lines().contains("QVB-ROMVer : 1040QVB00"));  // never restarted
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
 }
 
@@ -300,7 +300,7 @@ TEST(FirmwareWrite, UploaderPortIsAlways3232) {
     WriteFixture f(s);
     f.write.WriteFirmwareOta();
     ASSERT_EQ(f.runner.commands.size(), 1u);
-    EXPECT_TRUE(f.memo.Lines().contains("Port: 8266"));
+    EXPECT_TRUE(f.logPane.Lines().contains("Port: 8266"));
     EXPECT_EQ(f.runner.commands.front().arguments.mid(2, 2), (QStringList{"-p", "3232"}));
 }
 
@@ -432,8 +432,8 @@ TEST(FirmwareWrite, StopDuringTheUploadEndsAtOnceWithoutAResult) {
     EXPECT_EQ(f.SentAtFirst("01 03 00", *f.runner.gaveUpAtMs), *f.runner.gaveUpAtMs);
     EXPECT_TRUE(f.writeUi.answers.results.empty());
     EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
-    EXPECT_TRUE(ContainsInOrder(f.memo.Lines(), {kAbortLine, kRestartLine}))
-        << f.memo.Lines().join('\n').toStdString();
+    EXPECT_TRUE(ContainsInOrder(f.logPane.Lines(), {kAbortLine, kRestartLine}))
+        << f.logPane.Lines().join('\n').toStdString();
 }
 
 TEST(FirmwareWrite, StopDuringTheConnectionWaitEndsWithoutTheUploader) {
@@ -507,7 +507,7 @@ TEST(FirmwareWrite, CancelEndsWithARestartAndAPauseOnly) {
     EXPECT_TRUE(f.runner.commands.empty());
     EXPECT_EQ(f.waits.record.created, 0);
     EXPECT_TRUE(f.availability.empty());
-    EXPECT_FALSE(f.memo.Lines().join('\n').contains("実行時間"));
+    EXPECT_FALSE(f.logPane.Lines().join('\n').contains("実行時間"));
     EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
 }
 
@@ -517,7 +517,7 @@ TEST(FirmwareWrite, NoAccessPointAnswerEndsBeforeTheQuestion) {
     WriteFixture f(s);
     EXPECT_FALSE(f.write.WriteFirmwareOta());
     EXPECT_EQ(f.SentRequests(), (QStringList{"03 71", "0A"}));
-    EXPECT_TRUE(f.memo.Lines().contains("NG"));
+    EXPECT_TRUE(f.logPane.Lines().contains("NG"));
     EXPECT_TRUE(f.writeUi.answers.questions.empty());
     EXPECT_TRUE(f.writeUi.answers.results.empty());
     EXPECT_GE(f.host.ElapsedMs() - f.SentAt().back(), 2000u);
@@ -534,7 +534,7 @@ TEST(FirmwareWrite, PcThatNeverJoinsEndsAsATimeOutWithTheModeRestored) {
     const test::ResultShown& shown = f.writeUi.shown.front();
     EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), kRestore);
     EXPECT_FALSE(shown.firmwareFileExisted);
-    const QStringList log = f.memo.Lines();
+    const QStringList log = f.logPane.Lines();
     EXPECT_TRUE(ContainsInOrder(log, {"Not Connection", kTimeoutLine, kRetryLine}));
     EXPECT_FALSE(log.join('\n').contains("Connection: "));
     // The wait ran its full time: the last status request went out after it.
@@ -559,7 +559,7 @@ TEST(FirmwareWrite, ImageThatCannotBeWrittenEndsAsAbortedWithoutTheUploader) {
     EXPECT_TRUE(f.runner.commands.empty());
     ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
     EXPECT_EQ(f.writeUi.shown.front().requestsBefore.mid(f.SentRequests().size() - 2), kRestore);
-    EXPECT_TRUE(ContainsInOrder(f.memo.Lines(), {"Not Connection", kAbortLine, kRestartLine}));
+    EXPECT_TRUE(ContainsInOrder(f.logPane.Lines(), {"Not Connection", kAbortLine, kRestartLine}));
     EXPECT_TRUE(f.availability.empty());
     EXPECT_FALSE(f.writeUi.shown.front().firmwareFileExisted);
     EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
@@ -583,7 +583,7 @@ TEST(FirmwareWrite, ConnectionAndRunTimeCountFromTheConfirmation) {
     f.log.fDiagLog = 1;
     f.writeUi.resultDialogMs = 4000;
     ASSERT_TRUE(f.write.WriteFirmwareOta());
-    const QStringList log = f.memo.Lines();
+    const QStringList log = f.logPane.Lines();
     const qsizetype connection = log.indexOf(QRegularExpression("^Connection: \\d+ms$"));
     ASSERT_GE(connection, 0) << log.join('\n').toStdString();
     const int connectionMs = log.at(connection).mid(12).chopped(2).toInt();
@@ -639,13 +639,13 @@ TEST(FirmwareWrite, PasswordsNeverReachTheLog) {
     f.log.fDiagLog = 1;
     f.engine->fDebugLog = 1;
     ASSERT_TRUE(f.write.WriteFirmwareOta());
-    const QString log = f.memo.Lines().join('\n');
+    const QString log = f.logPane.Lines().join('\n');
     EXPECT_FALSE(log.contains(WriteFixture::kOtaPassword));
     EXPECT_FALSE(log.contains(WriteFixture::kApPassword));
     const QString logged = "\"" + WriteFixture::kEspota +
                            "\" -i 192.168.4.1 -p 3232 --auth=" + "******** -f \"" +
                            QDir::toNativeSeparators(f.FirmwarePathBesideProgram()) + "\"";
-    EXPECT_TRUE(f.memo.Lines().contains(logged)) << log.toStdString();
+    EXPECT_TRUE(f.logPane.Lines().contains(logged)) << log.toStdString();
     // The uploader itself gets the real one.
     EXPECT_TRUE(
         f.runner.commands.front().arguments.contains("--auth=" + WriteFixture::kOtaPassword));
@@ -654,7 +654,7 @@ TEST(FirmwareWrite, PasswordsNeverReachTheLog) {
 TEST(FirmwareWrite, CommandIsLoggedOnlyWithDiagnosticLogging) {
     WriteFixture f;
     ASSERT_TRUE(f.write.WriteFirmwareOta());
-    EXPECT_FALSE(f.memo.Lines().join('\n').contains("--auth="));
+    EXPECT_FALSE(f.logPane.Lines().join('\n').contains("--auth="));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class ScriptedToolRunner final : public ToolRunner {
 public:
     ScriptedToolRunner(VirtualHost& host, sim::VirtualBoard& board) : host_(host), board_(board) {}
 
-    bool RunTool(LogPane* memo, const ToolCommand& command, QStringList& output,
+    bool RunTool(LogPane* logPane, const ToolCommand& command, QStringList& output,
                  const ToolRunContext& context) override {
         commands.push_back(command);
         startedAtMs = host_.ElapsedMs();
@@ -49,7 +49,7 @@ public:
             if (!WaitUnlessGivenUp(step.afterMs, context)) {
                 return true;
             }
-            if (!step.output.isEmpty() && !Read(step.output, memo, output, context)) {
+            if (!step.output.isEmpty() && !Read(step.output, logPane, output, context)) {
                 return false;
             }
             if (step.finish) {
@@ -103,7 +103,7 @@ private:
         return true;
     }
 
-    bool Read(const QByteArray& bytes, LogPane* memo, QStringList& output,
+    bool Read(const QByteArray& bytes, LogPane* logPane, QStringList& output,
               const ToolRunContext& context) {
         if (context.onRead) {
             context.onRead(bytes);
@@ -113,10 +113,10 @@ private:
         }
         const QString text = QString::fromLocal8Bit(bytes);
         output << text;
-        if (!memo) {
+        if (!logPane) {
             return true;
         }
-        memo->AppendLine(text);
+        logPane->AppendLine(text);
         return ScanToolOutput(text, context);
     }
 

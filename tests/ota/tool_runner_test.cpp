@@ -66,7 +66,7 @@ protected:
 
     QtHost host;
     test::FakeMessageBoxes boxes;
-    MemoryLogPane memo;
+    MemoryLogPane logPane;
     uint8_t toolOk = 1;
     int adapterAnswer = 1;
     QStringList dots;
@@ -76,7 +76,7 @@ protected:
         ToolRunContext c;
         c.fToolOK = &toolOk;
         c.checkWifiAdapter = [this] { return adapterAnswer; };
-        c.writeLog = [this](const QString& l) { memo.AppendLine(l); };
+        c.writeLog = [this](const QString& l) { logPane.AppendLine(l); };
         c.showDots = [this](const QString& d) { dots << d; };
         c.onRead = [this](const QByteArray& b) {
             reads += b;
@@ -92,22 +92,22 @@ protected:
 
 TEST_F(ProcessToolRunnerTest, SilentCommandEndsWithNothingListed) {
     QStringList output;
-    EXPECT_TRUE(Run(&memo, Shell("exit 0"), output));
+    EXPECT_TRUE(Run(&logPane, Shell("exit 0"), output));
     EXPECT_TRUE(output.isEmpty());
-    EXPECT_TRUE(memo.Lines().isEmpty());
+    EXPECT_TRUE(logPane.Lines().isEmpty());
 }
 
 TEST_F(ProcessToolRunnerTest, StderrAndStdoutAreMergedIntoTheLogAndList) {
     QStringList output;
-    EXPECT_TRUE(Run(&memo, Shell("echo out; sleep 0.1; echo err 1>&2"), output));
+    EXPECT_TRUE(Run(&logPane, Shell("echo out; sleep 0.1; echo err 1>&2"), output));
     EXPECT_EQ(output.join(""), "out\nerr\n");
-    EXPECT_EQ(memo.Lines().join(""), "out\nerr\n");
+    EXPECT_EQ(logPane.Lines().join(""), "out\nerr\n");
     EXPECT_EQ(toolOk, 1);
 }
 
 TEST_F(ProcessToolRunnerTest, LargeOutputIsReadWholeInChunksOfAtMost2049) {
     QStringList output;
-    EXPECT_TRUE(Run(&memo, Shell("head -c 10000 /dev/zero | tr '\\0' x"), output));
+    EXPECT_TRUE(Run(&logPane, Shell("head -c 10000 /dev/zero | tr '\\0' x"), output));
     EXPECT_EQ(output.join("").size(), 10000);
     for (const QString& chunk : output) {
         EXPECT_LE(chunk.size(), 2049);
@@ -116,7 +116,7 @@ TEST_F(ProcessToolRunnerTest, LargeOutputIsReadWholeInChunksOfAtMost2049) {
 
 TEST_F(ProcessToolRunnerTest, SingleByteReadsAreDroppedButStillCounted) {
     QStringList output;
-    EXPECT_TRUE(Run(&memo,
+    EXPECT_TRUE(Run(&logPane,
                     Shell("printf Uploading; sleep 0.05; for i in 1 2 3; do "
                           "printf .; sleep 0.05; done"),
                     output));
@@ -130,7 +130,7 @@ TEST_F(ProcessToolRunnerTest, SingleByteReadsAreDroppedButStillCounted) {
 TEST_F(ProcessToolRunnerTest, DotsAtLineRateAreReadInFewWakeUpsAndKeptOutOfTheLog) {
     QStringList output;
     const uint32_t start = host.TickMs();
-    EXPECT_TRUE(Run(&memo,
+    EXPECT_TRUE(Run(&logPane,
                     Shell("printf Uploading; i=0; while [ $i -lt 150 ]; do printf .; "
                           "sleep 0.002; i=$((i+1)); done; printf '\\nDone...\\n'"),
                     output));
@@ -138,11 +138,11 @@ TEST_F(ProcessToolRunnerTest, DotsAtLineRateAreReadInFewWakeUpsAndKeptOutOfTheLo
     // One read per gathering pause at most, however slowly the shell made its dots.
     const uint32_t elapsed = host.TickMs() - start;
     EXPECT_LE(readCount, static_cast<int>(elapsed) / ProcessToolRunner::kGatherMs + 5);
-    ASSERT_FALSE(memo.Lines().isEmpty());
-    for (const QString& line : memo.Lines()) {
+    ASSERT_FALSE(logPane.Lines().isEmpty());
+    for (const QString& line : logPane.Lines()) {
         EXPECT_TRUE(line.startsWith("Uploading") || !line.startsWith('.')) << line.toStdString();
     }
-    EXPECT_TRUE(memo.Lines().join("").endsWith("\nDone...\n"));
+    EXPECT_TRUE(logPane.Lines().join("").endsWith("\nDone...\n"));
 }
 
 TEST_F(ProcessToolRunnerTest, ErrorWithoutAddressReturnsEarlyAndTheChildIsReaped) {
@@ -150,17 +150,17 @@ TEST_F(ProcessToolRunnerTest, ErrorWithoutAddressReturnsEarlyAndTheChildIsReaped
     const QString marker = dir.filePath("done");
     adapterAnswer = 0;
     QStringList output;
-    EXPECT_FALSE(Run(&memo,
+    EXPECT_FALSE(Run(&logPane,
                      Shell("echo '[ERROR]: No response from the ESP'; sleep 0.3; touch " + marker),
                      output));
     EXPECT_FALSE(QFile::exists(marker));  // returned before the child ended
     EXPECT_EQ(toolOk, 0);
-    EXPECT_TRUE(memo.Lines().contains("PC側IPアドレスの自動割付に失敗しました。"));
+    EXPECT_TRUE(logPane.Lines().contains("PC側IPアドレスの自動割付に失敗しました。"));
     host.SleepMs(600);
     EXPECT_TRUE(QFile::exists(marker));  // left to finish, not killed
 }
 
-TEST_F(ProcessToolRunnerTest, WithoutAMemoNothingIsSearched) {
+TEST_F(ProcessToolRunnerTest, WithoutALogPaneNothingIsSearched) {
     QStringList output;
     EXPECT_TRUE(Run(nullptr, Shell("echo ERROR Error"), output));
     EXPECT_EQ(toolOk, 1);
@@ -169,7 +169,7 @@ TEST_F(ProcessToolRunnerTest, WithoutAMemoNothingIsSearched) {
 
 TEST_F(ProcessToolRunnerTest, ProgramThatCannotStartShowsTheMessage) {
     QStringList output;
-    EXPECT_FALSE(Run(&memo, {"/nonexistent/espota", {}}, output));
+    EXPECT_FALSE(Run(&logPane, {"/nonexistent/espota", {}}, output));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "プロセスの作成に失敗しました");
     EXPECT_EQ(boxes.shown[0].caption, "エラー");
@@ -189,7 +189,7 @@ TEST(ProcessToolRunner, HangingToolIsStoppedOnceTheCallerGivesUp) {
 
 TEST_F(ProcessToolRunnerTest, IndicatorMovesWhileTheToolRuns) {
     QStringList output;
-    EXPECT_TRUE(Run(&memo, Shell("sleep 0.45"), output));
+    EXPECT_TRUE(Run(&logPane, Shell("sleep 0.45"), output));
     EXPECT_GE(dots.size(), 3);
     EXPECT_EQ(dots.first(), "・　　");
 }

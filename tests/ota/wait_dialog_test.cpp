@@ -17,7 +17,7 @@ const QString kDots = QStringLiteral("・・　");
 
 class WaitDialogTest : public ::testing::Test {
 protected:
-    TGuage1Dlg& Dlg() { return *wait_->Widget(); }
+    WaitWindow& Window() { return *wait_->Widget(); }
 
     // What the firmware write does before it runs the uploader.
     void PrepareForUpload() {
@@ -35,35 +35,35 @@ protected:
 };
 
 TEST_F(WaitDialogTest, StartsWithTheLayout) {
-    EXPECT_EQ(Dlg().windowTitle(), "変換実行中");
-    EXPECT_EQ(Dlg().size(), QSize(333, 125));
-    EXPECT_EQ(Dlg().parentWidget(), &owner_);
+    EXPECT_EQ(Window().windowTitle(), "変換実行中");
+    EXPECT_EQ(Window().size(), QSize(333, 125));
+    EXPECT_EQ(Window().parentWidget(), &owner_);
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
-    EXPECT_LE((Dlg().frameGeometry().center() - centre).manhattanLength(), 1);
-    EXPECT_EQ(Dlg().Label1->geometry(), QRect(11, 23, 313, 25));
-    EXPECT_EQ(Dlg().Button1->text(), "&Cancel");
-    EXPECT_EQ(Dlg().CT->text(), "書き込み中");
-    EXPECT_EQ(Dlg().CT->font().pixelSize(), 40);
-    EXPECT_EQ(Dlg().dot->font().pixelSize(), 20);
-    EXPECT_TRUE(Dlg().CT->isHidden());
-    EXPECT_TRUE(Dlg().dot->isHidden());
-    for (const char* name :
-         {"Panel1", "Label1", "CT", "dot", "Button1", "Panel2", "ProgressBar1"}) {
-        EXPECT_NE(Dlg().findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_LE((Window().frameGeometry().center() - centre).manhattanLength(), 1);
+    EXPECT_EQ(Window().stepText->geometry(), QRect(11, 23, 313, 25));
+    EXPECT_EQ(Window().cancelButton->text(), "&Cancel");
+    EXPECT_EQ(Window().writingCaption->text(), "書き込み中");
+    EXPECT_EQ(Window().writingCaption->font().pixelSize(), 40);
+    EXPECT_EQ(Window().activityDots->font().pixelSize(), 20);
+    EXPECT_TRUE(Window().writingCaption->isHidden());
+    EXPECT_TRUE(Window().activityDots->isHidden());
+    for (const char* name : {"panel", "stepText", "writingCaption", "activityDots", "cancelButton",
+                             "progressFrame", "progressBar"}) {
+        EXPECT_NE(Window().findChild<QWidget*>(name), nullptr) << name;
     }
 }
 
 TEST_F(WaitDialogTest, ShowsTheUploadStep) {
     PrepareForUpload();
     wait_->SetActivityDots(kDots);
-    EXPECT_TRUE(Dlg().isVisible());
-    EXPECT_EQ(Dlg().windowTitle(), "しばらくお待ちください");
-    EXPECT_EQ(Dlg().Label1->text(), "------- WiFi OTA Mode ----------");
-    EXPECT_FALSE(Dlg().Button1->isVisible());
-    EXPECT_FALSE(Dlg().Panel2->isVisible());
-    EXPECT_TRUE(Dlg().CT->isVisible());
-    EXPECT_TRUE(Dlg().dot->isVisible());
-    EXPECT_EQ(Dlg().dot->text(), kDots);
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_EQ(Window().windowTitle(), "しばらくお待ちください");
+    EXPECT_EQ(Window().stepText->text(), "------- WiFi OTA Mode ----------");
+    EXPECT_FALSE(Window().cancelButton->isVisible());
+    EXPECT_FALSE(Window().progressFrame->isVisible());
+    EXPECT_TRUE(Window().writingCaption->isVisible());
+    EXPECT_TRUE(Window().activityDots->isVisible());
+    EXPECT_EQ(Window().activityDots->text(), kDots);
 }
 
 TEST_F(WaitDialogTest, BoardCheckRunsAMarqueeBar) {
@@ -71,10 +71,10 @@ TEST_F(WaitDialogTest, BoardCheckRunsAMarqueeBar) {
     wait_->SetProgressVisible(true);
     wait_->SetMarquee(true);
     wait_->Show();
-    EXPECT_TRUE(Dlg().ProgressBar1->isVisible());
-    EXPECT_EQ(Dlg().ProgressBar1->maximum(), 0);  // Qt's busy bar
+    EXPECT_TRUE(Window().progressBar->isVisible());
+    EXPECT_EQ(Window().progressBar->maximum(), 0);  // Qt's busy bar
     wait_->SetMarquee(false);
-    EXPECT_EQ(Dlg().ProgressBar1->maximum(), 100);
+    EXPECT_EQ(Window().progressBar->maximum(), 100);
 }
 
 TEST_F(WaitDialogTest, UploadPercentLeavesTheTextsAlone) {
@@ -82,16 +82,16 @@ TEST_F(WaitDialogTest, UploadPercentLeavesTheTextsAlone) {
     wait_->SetActivityDots(kDots);
     wait_->SetUploadPercent(42);
     // The bar follows within one redraw interval.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Dlg().ProgressBar1->value() == 42; }, 1000));
-    EXPECT_TRUE(Dlg().ProgressBar1->isVisible());
-    EXPECT_EQ(Dlg().ProgressBar1->minimum(), 0);
-    EXPECT_EQ(Dlg().ProgressBar1->maximum(), 100);
-    EXPECT_EQ(Dlg().ProgressBar1->value(), 42);
-    EXPECT_EQ(Dlg().Label1->text(), "------- WiFi OTA Mode ----------");
-    EXPECT_EQ(Dlg().CT->text(), "書き込み中");
-    EXPECT_EQ(Dlg().dot->text(), kDots);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window().progressBar->value() == 42; }, 1000));
+    EXPECT_TRUE(Window().progressBar->isVisible());
+    EXPECT_EQ(Window().progressBar->minimum(), 0);
+    EXPECT_EQ(Window().progressBar->maximum(), 100);
+    EXPECT_EQ(Window().progressBar->value(), 42);
+    EXPECT_EQ(Window().stepText->text(), "------- WiFi OTA Mode ----------");
+    EXPECT_EQ(Window().writingCaption->text(), "書き込み中");
+    EXPECT_EQ(Window().activityDots->text(), kDots);
     wait_->SetUploadPercent(150);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Dlg().ProgressBar1->value() == 100; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window().progressBar->value() == 100; }, 1000));
 }
 
 // The bar used to sit across the large "書き込み中": now it goes below the
@@ -102,42 +102,42 @@ TEST_F(WaitDialogTest, UploadProgressOverlapsNothing) {
     wait_->SetUploadPercent(40);
     wait_->SetUploadStatus(QStringLiteral("40%   102.4 KB/s   残り 0:09"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Dlg().UploadStatus->text() == "40%   102.4 KB/s   残り 0:09"; }, 1000));
-    const QRect bar = Dlg().Panel2->geometry();
-    const QRect status = Dlg().UploadStatus->geometry();
+        [&] { return Window().uploadStatus->text() == "40%   102.4 KB/s   残り 0:09"; }, 1000));
+    const QRect bar = Window().progressFrame->geometry();
+    const QRect status = Window().uploadStatus->geometry();
     for (const QWidget* caption :
-         {static_cast<QWidget*>(Dlg().Label1), static_cast<QWidget*>(Dlg().CT),
-          static_cast<QWidget*>(Dlg().dot)}) {
+         {static_cast<QWidget*>(Window().stepText), static_cast<QWidget*>(Window().writingCaption),
+          static_cast<QWidget*>(Window().activityDots)}) {
         EXPECT_FALSE(bar.intersects(caption->geometry())) << caption->objectName().toStdString();
         EXPECT_FALSE(status.intersects(caption->geometry())) << caption->objectName().toStdString();
     }
     EXPECT_FALSE(bar.intersects(status));
-    EXPECT_TRUE(Dlg().Panel1->rect().contains(status));
-    EXPECT_TRUE(Dlg().UploadStatus->isVisible());
-    EXPECT_EQ(Dlg().UploadStatus->text(), "40%   102.4 KB/s   残り 0:09");
-    EXPECT_GE(status.width(), Dlg().UploadStatus->sizeHint().width());
-    EXPECT_EQ(Dlg().width(), 333);
-    EXPECT_EQ(Dlg().CT->text(), "書き込み中");
+    EXPECT_TRUE(Window().panel->rect().contains(status));
+    EXPECT_TRUE(Window().uploadStatus->isVisible());
+    EXPECT_EQ(Window().uploadStatus->text(), "40%   102.4 KB/s   残り 0:09");
+    EXPECT_GE(status.width(), Window().uploadStatus->sizeHint().width());
+    EXPECT_EQ(Window().width(), 333);
+    EXPECT_EQ(Window().writingCaption->text(), "書き込み中");
 }
 
 TEST_F(WaitDialogTest, HasNoCloseBox) {
-    const Qt::WindowFlags flags = Dlg().windowFlags();
+    const Qt::WindowFlags flags = Window().windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
 }
 
 TEST_F(WaitDialogTest, UserCannotCloseItWhileTheOperationRuns) {
     PrepareForUpload();
-    EXPECT_FALSE(Dlg().close());  // the close box, Alt+F4 and the system menu
-    QTest::keyClick(&Dlg(), Qt::Key_Escape);
-    QTest::keyClick(&Dlg(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(Window().close());  // the close box, Alt+F4 and the system menu
+    QTest::keyClick(&Window(), Qt::Key_Escape);
+    QTest::keyClick(&Window(), Qt::Key_F4, Qt::AltModifier);
     QApplication::processEvents();
-    EXPECT_TRUE(Dlg().isVisible());
+    EXPECT_TRUE(Window().isVisible());
 }
 
 TEST_F(WaitDialogTest, TheProgramClosesAndDestroysIt) {
     PrepareForUpload();
-    QPointer<TGuage1Dlg> widget = wait_->Widget();
+    QPointer<WaitWindow> widget = wait_->Widget();
     wait_->Close();
     EXPECT_FALSE(widget->isVisible());
     factoryMade_.reset();

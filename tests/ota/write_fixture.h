@@ -103,7 +103,7 @@ public:
     TimedWaitDialogs timedWaits{host, waits};
     WriteDeps deps{writeUi,
                    runner,
-                   &memo,
+                   &logPane,
                    QString(),
                    [this] { return adapters; },
                    [this](bool on) { availability.push_back(on); }};

@@ -48,7 +48,7 @@ TEST_P(WriteDiagnosisTest, CauseAndRemedyFollowTheVerdictAndSitUnderThePage) {
     ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
     ASSERT_EQ(f.writeUi.details.size(), 1u);
     const QStringList detail = f.writeUi.details.front();
-    const QStringList log = f.memo.Lines();
+    const QStringList log = f.logPane.Lines();
     if (c.cause.isEmpty()) {
         EXPECT_TRUE(detail.isEmpty()) << detail.join('|').toStdString();
         EXPECT_FALSE(log.join('\n').contains("原因: "));
@@ -145,7 +145,7 @@ TEST(WriteHistory, FileThatCannotBeWrittenCostsOneLogLineAndNothingElse) {
     WriteFixture f;
     f.deps.historyFolder = folder.filePath("missing/folder");
     ASSERT_TRUE(f.write.WriteFirmwareOta());
-    const QStringList log = f.memo.Lines();
+    const QStringList log = f.logPane.Lines();
     EXPECT_EQ(log.filter("書き込み履歴を保存できませんでした: ").size(), 1)
         << log.join('\n').toStdString();
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultOk});

@@ -12,8 +12,8 @@
 
 #include <functional>
 
-#include "ota/msg1_dlg.h"
-#include "ota/result_dlg.h"
+#include "ota/access_point_dialog.h"
+#include "ota/write_result_dialog.h"
 #include "tests/support/row_name.h"
 
 namespace qvb {
@@ -56,15 +56,15 @@ TEST_P(ShowResultTest, ShowsTheVerdictOfTheCode) {
     const ResultCase& c = GetParam();
     QWidget mainWindow;
     bool seen = false;
-    WhenModal<TResultDlg>([&](TResultDlg& dialog) {
+    WhenModal<WriteResultDialog>([&](WriteResultDialog& dialog) {
         seen = true;
         EXPECT_EQ(dialog.parentWidget(), &mainWindow);
         EXPECT_EQ(dialog.windowTitle(), "書き込み結果");
-        EXPECT_EQ(dialog.ST1->text(), c.headline);
-        EXPECT_EQ(dialog.ST1->palette().color(QPalette::WindowText), c.color);
-        EXPECT_EQ(dialog.ST2->text(), QString::fromUtf8(c.detail));
-        EXPECT_EQ(dialog.ST2->palette().color(QPalette::WindowText), QColor(Qt::black));
-        dialog.Button1->click();
+        EXPECT_EQ(dialog.headline->text(), c.headline);
+        EXPECT_EQ(dialog.headline->palette().color(QPalette::WindowText), c.color);
+        EXPECT_EQ(dialog.detail->text(), QString::fromUtf8(c.detail));
+        EXPECT_EQ(dialog.detail->palette().color(QPalette::WindowText), QColor(Qt::black));
+        dialog.okButton->click();
     });
     QtWriteUi(&mainWindow).ShowResult(c.code);
     EXPECT_TRUE(seen);
@@ -85,14 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
     qvb::test::PrintedRowName());
 
 TEST(ResultDialog, HasTheLayout) {
-    TResultDlg dialog(nullptr);
+    WriteResultDialog dialog(nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Res");
     EXPECT_EQ(dialog.size(), QSize(459, 186));
-    EXPECT_EQ(dialog.ST1->font().pixelSize(), 64);
-    EXPECT_EQ(dialog.ST2->font().pixelSize(), 13);
-    EXPECT_EQ(dialog.Button1->text(), "OK");
-    EXPECT_TRUE(dialog.Button1->isDefault());
-    for (const char* name : {"Panel1", "Button1", "Panel2", "ST1", "ST2"}) {
+    EXPECT_EQ(dialog.headline->font().pixelSize(), 64);
+    EXPECT_EQ(dialog.detail->font().pixelSize(), 13);
+    EXPECT_EQ(dialog.okButton->text(), "OK");
+    EXPECT_TRUE(dialog.okButton->isDefault());
+    for (const char* name : {"buttonPanel", "okButton", "textPanel", "headline", "detail"}) {
         EXPECT_NE(dialog.findChild<QWidget*>(name), nullptr) << name;
     }
 }
@@ -106,34 +106,34 @@ TEST(ResultDialog, DetailLinesGoUnderTheUnchangedPage) {
         "対処: PCのファイアウォールでespotaの受信接続、またはTCPポート40123の"
         "受信を許可してください。"};
     bool seen = false;
-    WhenModal<TResultDlg>([&](TResultDlg& dialog) {
+    WhenModal<WriteResultDialog>([&](WriteResultDialog& dialog) {
         seen = true;
-        EXPECT_EQ(dialog.ST1->text(), "NG");
-        EXPECT_EQ(dialog.ST2->text(),
+        EXPECT_EQ(dialog.headline->text(), "NG");
+        EXPECT_EQ(dialog.detail->text(),
                   "\nespota.exeでエラーが発生しました。\n\n接続製品とソフトを再起動してください。");
-        EXPECT_TRUE(dialog.STDetail->isVisible());
-        EXPECT_EQ(dialog.STDetail->text(), detail.join('\n'));
+        EXPECT_TRUE(dialog.causeAndRemedy->isVisible());
+        EXPECT_EQ(dialog.causeAndRemedy->text(), detail.join('\n'));
         EXPECT_EQ(dialog.width(), 459);
         EXPECT_GT(dialog.height(), 186);
-        EXPECT_GE(dialog.STDetail->height(),
-                  dialog.STDetail->heightForWidth(dialog.STDetail->width()));
-        EXPECT_FALSE(dialog.STDetail->geometry().intersects(dialog.ST2->geometry()));
-        dialog.Button1->click();
+        EXPECT_GE(dialog.causeAndRemedy->height(),
+                  dialog.causeAndRemedy->heightForWidth(dialog.causeAndRemedy->width()));
+        EXPECT_FALSE(dialog.causeAndRemedy->geometry().intersects(dialog.detail->geometry()));
+        dialog.okButton->click();
     });
     QtWriteUi(&mainWindow).ShowResultWithDetail(3, detail);
     EXPECT_TRUE(seen);
 }
 
 TEST(ResultDialog, NoDetailKeepsTheSize) {
-    TResultDlg dialog(nullptr);
+    WriteResultDialog dialog(nullptr);
     dialog.ShowDetail({});
-    EXPECT_TRUE(dialog.STDetail->isHidden());
+    EXPECT_TRUE(dialog.causeAndRemedy->isHidden());
     EXPECT_EQ(dialog.size(), QSize(459, 186));
 }
 
 struct AnswerCase {
     const char* how;
-    std::function<void(TMsg1Dlg&)> act;
+    std::function<void(AccessPointDialog&)> act;
     bool confirmed;
 };
 
@@ -145,54 +145,56 @@ class ConfirmAccessPointTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(ConfirmAccessPointTest, OnlyOkConfirms) {
     QWidget mainWindow;
-    WhenModal<TMsg1Dlg>(GetParam().act);
+    WhenModal<AccessPointDialog>(GetParam().act);
     EXPECT_EQ(QtWriteUi(&mainWindow).ConfirmAccessPoint("ESP1", "pAsSwOrDqq"), GetParam().confirmed)
         << GetParam().how;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConfirmAccessPointTest,
-    ::testing::Values(AnswerCase{"OK", [](TMsg1Dlg& d) { d.OKBtn->click(); }, true},
-                      AnswerCase{"CancelBtn", [](TMsg1Dlg& d) { d.CancelBtn->click(); }, false},
-                      AnswerCase{"close_box", [](TMsg1Dlg& d) { d.close(); }, false},
-                      AnswerCase{"Esc", [](TMsg1Dlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
-                                 false}),
+    ::testing::Values(
+        AnswerCase{"OK", [](AccessPointDialog& d) { d.okButton->click(); }, true},
+        AnswerCase{"Cancel", [](AccessPointDialog& d) { d.cancelButton->click(); }, false},
+        AnswerCase{"close_box", [](AccessPointDialog& d) { d.close(); }, false},
+        AnswerCase{"Esc", [](AccessPointDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+                   false}),
     qvb::test::PrintedRowName());
 
 TEST(ConfirmAccessPoint, ShowsTheAccessPointToJoin) {
     QWidget mainWindow;
-    WhenModal<TMsg1Dlg>([&](TMsg1Dlg& dialog) {
+    WhenModal<AccessPointDialog>([&](AccessPointDialog& dialog) {
         EXPECT_EQ(dialog.parentWidget(), &mainWindow);
         EXPECT_EQ(dialog.windowTitle(), "OTA経由のアップデート開始");
-        EXPECT_EQ(dialog.lMessage1->text(),
+        EXPECT_EQ(dialog.joinText->text(),
                   "パソコンを以下のWi-Fiアクセスポイント\nに接続してください。");
-        EXPECT_EQ(dialog.lMessage2->text(),
+        EXPECT_EQ(dialog.continueText->text(),
                   "接続完了後OKを押してください。\n書き込みが開始されます。");
-        EXPECT_EQ(dialog.Memo1->toPlainText(), "SSID      : ESP1\nPassword  : pAsSwOrDqq");
-        dialog.OKBtn->click();
+        EXPECT_EQ(dialog.accessPointLines->toPlainText(),
+                  "SSID      : ESP1\nPassword  : pAsSwOrDqq");
+        dialog.okButton->click();
     });
     QtWriteUi(&mainWindow).ConfirmAccessPoint("ESP1", "pAsSwOrDqq");
 }
 
-TEST(MessageDialog, HasTheLayout) {
-    TMsg1Dlg dialog(nullptr);
+TEST(AccessPointDialog, HasTheLayout) {
+    AccessPointDialog dialog(nullptr);
     EXPECT_EQ(dialog.windowTitle(), "ダイアログ");
     EXPECT_EQ(dialog.size(), QSize(384, 214));
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((dialog.frameGeometry().center() - centre).manhattanLength(), 1);
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(0xFF, 0xFB, 0xF0));
-    EXPECT_EQ(dialog.OKBtn->text(), "OK");
-    EXPECT_TRUE(dialog.OKBtn->isDefault());
-    EXPECT_EQ(dialog.CancelBtn->text(), "キャンセル");
-    EXPECT_TRUE(dialog.Memo1->isReadOnly());
-    EXPECT_EQ(dialog.Memo1->palette().color(QPalette::Text), QColor(0, 0, 0x80));
-    EXPECT_EQ(dialog.Memo1->height(), 54);
-    for (QLabel* unused : {dialog.STMessage1, dialog.STMessage2}) {
+    EXPECT_EQ(dialog.okButton->text(), "OK");
+    EXPECT_TRUE(dialog.okButton->isDefault());
+    EXPECT_EQ(dialog.cancelButton->text(), "キャンセル");
+    EXPECT_TRUE(dialog.accessPointLines->isReadOnly());
+    EXPECT_EQ(dialog.accessPointLines->palette().color(QPalette::Text), QColor(0, 0, 0x80));
+    EXPECT_EQ(dialog.accessPointLines->height(), 54);
+    for (QLabel* unused : {dialog.joinNote, dialog.continueNote}) {
         EXPECT_TRUE(unused->text().isEmpty());
         EXPECT_TRUE(unused->isHidden());
     }
-    for (const char* name : {"OKBtn", "CancelBtn", "Panel1", "lMessage1", "lMessage2", "Memo1",
-                             "STMessage1", "STMessage2"}) {
+    for (const char* name : {"okButton", "cancelButton", "messagePanel", "joinText", "continueText",
+                             "accessPointLines", "joinNote", "continueNote"}) {
         EXPECT_NE(dialog.findChild<QWidget*>(name), nullptr) << name;
     }
 }

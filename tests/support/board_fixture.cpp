@@ -8,11 +8,11 @@ BoardFixture::BoardFixture(sim::Scenario scenario) : sim(host, std::move(scenari
     ui.waitDialogs = &waits;
     ui.setStatusText = [this](const QString& text) { status = text; };
     ui.setEnabled = [this](bool on) { enabled = on; };
-    ui.startTimer1 = [this] {
-        ++timer1Starts;
-        host.StartTimer1([] {
-            if (link::TComXDlg) {
-                link::TComXDlg->Timer1Tick();
+    ui.startReceiveTick = [this] {
+        ++receiveTickStarts;
+        host.StartReceiveTick([] {
+            if (link::currentEngine) {
+                link::currentEngine->ReceiveTick();
             }
         });
     };
@@ -24,13 +24,13 @@ BoardFixture::BoardFixture(sim::Scenario scenario) : sim(host, std::move(scenari
 }
 
 BoardFixture::~BoardFixture() {
-    host.StopTimer1();
-    if (link::TComXDlg == engine.get()) {
-        link::TComXDlg = nullptr;
+    host.StopReceiveTick();
+    if (link::currentEngine == engine.get()) {
+        link::currentEngine = nullptr;
     }
 }
 
-std::unique_ptr<link::TTComXDlg> BoardFixture::MakeEngine(const Settings& s, LogPane* pane) {
+std::unique_ptr<link::LinkEngine> BoardFixture::MakeEngine(const Settings& s, LogPane* pane) {
     link::TransportFactory factory = [this](link::TransportSink& sink) {
         auto transport =
             std::make_unique<link::MemoryTransport>(sink, [this](const QByteArray& bytes) {
@@ -44,15 +44,15 @@ std::unique_ptr<link::TTComXDlg> BoardFixture::MakeEngine(const Settings& s, Log
         }
         return transport;
     };
-    return std::make_unique<link::TTComXDlg>(
+    return std::make_unique<link::LinkEngine>(
         nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
         s.ComSpeed, s.Parity, pane, link::LinkSeams{host, boxes, state.iniPath, factory});
 }
 
-link::TTComXDlg& BoardFixture::CreateEngine() {
-    engine = MakeEngine(state.settings, &memo);
-    link::TComXDlg = engine.get();
-    ui.startTimer1();
+link::LinkEngine& BoardFixture::CreateEngine() {
+    engine = MakeEngine(state.settings, &logPane);
+    link::currentEngine = engine.get();
+    ui.startReceiveTick();
     return *engine;
 }
 

@@ -11,8 +11,8 @@
 #include "app/log/virtual_host.h"
 #include "board/board_requests.h"
 #include "board/main_context.h"
+#include "link/link_engine.h"
 #include "link/memory_transport.h"
-#include "link/tcomx_dlg.h"
 #include "sim/virtual_board.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/fake_wait_dialog.h"
@@ -28,10 +28,10 @@ public:
     ~BoardFixture();
 
     // Creates the engine on the in-memory port (as the start-up connection
-    // does), makes it the process-wide TComXDlg and starts the receive tick.
-    link::TTComXDlg& CreateEngine();
+    // does), makes it the process-wide currentEngine and starts the receive tick.
+    link::LinkEngine& CreateEngine();
     // The same creation as a factory, for code that creates the engine itself.
-    std::unique_ptr<link::TTComXDlg> MakeEngine(const Settings& s, LogPane* memo);
+    std::unique_ptr<link::LinkEngine> MakeEngine(const Settings& s, LogPane* logPane);
 
     // The data bytes (sub-command first) of every request sent, as hex text
     // ("01 00 00"), in order.
@@ -42,8 +42,8 @@ public:
 
     VirtualHost host;
     FakeMessageBoxes boxes;
-    MemoryLogPane memo;
-    AppLog log{&memo};
+    MemoryLogPane logPane;
+    AppLog log{&logPane};
     MainState state;
     fakes::FakeWaitDialogFactory waits;
     MainWindowUi ui;
@@ -54,12 +54,12 @@ public:
 
     bool enabled = true;
     QString status;
-    int timer1Starts = 0;
+    int receiveTickStarts = 0;
     // With the TCP link type: the socket reports its connection this many
     // virtual ms after the engine set it up; never when negative.
     int tcpConnectAfterMs = -1;
     link::MemoryTransport* port = nullptr;
-    std::unique_ptr<link::TTComXDlg> engine;
+    std::unique_ptr<link::LinkEngine> engine;
 
 private:
     QTemporaryDir dir_;

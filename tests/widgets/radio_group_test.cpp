@@ -8,7 +8,7 @@ namespace qvb {
 namespace {
 
 TEST(RadioGroup, ItemIndexIsClampedToTheItems) {
-    RadioGroup group("RGSPIMode", "SPI Mode", {"QIO", "DIO", "QOUT", "DOUT"});
+    RadioGroup group("spiMode", "SPI Mode", {"QIO", "DIO", "QOUT", "DOUT"});
     const std::pair<int, int> cases[] = {{2, 2},  {0, 0},   {3, 3},  {4, 3},
                                          {99, 3}, {-1, -1}, {-7, -1}};
     for (const auto& [set, expected] : cases) {
@@ -19,7 +19,7 @@ TEST(RadioGroup, ItemIndexIsClampedToTheItems) {
 }
 
 TEST(RadioGroup, NoneChosenLeavesEveryButtonUnchecked) {
-    RadioGroup group("RGDHCP2", "DHCP", {"a", "b"}, 2);
+    RadioGroup group("dhcp", "DHCP", {"a", "b"}, 2);
     group.SetItemIndex(1);
     group.SetItemIndex(-1);
     for (const QRadioButton* button : group.findChildren<QRadioButton*>()) {

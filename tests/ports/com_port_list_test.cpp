@@ -1,4 +1,4 @@
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace qvb {
 namespace {
 
-QStringList Names(const TEnumCom& ports) {
+QStringList Names(const ComPortList& ports) {
     QStringList names;
     for (int i = 0; i < ports.Count(); ++i) {
         names << ports.Item(i).PortName;
@@ -18,8 +18,8 @@ QStringList Names(const TEnumCom& ports) {
     return names;
 }
 
-TEnumCom EnumeratedFrom(const fakes::FakePortSource& source) {
-    TEnumCom ports(source);
+ComPortList EnumeratedFrom(const fakes::FakePortSource& source) {
+    ComPortList ports(source);
     ports.EnumPorts();
     return ports;
 }
@@ -88,7 +88,7 @@ TEST(EnumPorts, NoPortLeavesTheListEmpty) {
 TEST(EnumPorts, KeepsDescriptionsAndSkipsDevicesWithoutAPortName) {
     fakes::FakePortSource source;
     source.ports = {{"COM7", "USB Serial Device"}, {"", "Bluetooth link"}, {"COM3", ""}};
-    const TEnumCom ports = EnumeratedFrom(source);
+    const ComPortList ports = EnumeratedFrom(source);
     ASSERT_EQ(ports.Count(), 2);
     EXPECT_EQ(ports.Item(0).PortName, "COM3");
     EXPECT_EQ(ports.Item(0).DeviceDesc, "");

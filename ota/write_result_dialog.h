@@ -13,22 +13,22 @@ struct WriteResultPage;
 
 // The result dialog: the verdict of a write in large letters above a short
 // explanation, closed with OK.
-class TResultDlg final : public QDialog {
+class WriteResultDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit TResultDlg(QWidget* owner);
+    explicit WriteResultDialog(QWidget* owner);
 
     void ShowPage(const WriteResultPage& page);
     // Lines under the page's own texts (the cause of a failure and its
     // remedy); the dialog grows to hold them.
     void ShowDetail(const QStringList& lines);
 
-    QFrame* Panel1;
-    QPushButton* Button1;
-    QFrame* Panel2;
-    QLabel* ST1;
-    QLabel* ST2;
-    QLabel* STDetail;
+    QFrame* buttonPanel;
+    QPushButton* okButton;
+    QFrame* textPanel;
+    QLabel* headline;
+    QLabel* detail;
+    QLabel* causeAndRemedy;
 };
 
 // Shows the result of a write (code 0..3; others read as 1) modally over the

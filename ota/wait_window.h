@@ -12,25 +12,25 @@ namespace qvb {
 // The wait dialog: a modeless window that shows which step a long operation
 // is in. It has no close box and ignores Esc, Alt+F4 and every other close
 // request until the program itself closes it.
-class TGuage1Dlg final : public QDialog {
+class WaitWindow final : public QDialog {
     Q_OBJECT
 public:
-    explicit TGuage1Dlg(QWidget* owner);
+    explicit WaitWindow(QWidget* owner);
 
     // Closes the window; the only close it accepts.
     void CloseByProgram();
     // The progress bar moves below the large captions, the status line
-    // (UploadStatus) under it, and the window grows to hold both.
+    // (uploadStatus) under it, and the window grows to hold both.
     void UseUploadLayout();
 
-    QFrame* Panel1;
-    QLabel* Label1;
-    QLabel* CT;
-    QLabel* dot;
-    QPushButton* Button1;
-    QFrame* Panel2;
-    QProgressBar* ProgressBar1;
-    QLabel* UploadStatus;
+    QFrame* panel;
+    QLabel* stepText;
+    QLabel* writingCaption;
+    QLabel* activityDots;
+    QPushButton* cancelButton;
+    QFrame* progressFrame;
+    QProgressBar* progressBar;
+    QLabel* uploadStatus;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -11,20 +11,20 @@ class QLineEdit;
 
 namespace qvb {
 
-// TInputDlg1: the path of the uploader is typed, browsed to or dropped.
-class TInputDlg1 final : public QDialog, public EspotaDialog {
+// QtEspotaDialog: the path of the uploader is typed, browsed to or dropped.
+class QtEspotaDialog final : public QDialog, public EspotaDialog {
     Q_OBJECT
 public:
-    TInputDlg1(QWidget* owner, MessageBoxes& boxes, FilePicker picker = &PickFileWithDialog);
+    QtEspotaDialog(QWidget* owner, MessageBoxes& boxes, FilePicker picker = &PickFileWithDialog);
 
     void SetPath(const QString& path) override;
     QString Path() const override;
     void SetDownloadUrl(const QString& url) override;
     bool Exec() override;
 
-    void SpeedButton1Click();
-    void FileDrop1Drop(const QStringList& files);
-    void URLClick();
+    void BrowseForEspota();
+    void TakeDroppedFiles(const QStringList& files);
+    void OpenDownloadLink();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,8 +32,8 @@ protected:
 private:
     MessageBoxes& boxes_;
     FilePicker picker_;
-    QLineEdit* EF1;
-    QLabel* URL;
+    QLineEdit* pathEdit_;
+    QLabel* downloadLink_;
 };
 
 }  // namespace qvb

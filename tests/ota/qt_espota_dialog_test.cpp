@@ -1,4 +1,4 @@
-#include "ota/espota_dialog.h"
+#include "ota/qt_espota_dialog.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -16,65 +16,65 @@
 namespace qvb {
 namespace {
 
-class InputDlgTest : public ::testing::Test {
+class EspotaDialogTest : public ::testing::Test {
 protected:
-    QLineEdit* Edit() { return dialog.findChild<QLineEdit*>("EF1"); }
+    QLineEdit* Edit() { return dialog.findChild<QLineEdit*>("pathEdit"); }
 
     QTemporaryDir dir;
     test::FakeMessageBoxes boxes;
     QString pickerFolder;
     QString pickerAnswer;
-    TInputDlg1 dialog{nullptr, boxes, [this](const FilePickRequest& request) {
-                          pickerFolder = request.initialFolder;
-                          return pickerAnswer;
-                      }};
+    QtEspotaDialog dialog{nullptr, boxes, [this](const FilePickRequest& request) {
+                              pickerFolder = request.initialFolder;
+                              return pickerAnswer;
+                          }};
 };
 
-TEST_F(InputDlgTest, LayoutTextsAndNames) {
+TEST_F(EspotaDialogTest, LayoutTextsAndNames) {
     EXPECT_EQ(dialog.windowTitle(), "OTA書換ツールの選択");
-    EXPECT_EQ(dialog.findChild<QLabel*>("ST1")->text(),
+    EXPECT_EQ(dialog.findChild<QLabel*>("prompt")->text(),
               "OTA書換ツール「espota.exe」を選択してください。");
-    EXPECT_EQ(dialog.findChild<QLabel*>("ST2")->text(),
+    EXPECT_EQ(dialog.findChild<QLabel*>("downloadNote")->text(),
               "espota.exeは下記URLよりダウンロードしてください。");
     dialog.SetDownloadUrl("https://example.invalid/x");
-    EXPECT_EQ(dialog.findChild<QLabel*>("URL")->text(), "https://example.invalid/x");
+    EXPECT_EQ(dialog.findChild<QLabel*>("downloadLink")->text(), "https://example.invalid/x");
     EXPECT_NE(Edit(), nullptr);
 }
 
-TEST_F(InputDlgTest, BrowseStartsInTheFolderOfThePathAndTakesTheChoice) {
+TEST_F(EspotaDialogTest, BrowseStartsInTheFolderOfThePathAndTakesTheChoice) {
     dialog.SetPath("/opt/esp/espota.py");
     pickerAnswer = "/usr/local/bin/espota";
-    dialog.findChild<QToolButton*>("SB1")->click();
+    dialog.findChild<QToolButton*>("browseButton")->click();
     EXPECT_EQ(pickerFolder, "/opt/esp");
     EXPECT_EQ(dialog.Path(), "/usr/local/bin/espota");
     pickerAnswer.clear();  // cancelled
-    dialog.SpeedButton1Click();
+    dialog.BrowseForEspota();
     EXPECT_EQ(dialog.Path(), "/usr/local/bin/espota");
 }
 
-TEST_F(InputDlgTest, DropTakesTheFirstGoodFileAndBeepsOtherwise) {
+TEST_F(EspotaDialogTest, DropTakesTheFirstGoodFileAndBeepsOtherwise) {
     const QString good = dir.filePath("espota.EXE");
     const QString bad = dir.filePath("espota.exe.txt");
     for (const QString& p : {good, bad}) {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    dialog.FileDrop1Drop({bad, good});
+    dialog.TakeDroppedFiles({bad, good});
     EXPECT_EQ(boxes.beeps, 1);
     EXPECT_TRUE(dialog.Path().isEmpty());
-    dialog.FileDrop1Drop({good, bad});
+    dialog.TakeDroppedFiles({good, bad});
     EXPECT_EQ(dialog.Path(), good);
     EXPECT_EQ(boxes.beeps, 1);
 }
 
 // A child dialog would open over its owner; this one stands in the middle
 // of the screen wherever the main window is.
-TEST(InputDlgPosition, CentredOnTheScreenNotOverItsOwner) {
+TEST(EspotaDialogPosition, CentredOnTheScreenNotOverItsOwner) {
     QWidget owner;
     owner.setGeometry(0, 0, 200, 100);
     owner.show();
     test::FakeMessageBoxes boxes;
-    TInputDlg1 dialog(&owner, boxes);
+    QtEspotaDialog dialog(&owner, boxes);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     // The frame added at the show moves it by its border, no more.

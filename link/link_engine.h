@@ -63,12 +63,12 @@ struct LinkSeams {
 // The link engine: the one object every frame to and from the reader goes
 // through. A QObject that is never shown; owned by the main window from the
 // start-up connection to the close.
-class TTComXDlg final : public QObject, private TransportSink {
+class LinkEngine final : public QObject, private TransportSink {
 public:
-    TTComXDlg(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
-              const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed, int Parity,
-              LogPane* Memo1, LinkSeams seams);
-    ~TTComXDlg() override;
+    LinkEngine(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
+               const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed, int Parity,
+               LogPane* logPane, LinkSeams seams);
+    ~LinkEngine() override;
 
     // --- link ---------------------------------------------------------------
     bool IsLinkOpen() const;
@@ -86,7 +86,7 @@ public:
     // custom rate, write failure).
     bool SaveComDebug();
     // The engine's part of the main window's close.
-    void FormCloseQuery();
+    void Close();
 
     // --- receiving and waiting --------------------------------------------
     void ReceiveProc();
@@ -95,17 +95,17 @@ public:
     bool WaitResponseKind(int kind, uint32_t timeoutMs, const std::function<bool()>& giveUp = {});
     void RequestRomVersion();
     void RequestModelName();
-    void CommX1Error(const QString& errorText) override;
+    void ReportPortError(const QString& errorText) override;
 
     // --- dispatch (called by ReceiveProc for every good frame) --------------
     void DispatchResponse();
     void CheckResultText(const QString& text);
 
     // --- what the main window uses ------------------------------------------
-    // Timer1Timer: receive processing when the link is not serial or the
+    // ReceiveTick: receive processing when the link is not serial or the
     // serial port is open.
-    void Timer1Tick();
-    // MnESP32ResetClick: RTS on, DTR on, DTR off, 100 ms, DTR on. Only while the
+    void ReceiveTick();
+    // ResetBoard: RTS on, DTR on, DTR off, 100 ms, DTR on. Only while the
     // serial port is open.
     void ResetBoardLines();
     bool IsSerialOpen() const;
@@ -158,7 +158,7 @@ private:
     QString portDevice_;
     int comPort_;  // the port number given at creation
     int portNo_;   // the port number now in use
-    LogPane* memo_;
+    LogPane* logPane_;
     TimerCheck timer_;
     SerialSettings serial_;
     RxRing ring_;
@@ -170,6 +170,6 @@ private:
 };
 
 // The engine while it exists; set and cleared by its creator.
-extern TTComXDlg* TComXDlg;
+extern LinkEngine* currentEngine;
 
 }  // namespace qvb::link

@@ -8,10 +8,10 @@ class QPlainTextEdit;
 
 namespace qvb {
 
-// The log pane over the main window's Memo1.
-class MemoLogPane final : public LogPane {
+// The log pane over the main window's log view.
+class PlainTextLogPane final : public LogPane {
 public:
-    explicit MemoLogPane(QPlainTextEdit* memo) : memo_(memo) {}
+    explicit PlainTextLogPane(QPlainTextEdit* view) : view_(view) {}
 
     int LineCount() const override;
     void Clear() override;
@@ -22,7 +22,7 @@ public:
     void SetCopy(std::function<void(const QString&)> copy) { copy_ = std::move(copy); }
 
 private:
-    QPlainTextEdit* memo_;
+    QPlainTextEdit* view_;
     std::function<void(const QString&)> copy_;
     bool empty_ = true;
 };

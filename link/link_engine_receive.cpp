@@ -4,23 +4,23 @@
 
 #include "app/log/utils.h"
 #include "link/frame_dump.h"
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 
 namespace qvb::link {
 
-void TTComXDlg::Enqueue(const uint8_t* data, int n) {
+void LinkEngine::Enqueue(const uint8_t* data, int n) {
     if (!ring_.Enqueue(data, n)) {
         AddLog(QStringLiteral("RX OVERFLOW: %1 bytes dropped").arg(n), 0);
     }
 }
 
-void TTComXDlg::ResetReceive() {
+void LinkEngine::ResetReceive() {
     ring_.Reset();
     IdleCount = 0;
     assembler_.Reset();
 }
 
-void TTComXDlg::ReceiveProc() {
+void LinkEngine::ReceiveProc() {
     if (fReceiving) {
         return;  // re-entered from a dialog's message loop inside a drain
     }
@@ -29,7 +29,7 @@ void TTComXDlg::ReceiveProc() {
     fReceiving = false;
 }
 
-void TTComXDlg::DrainRing() {
+void LinkEngine::DrainRing() {
     const int waiting = ring_.Waiting();
     if (waiting == 0) {
         if (IdleCount > 0) {
@@ -72,7 +72,7 @@ void TTComXDlg::DrainRing() {
     }
 }
 
-QString TTComXDlg::TraceText(uint8_t byte, int before, FrameAssembler::Result result) const {
+QString LinkEngine::TraceText(uint8_t byte, int before, FrameAssembler::Result result) const {
     if (!assembler_.InFrame() && result == FrameAssembler::Result::None) {
         return HexByte(byte) + QLatin1Char(' ');
     }
@@ -84,7 +84,7 @@ QString TTComXDlg::TraceText(uint8_t byte, int before, FrameAssembler::Result re
                      before);
 }
 
-void TTComXDlg::ReportBadFrame() {
+void LinkEngine::ReportBadFrame() {
     AddLog(QStringLiteral("SUM EEROR"), 0);
     const QByteArray withoutCr(reinterpret_cast<const char*>(assembler_.Frame()), assembler_.End());
     boxes_.Show({QStringLiteral("SUM EEROR: ") + FrameDump(withoutCr), QString(),
@@ -92,7 +92,7 @@ void TTComXDlg::ReportBadFrame() {
                  MessageBoxes::Owner::MainWindow});
 }
 
-bool TTComXDlg::ResponseVerdict(bool boxOnNackZero) {
+bool LinkEngine::ResponseVerdict(bool boxOnNackZero) {
     switch (RecvBuf[2]) {
         case kAck:
             return true;
@@ -108,7 +108,7 @@ bool TTComXDlg::ResponseVerdict(bool boxOnNackZero) {
     }
 }
 
-bool TTComXDlg::WaitResponse() {
+bool LinkEngine::WaitResponse() {
     timer_(TimerCheck::kStart, kResponseWaitMs);
     for (;;) {
         host_.Pump();
@@ -122,8 +122,8 @@ bool TTComXDlg::WaitResponse() {
     }
 }
 
-bool TTComXDlg::WaitResponseKind(int kind, uint32_t timeoutMs,
-                                 const std::function<bool()>& giveUp) {
+bool LinkEngine::WaitResponseKind(int kind, uint32_t timeoutMs,
+                                  const std::function<bool()>& giveUp) {
     timer_(TimerCheck::kStart, timeoutMs);
     for (;;) {
         host_.Pump();
@@ -140,7 +140,7 @@ bool TTComXDlg::WaitResponseKind(int kind, uint32_t timeoutMs,
     }
 }
 
-void TTComXDlg::RequestRomVersion() {
+void LinkEngine::RequestRomVersion() {
     const QByteArray frame = BuildRequest(IDNo, QByteArray(1, static_cast<char>(kSubRomVersion)));
     if (fDebugLog != 0) {
         AddLog(FrameDump(frame), 0);
@@ -148,7 +148,7 @@ void TTComXDlg::RequestRomVersion() {
     SendData(frame);
 }
 
-void TTComXDlg::RequestModelName() {
+void LinkEngine::RequestModelName() {
     const QByteArray frame = BuildRequest(IDNo, QByteArray(1, static_cast<char>(kSubModelName)));
     if (fDebugLog != 0) {
         AddLog(QStringLiteral("機種名（ModelName）の取得"), 0);

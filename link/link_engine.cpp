@@ -1,4 +1,4 @@
-#include "link/tcomx_dlg.h"
+#include "link/link_engine.h"
 
 #include "app/log/console_trace.h"
 #include "app/log/utils.h"
@@ -9,11 +9,11 @@
 
 namespace qvb::link {
 
-TTComXDlg* TComXDlg = nullptr;
+LinkEngine* currentEngine = nullptr;
 
-TTComXDlg::TTComXDlg(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
-                     const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed, int Parity,
-                     LogPane* Memo1, LinkSeams seams)
+LinkEngine::LinkEngine(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
+                       const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed,
+                       int Parity, LogPane* logPane, LinkSeams seams)
     : QObject(owner),
       LinkType(UseUSB),
       fTCPServer(fTCPServer),
@@ -26,7 +26,7 @@ TTComXDlg::TTComXDlg(QObject* owner, int TCPPort, int fTCPServer, int TCPServPor
       portDevice_(std::move(seams.portDevice)),
       comPort_(ComPort),
       portNo_(ComPort),
-      memo_(Memo1),
+      logPane_(logPane),
       timer_(seams.host) {
     LoadComDebug();
     if (LinkType == kLinkSerial) {
@@ -44,12 +44,12 @@ TTComXDlg::TTComXDlg(QObject* owner, int TCPPort, int fTCPServer, int TCPServPor
     }
 }
 
-TTComXDlg::~TTComXDlg() {
+LinkEngine::~LinkEngine() {
     // The transport reports into this object: let it go while all of it exists.
     transport_.reset();
 }
 
-std::unique_ptr<Transport> TTComXDlg::MakeTransport(const TransportFactory& factory) {
+std::unique_ptr<Transport> LinkEngine::MakeTransport(const TransportFactory& factory) {
     if (LinkType != kLinkSerial && LinkType != kLinkTcp) {
         return nullptr;
     }
@@ -67,25 +67,25 @@ std::unique_ptr<Transport> TTComXDlg::MakeTransport(const TransportFactory& fact
                                                 static_cast<quint16>(TCPServPort));
 }
 
-QString TTComXDlg::PortNameFor(int portNo) const {
+QString LinkEngine::PortNameFor(int portNo) const {
     if (!portDevice_.isEmpty() && portNo == comPort_) {
         return portDevice_;
     }
     return ComNumberToName(portNo);
 }
 
-bool TTComXDlg::IsSerialOpen() const {
+bool LinkEngine::IsSerialOpen() const {
     return LinkType == kLinkSerial && transport_ && transport_->IsOpen();
 }
 
-bool TTComXDlg::IsLinkOpen() const {
+bool LinkEngine::IsLinkOpen() const {
     if (LinkType == kLinkTcp) {
         return fConnected != 0;
     }
     return IsSerialOpen();
 }
 
-void TTComXDlg::CloseForReopen() {
+void LinkEngine::CloseForReopen() {
     if (LinkType == kLinkTcp) {
         if (fConnected != 0) {
             transport_->Close();
@@ -98,7 +98,7 @@ void TTComXDlg::CloseForReopen() {
     ResetReceive();
 }
 
-void TTComXDlg::OpenLink() {
+void LinkEngine::OpenLink() {
     CloseForReopen();
     if (LinkType == kLinkTcp) {
         transport_->Open(serial_);
@@ -108,7 +108,7 @@ void TTComXDlg::OpenLink() {
     }
 }
 
-void TTComXDlg::ReopenLink(uint8_t portNo) {
+void LinkEngine::ReopenLink(uint8_t portNo) {
     CloseForReopen();
     if (LinkType == kLinkTcp) {
         transport_->Open(serial_);
@@ -120,7 +120,7 @@ void TTComXDlg::ReopenLink(uint8_t portNo) {
     }
 }
 
-void TTComXDlg::OpenSerial() {
+void LinkEngine::OpenSerial() {
     if (transport_->Open(serial_)) {
         fConnected = 1;
         return;
@@ -130,7 +130,7 @@ void TTComXDlg::OpenSerial() {
                  QStringLiteral("  ポート及びパラメータ設定を再確認してください。"));
 }
 
-bool TTComXDlg::WaitLinkState(int state) {
+bool LinkEngine::WaitLinkState(int state) {
     host_.Pump();
     timer_(TimerCheck::kStart, kLinkStateWaitMs);
     do {
@@ -144,7 +144,7 @@ bool TTComXDlg::WaitLinkState(int state) {
     return false;
 }
 
-int TTComXDlg::SendData(const uint8_t* bytes, int count) {
+int LinkEngine::SendData(const uint8_t* bytes, int count) {
     // An answer to an earlier request must not end the coming wait, and a
     // half-received frame belongs to the past.
     RespKind = kKindNone;
@@ -162,31 +162,31 @@ int TTComXDlg::SendData(const uint8_t* bytes, int count) {
     return written < 0 ? 0 : static_cast<int>(written);
 }
 
-int TTComXDlg::SendData(const QByteArray& frame) {
+int LinkEngine::SendData(const QByteArray& frame) {
     return SendData(reinterpret_cast<const uint8_t*>(frame.constData()),
                     static_cast<int>(frame.size()));
 }
 
-void TTComXDlg::AddLog(const QString& text, int force) {
-    if ((fDebugLog != 0 || force != 0) && memo_ != nullptr) {
-        AppendBounded(*memo_, text);
+void LinkEngine::AddLog(const QString& text, int force) {
+    if ((fDebugLog != 0 || force != 0) && logPane_ != nullptr) {
+        AppendBounded(*logPane_, text);
     }
 }
 
-void TTComXDlg::FormCloseQuery() {
+void LinkEngine::Close() {
     SaveComDebug();
     if (LinkType == kLinkTcp) {
         transport_->Close();
     }
 }
 
-void TTComXDlg::Timer1Tick() {
+void LinkEngine::ReceiveTick() {
     if (LinkType != kLinkSerial || IsSerialOpen()) {
         ReceiveProc();
     }
 }
 
-void TTComXDlg::ResetBoardLines() {
+void LinkEngine::ResetBoardLines() {
     if (!IsSerialOpen()) {
         return;
     }
@@ -197,7 +197,7 @@ void TTComXDlg::ResetBoardLines() {
     transport_->SetDtr(true);
 }
 
-void TTComXDlg::CommX1Error(const QString& errorText) {
+void LinkEngine::ReportPortError(const QString& errorText) {
     AddLog(errorText, 0);
 }
 

@@ -9,7 +9,7 @@
 namespace qvb {
 
 // One present serial port.
-struct COMPPORT_NMAE {
+struct ComPortRecord {
     QString PortName;    // "COM3"
     QString DeviceDesc;  // the device behind it, "USB Serial Device"
 };
@@ -17,13 +17,13 @@ struct COMPPORT_NMAE {
 // Ordering of two ports: negative, zero or positive. Four-character names are
 // compared as if a 0 stood before their last character, so COM2 sorts before
 // COM10; case does not matter.
-int ComparePortNames(const COMPPORT_NMAE& a, const COMPPORT_NMAE& b);
+int ComparePortNames(const ComPortRecord& a, const ComPortRecord& b);
 
 // The present serial ports, sorted by ComparePortNames. Every user builds a
 // fresh one, enumerates, reads the records and drops it: nothing is cached.
-class TEnumCom {
+class ComPortList {
 public:
-    explicit TEnumCom(const PortSource& source) : source_(source) {}
+    explicit ComPortList(const PortSource& source) : source_(source) {}
 
     // Appends one record per present device that has a port name, then sorts.
     void EnumPorts();
@@ -32,15 +32,15 @@ public:
     void ClearPorts() { Ports.clear(); }
 
     int Count() const { return static_cast<int>(Ports.size()); }
-    const COMPPORT_NMAE& Item(int i) const { return Ports.at(static_cast<size_t>(i)); }
+    const ComPortRecord& Item(int i) const { return Ports.at(static_cast<size_t>(i)); }
 
-    std::vector<COMPPORT_NMAE> Ports;
+    std::vector<ComPortRecord> Ports;
 
 private:
     const PortSource& source_;
 };
 
 // The text of a port's list entry: "COM3(USB Serial Device)".
-QString PortEntryText(const COMPPORT_NMAE& port);
+QString PortEntryText(const ComPortRecord& port);
 
 }  // namespace qvb

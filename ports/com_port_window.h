@@ -12,27 +12,27 @@ namespace qvb {
 
 class PortSource;
 class RadioGroup;
-class TEnumCom;
+class ComPortList;
 
 // The COM port dialog: the user picks the serial port and the speed; the
 // stored parity is shown but cannot be changed by the user. "Open" accepts,
 // "キャンセル", Esc and the close box reject. The list follows device changes
 // while the dialog is open.
-class TOpenCom1Dlg final : public QDialog {
+class ComPortWindow final : public QDialog {
     Q_OBJECT
 public:
     // The source is asked again on every device change: it must outlive the dialog.
-    TOpenCom1Dlg(QWidget* owner, const PortSource& source);
+    ComPortWindow(QWidget* owner, const PortSource& source);
 
     // Appends one entry per record, in the enumerator's order.
-    void AddPortEntries(const TEnumCom& ports);
+    void AddPortEntries(const ComPortList& ports);
     // Replaces the entries from a fresh enumeration and chooses again the
-    // entry STComPort shows, or the first one when it is gone.
+    // entry shownPortLabel shows, or the first one when it is gone.
     void RefillPortList();
 
     int EntryCount() const;
     QString EntryText(int index) const;
-    // Chooses an entry and shows it in STComPort; -1 chooses none.
+    // Chooses an entry and shows it in shownPortLabel; -1 chooses none.
     void ChooseEntry(int index);
     // -1 while no entry is chosen.
     int ChosenEntry() const;
@@ -44,17 +44,17 @@ public:
     void SetParityCode(int code);
     int ParityCode() const;
 
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
-    QFrame* Panel1;
-    QLabel* Label1;
-    QLabel* STComPort;
-    QListWidget* LBComPort;
-    RadioGroup* RGComSpeed;
-    RadioGroup* RGParity;
-    QPushButton* Button1;
-    QCheckBox* CBNoVerCheck;  // never shown
-    QCheckBox* USE_USBOTA;    // never shown: the USB-mode request of the board check
+    QPushButton* openButton;
+    QPushButton* cancelButton;
+    QFrame* panel;
+    QLabel* portCaption;
+    QLabel* shownPortLabel;
+    QListWidget* portList;
+    RadioGroup* speedGroup;
+    RadioGroup* parityGroup;
+    QPushButton* deviceManagerButton;
+    QCheckBox* noVersionCheckBox;  // never shown
+    QCheckBox* usbModeBox;         // never shown: the USB-mode request of the board check
 
 private:
     void BuildControls();

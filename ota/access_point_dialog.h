@@ -13,21 +13,21 @@ struct AccessPointPrompt;
 
 // The message dialog: two messages and a few detail lines, answered with
 // OK (accepted) or "キャンセル" (rejected, as are Esc and the close box).
-class TMsg1Dlg final : public QDialog {
+class AccessPointDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit TMsg1Dlg(QWidget* owner);
+    explicit AccessPointDialog(QWidget* owner);
 
     void ShowPrompt(const AccessPointPrompt& prompt);
 
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
-    QFrame* Panel1;
-    QLabel* lMessage1;
-    QLabel* lMessage2;
-    QPlainTextEdit* Memo1;
-    QLabel* STMessage1;
-    QLabel* STMessage2;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    QFrame* messagePanel;
+    QLabel* joinText;
+    QLabel* continueText;
+    QPlainTextEdit* accessPointLines;
+    QLabel* joinNote;
+    QLabel* continueNote;
 };
 
 }  // namespace qvb

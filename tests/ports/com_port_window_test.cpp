@@ -1,4 +1,4 @@
-#include "ports/open_com1_dlg.h"
+#include "ports/com_port_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "app/widgets/radio_group.h"
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 #include "tests/ports/fake_port_source.h"
 #include "tests/support/row_name.h"
 
@@ -24,9 +24,9 @@ QRadioButton* Item(RadioGroup* group, int index) {
     return group->findChildren<QRadioButton*>().at(index);
 }
 
-class OpenCom1DlgTest : public ::testing::Test {
+class ComPortWindowTest : public ::testing::Test {
 protected:
-    OpenCom1DlgTest() {
+    ComPortWindowTest() {
         source_.ports = {{"COM10", "Prolific USB-to-Serial"},
                          {"COM3", "USB Serial Device"},
                          {"COM1", "通信ポート"}};
@@ -34,7 +34,7 @@ protected:
 
     // As the start-up connection fills it.
     void Fill() {
-        TEnumCom ports(source_);
+        ComPortList ports(source_);
         ports.EnumPorts();
         dialog_.AddPortEntries(ports);
     }
@@ -48,49 +48,50 @@ protected:
     }
 
     void ClickEntry(int row) {
-        QListWidget* list = dialog_.LBComPort;
+        QListWidget* list = dialog_.portList;
         const QRect rect = list->visualItemRect(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     fakes::FakePortSource source_;
-    TOpenCom1Dlg dialog_{nullptr, source_};
+    ComPortWindow dialog_{nullptr, source_};
 };
 
-TEST_F(OpenCom1DlgTest, CarriesTheLayoutsControlsAndTexts) {
+TEST_F(ComPortWindowTest, CarriesTheLayoutsControlsAndTexts) {
     EXPECT_EQ(dialog_.size(), QSize(479, 409));
-    EXPECT_EQ(dialog_.OKBtn->text(), "Open");
-    EXPECT_TRUE(dialog_.OKBtn->isDefault());
-    EXPECT_EQ(dialog_.CancelBtn->text(), "キャンセル");
-    EXPECT_EQ(dialog_.Label1->text(), "COM Port");
-    EXPECT_EQ(dialog_.Button1->text(), "ポートの確認...");
-    EXPECT_EQ(dialog_.RGComSpeed->title(), "Speed");
-    EXPECT_EQ(dialog_.RGParity->title(), "Parity");
-    EXPECT_EQ(dialog_.LBComPort->selectionMode(), QAbstractItemView::SingleSelection);
-    for (const char* name : {"OKBtn", "CancelBtn", "Panel1", "Label1", "STComPort", "LBComPort",
-                             "RGComSpeed", "RGParity", "Button1", "CBNoVerCheck", "USE_USBOTA"}) {
+    EXPECT_EQ(dialog_.openButton->text(), "Open");
+    EXPECT_TRUE(dialog_.openButton->isDefault());
+    EXPECT_EQ(dialog_.cancelButton->text(), "キャンセル");
+    EXPECT_EQ(dialog_.portCaption->text(), "COM Port");
+    EXPECT_EQ(dialog_.deviceManagerButton->text(), "ポートの確認...");
+    EXPECT_EQ(dialog_.speedGroup->title(), "Speed");
+    EXPECT_EQ(dialog_.parityGroup->title(), "Parity");
+    EXPECT_EQ(dialog_.portList->selectionMode(), QAbstractItemView::SingleSelection);
+    for (const char* name :
+         {"openButton", "cancelButton", "panel", "portCaption", "shownPortLabel", "portList",
+          "speedGroup", "parityGroup", "deviceManagerButton", "noVersionCheckBox", "usbModeBox"}) {
         EXPECT_NE(dialog_.findChild<QWidget*>(name), nullptr) << name;
     }
     const QStringList parity = {"なし", "奇数", "偶数"};
     for (int i = 0; i < parity.size(); ++i) {
-        EXPECT_EQ(Item(dialog_.RGParity, i)->text(), parity[i]);
+        EXPECT_EQ(Item(dialog_.parityGroup, i)->text(), parity[i]);
     }
 }
 
-TEST_F(OpenCom1DlgTest, HiddenBoxesStayHiddenAndUnchecked) {
+TEST_F(ComPortWindowTest, HiddenBoxesStayHiddenAndUnchecked) {
     dialog_.show();
-    EXPECT_FALSE(dialog_.CBNoVerCheck->isVisible());
-    EXPECT_FALSE(dialog_.USE_USBOTA->isVisible());
-    EXPECT_FALSE(dialog_.CBNoVerCheck->isChecked());
-    EXPECT_FALSE(dialog_.USE_USBOTA->isChecked());
+    EXPECT_FALSE(dialog_.noVersionCheckBox->isVisible());
+    EXPECT_FALSE(dialog_.usbModeBox->isVisible());
+    EXPECT_FALSE(dialog_.noVersionCheckBox->isChecked());
+    EXPECT_FALSE(dialog_.usbModeBox->isChecked());
 }
 
-TEST_F(OpenCom1DlgTest, DeviceManagerButtonOnlyWhereThereIsOne) {
+TEST_F(ComPortWindowTest, DeviceManagerButtonOnlyWhereThereIsOne) {
     dialog_.show();
 #ifdef Q_OS_WIN
-    EXPECT_TRUE(dialog_.Button1->isVisible());
+    EXPECT_TRUE(dialog_.deviceManagerButton->isVisible());
 #else
-    EXPECT_FALSE(dialog_.Button1->isVisible());
+    EXPECT_FALSE(dialog_.deviceManagerButton->isVisible());
 #endif
 }
 
@@ -107,11 +108,11 @@ class SpeedPreselectTest : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(SpeedPreselectTest, ShowsTheItemOfTheStoredCode) {
     fakes::FakePortSource source;
-    TOpenCom1Dlg dialog(nullptr, source);
+    ComPortWindow dialog(nullptr, source);
     dialog.SetSpeedCode(GetParam().storedCode);
-    const int item = dialog.RGComSpeed->ItemIndex();
+    const int item = dialog.speedGroup->ItemIndex();
     ASSERT_GE(item, 0);
-    EXPECT_EQ(Item(dialog.RGComSpeed, item)->text(), GetParam().shown);
+    EXPECT_EQ(Item(dialog.speedGroup, item)->text(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SpeedPreselectTest,
@@ -122,35 +123,35 @@ INSTANTIATE_TEST_SUITE_P(Codes, SpeedPreselectTest,
                                            SpeedCase{-1, "19.2kbps"}),
                          qvb::test::PrintedRowName());
 
-TEST_F(OpenCom1DlgTest, ClickingASpeedGivesItsCode) {
+TEST_F(ComPortWindowTest, ClickingASpeedGivesItsCode) {
     dialog_.show();
     dialog_.SetSpeedCode(9);
-    QTest::mouseClick(Item(dialog_.RGComSpeed, 0), Qt::LeftButton);
+    QTest::mouseClick(Item(dialog_.speedGroup, 0), Qt::LeftButton);
     EXPECT_EQ(dialog_.SpeedCode(), 1);  // 9600bps
-    QTest::mouseClick(Item(dialog_.RGComSpeed, 1), Qt::LeftButton);
+    QTest::mouseClick(Item(dialog_.speedGroup, 1), Qt::LeftButton);
     EXPECT_EQ(dialog_.SpeedCode(), 0);  // 19.2kbps
-    QTest::mouseClick(Item(dialog_.RGComSpeed, 4), Qt::LeftButton);
+    QTest::mouseClick(Item(dialog_.speedGroup, 4), Qt::LeftButton);
     EXPECT_EQ(dialog_.SpeedCode(), 4);  // 115.2kbps
 }
 
-TEST_F(OpenCom1DlgTest, StoredParityIsShownAndReadBack) {
+TEST_F(ComPortWindowTest, StoredParityIsShownAndReadBack) {
     dialog_.SetParityCode(2);
-    EXPECT_TRUE(Item(dialog_.RGParity, 2)->isChecked());
+    EXPECT_TRUE(Item(dialog_.parityGroup, 2)->isChecked());
     EXPECT_EQ(dialog_.ParityCode(), 2);
     dialog_.SetParityCode(7);
-    EXPECT_TRUE(Item(dialog_.RGParity, 2)->isChecked());
+    EXPECT_TRUE(Item(dialog_.parityGroup, 2)->isChecked());
     dialog_.SetParityCode(1);
     EXPECT_EQ(dialog_.ParityCode(), 1);
 }
 
-TEST_F(OpenCom1DlgTest, ListsEntriesInPortOrder) {
+TEST_F(ComPortWindowTest, ListsEntriesInPortOrder) {
     Fill();
     EXPECT_EQ(Entries(), QStringList({"COM1(通信ポート)", "COM3(USB Serial Device)",
                                       "COM10(Prolific USB-to-Serial)"}));
     EXPECT_EQ(dialog_.ChosenEntry(), -1);
 }
 
-TEST_F(OpenCom1DlgTest, ChoosingAnEntryShowsItInSTComPort) {
+TEST_F(ComPortWindowTest, ChoosingAnEntryShowsItAboveTheList) {
     Fill();
     dialog_.ChooseEntry(1);
     EXPECT_EQ(dialog_.ChosenEntry(), 1);
@@ -159,27 +160,27 @@ TEST_F(OpenCom1DlgTest, ChoosingAnEntryShowsItInSTComPort) {
     dialog_.show();
     ClickEntry(2);
     EXPECT_EQ(dialog_.ChosenEntry(), 2);
-    EXPECT_EQ(dialog_.STComPort->text(), "COM10(Prolific USB-to-Serial)");
+    EXPECT_EQ(dialog_.shownPortLabel->text(), "COM10(Prolific USB-to-Serial)");
 }
 
 // "Open" takes the highlighted entry: after a device change it must still be
-// the port STComPort shows, not whatever now stands first.
-TEST_F(OpenCom1DlgTest, RefillChoosesAgainThePortShownAndOpenTakesIt) {
+// the port shown above the list, not whatever now stands first.
+TEST_F(ComPortWindowTest, RefillChoosesAgainThePortShownAndOpenTakesIt) {
     Fill();
     dialog_.ChooseEntry(1);  // COM3
     source_.ports.push_back({"COM2", "USB Serial Device"});
     dialog_.RefillPortList();
     EXPECT_EQ(Entries(), QStringList({"COM1(通信ポート)", "COM2(USB Serial Device)",
                                       "COM3(USB Serial Device)", "COM10(Prolific USB-to-Serial)"}));
-    ASSERT_EQ(dialog_.LBComPort->selectedItems().size(), 1);
-    EXPECT_EQ(dialog_.LBComPort->selectedItems().first()->text(), "COM3(USB Serial Device)");
+    ASSERT_EQ(dialog_.portList->selectedItems().size(), 1);
+    EXPECT_EQ(dialog_.portList->selectedItems().first()->text(), "COM3(USB Serial Device)");
     EXPECT_EQ(dialog_.ShownPort(), "COM3(USB Serial Device)");
-    QTimer::singleShot(0, &dialog_, [this] { dialog_.OKBtn->click(); });
+    QTimer::singleShot(0, &dialog_, [this] { dialog_.openButton->click(); });
     ASSERT_EQ(dialog_.exec(), QDialog::Accepted);
     EXPECT_EQ(dialog_.EntryText(dialog_.ChosenEntry()), "COM3(USB Serial Device)");
 }
 
-TEST_F(OpenCom1DlgTest, RefillWithoutTheShownPortChoosesAndShowsTheFirst) {
+TEST_F(ComPortWindowTest, RefillWithoutTheShownPortChoosesAndShowsTheFirst) {
     Fill();
     dialog_.ChooseEntry(1);
     // The chosen adapter is unplugged and another one plugged in.
@@ -194,17 +195,17 @@ TEST_F(OpenCom1DlgTest, RefillWithoutTheShownPortChoosesAndShowsTheFirst) {
     EXPECT_TRUE(dialog_.ShownPort().isEmpty());
 }
 
-TEST_F(OpenCom1DlgTest, OpenIsOfferedOnlyWhileAPortIsListed) {
-    EXPECT_FALSE(dialog_.OKBtn->isEnabled());
+TEST_F(ComPortWindowTest, OpenIsOfferedOnlyWhileAPortIsListed) {
+    EXPECT_FALSE(dialog_.openButton->isEnabled());
     Fill();
-    EXPECT_TRUE(dialog_.OKBtn->isEnabled());
+    EXPECT_TRUE(dialog_.openButton->isEnabled());
     source_.ports.clear();
     dialog_.RefillPortList();
-    EXPECT_FALSE(dialog_.OKBtn->isEnabled());
+    EXPECT_FALSE(dialog_.openButton->isEnabled());
 }
 
 #ifndef Q_OS_WIN
-TEST_F(OpenCom1DlgTest, FollowsDeviceChangesWhileOpen) {
+TEST_F(ComPortWindowTest, FollowsDeviceChangesWhileOpen) {
     Fill();
     dialog_.ChooseEntry(0);
     dialog_.show();
@@ -218,7 +219,7 @@ TEST_F(OpenCom1DlgTest, FollowsDeviceChangesWhileOpen) {
 
 struct CloseCase {
     const char* how;
-    std::function<void(TOpenCom1Dlg&)> act;
+    std::function<void(ComPortWindow&)> act;
     int result;
 };
 
@@ -226,27 +227,27 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
     *os << c.how;
 }
 
-class OpenCom1DlgCloseTest : public ::testing::TestWithParam<CloseCase> {};
+class ComPortWindowCloseTest : public ::testing::TestWithParam<CloseCase> {};
 
-TEST_P(OpenCom1DlgCloseTest, OnlyOpenAccepts) {
+TEST_P(ComPortWindowCloseTest, OnlyOpenAccepts) {
     fakes::FakePortSource source;
     source.ports = {{"COM3", "USB Serial Device"}};
-    TOpenCom1Dlg dialog(nullptr, source);
+    ComPortWindow dialog(nullptr, source);
     dialog.RefillPortList();
     QTimer::singleShot(0, &dialog, [&] { GetParam().act(dialog); });
     EXPECT_EQ(dialog.exec(), GetParam().result) << GetParam().how;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, OpenCom1DlgCloseTest,
+    Ways, ComPortWindowCloseTest,
     ::testing::Values(
-        CloseCase{"Open", [](TOpenCom1Dlg& d) { d.OKBtn->click(); }, QDialog::Accepted},
-        CloseCase{"Return", [](TOpenCom1Dlg& d) { QTest::keyClick(&d, Qt::Key_Return); },
+        CloseCase{"Open", [](ComPortWindow& d) { d.openButton->click(); }, QDialog::Accepted},
+        CloseCase{"Return", [](ComPortWindow& d) { QTest::keyClick(&d, Qt::Key_Return); },
                   QDialog::Accepted},
-        CloseCase{"Cancel", [](TOpenCom1Dlg& d) { d.CancelBtn->click(); }, QDialog::Rejected},
-        CloseCase{"Esc", [](TOpenCom1Dlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        CloseCase{"Cancel", [](ComPortWindow& d) { d.cancelButton->click(); }, QDialog::Rejected},
+        CloseCase{"Esc", [](ComPortWindow& d) { QTest::keyClick(&d, Qt::Key_Escape); },
                   QDialog::Rejected},
-        CloseCase{"close_box", [](TOpenCom1Dlg& d) { d.close(); }, QDialog::Rejected}),
+        CloseCase{"close_box", [](ComPortWindow& d) { d.close(); }, QDialog::Rejected}),
     qvb::test::PrintedRowName());
 
 }  // namespace

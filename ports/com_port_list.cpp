@@ -1,4 +1,4 @@
-#include "ports/enum_com.h"
+#include "ports/com_port_list.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ QChar FoldAscii(QChar c) {
 }
 }  // namespace
 
-int ComparePortNames(const COMPPORT_NMAE& a, const COMPPORT_NMAE& b) {
+int ComparePortNames(const ComPortRecord& a, const ComPortRecord& b) {
     const QString left = SortKey(a.PortName);
     const QString right = SortKey(b.PortName);
     const qsizetype common = std::min(left.size(), right.size());
@@ -32,7 +32,7 @@ int ComparePortNames(const COMPPORT_NMAE& a, const COMPPORT_NMAE& b) {
     return static_cast<int>(left.size() - right.size());
 }
 
-void TEnumCom::EnumPorts() {
+void ComPortList::EnumPorts() {
     for (const PortInfo& port : source_.ListPorts()) {
         // A device without a port name cannot be opened by name: not offered.
         if (!port.portName.isEmpty()) {
@@ -42,17 +42,17 @@ void TEnumCom::EnumPorts() {
     SortPorts();
 }
 
-void TEnumCom::AddPort(const QString& portName, const QString& deviceDesc) {
+void ComPortList::AddPort(const QString& portName, const QString& deviceDesc) {
     Ports.push_back({portName, deviceDesc});
 }
 
-void TEnumCom::SortPorts() {
+void ComPortList::SortPorts() {
     std::stable_sort(
         Ports.begin(), Ports.end(),
-        [](const COMPPORT_NMAE& a, const COMPPORT_NMAE& b) { return ComparePortNames(a, b) < 0; });
+        [](const ComPortRecord& a, const ComPortRecord& b) { return ComparePortNames(a, b) < 0; });
 }
 
-QString PortEntryText(const COMPPORT_NMAE& port) {
+QString PortEntryText(const ComPortRecord& port) {
     return port.PortName + u'(' + port.DeviceDesc + u')';
 }
 

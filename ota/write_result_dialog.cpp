@@ -1,0 +1,105 @@
+#include "ota/write_result_dialog.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/log/console_trace.h"
+#include "app/widgets/layout_fonts.h"
+#include "app/widgets/palette.h"
+#include "ota/write_texts.h"
+
+namespace qvb {
+
+namespace {
+constexpr int kButtonPanelHeight = 37;
+constexpr int kHeadlineHeight = 96;
+constexpr int kWidth = 459;
+constexpr int kHeight = 186;
+constexpr int kDetailMargin = 12;
+
+QLabel* MakeCentredLabel(QWidget* parent, const char* name, int pixelHeight) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setFont(LayoutFont(QStringLiteral("Tahoma"), pixelHeight));
+    return label;
+}
+}  // namespace
+
+WriteResultDialog::WriteResultDialog(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("Res"));
+    setFixedSize(kWidth, kHeight);
+
+    textPanel = new QFrame(this);
+    textPanel->setObjectName(QStringLiteral("textPanel"));
+    headline = MakeCentredLabel(textPanel, "headline", 64);
+    headline->setFixedHeight(kHeadlineHeight);
+    detail = MakeCentredLabel(textPanel, "detail", 13);
+    SetTextColor(detail, kClBlack);
+    auto* texts = new QVBoxLayout(textPanel);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(0);
+    texts->addWidget(headline);
+    texts->addWidget(detail, 1);
+    causeAndRemedy = MakeCentredLabel(textPanel, "causeAndRemedy", 13);
+    causeAndRemedy->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    causeAndRemedy->setWordWrap(true);
+    causeAndRemedy->setContentsMargins(kDetailMargin, kDetailMargin, kDetailMargin, kDetailMargin);
+    SetTextColor(causeAndRemedy, kClBlack);
+    causeAndRemedy->hide();
+    texts->addWidget(causeAndRemedy);
+
+    buttonPanel = new QFrame(this);
+    buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
+    buttonPanel->setFixedHeight(kButtonPanelHeight);
+    okButton = new QPushButton(QStringLiteral("OK"), buttonPanel);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    auto* buttonRow = new QHBoxLayout(buttonPanel);
+    buttonRow->setContentsMargins(8, 6, 8, 6);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(okButton, 0, Qt::AlignTop);
+    okButton->setFixedSize(75, 25);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(textPanel, 1);
+    form->addWidget(buttonPanel);
+}
+
+void WriteResultDialog::ShowPage(const WriteResultPage& page) {
+    headline->setText(page.headline);
+    SetTextColor(headline, page.headlineColor);
+    detail->setText(page.detail);
+}
+
+void WriteResultDialog::ShowDetail(const QStringList& lines) {
+    if (lines.isEmpty()) {
+        return;
+    }
+    causeAndRemedy->setText(lines.join(QLatin1Char('\n')));
+    causeAndRemedy->show();
+    // The page keeps the room it always had; the lines get what they need.
+    const int needed = causeAndRemedy->heightForWidth(kWidth);
+    causeAndRemedy->setFixedHeight(needed);
+    setFixedSize(kWidth, kHeight + needed);
+}
+
+void ShowWriteResult(QWidget* mainWindow, int code, const QStringList& detail) {
+    WriteResultDialog dialog(mainWindow);
+    dialog.setWindowTitle(QStringLiteral("書き込み結果"));
+    const WriteResultPage page = WriteResultPageFor(code);
+    qCInfo(lcUserView).noquote() << "result:" << code << page.headline << "|" << page.detail;
+    if (!detail.isEmpty()) {
+        qCInfo(lcUserView).noquote() << "result detail:" << detail.join(QStringLiteral(" | "));
+    }
+    dialog.ShowPage(page);
+    dialog.ShowDetail(detail);
+    dialog.exec();
+}
+
+}  // namespace qvb
