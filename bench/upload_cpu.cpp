@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/log/process_cpu.h"
 #include "app/log/qt_host.h"
 #include "app/widgets/memo_log_pane.h"
 #include "bench/bench_report.h"
-#include "bench/process_cpu.h"
 #include "bench/silent_message_boxes.h"
 #include "ota/process_tool_runner.h"
 #include "ota/qt_wait_dialog.h"
@@ -48,12 +48,12 @@ UploadRun StreamOneUpload(qvb::QtHost& host, QWidget& window, qvb::LogPane& memo
 
     QElapsedTimer wall;
     wall.start();
-    const double cpuBefore = qvb::bench::ProcessCpuSeconds();
+    const double cpuBefore = qvb::ProcessCpuSeconds();
     runner.RunTool(&memo, {QStringLiteral(QVB_UPLOADER_DOTS_PATH), {QString::number(kImageBytes)}},
                    output, context);
     UploadRun run;
     run.wallSeconds = wall.elapsed() / 1000.0;
-    run.cpuShare = 100.0 * (qvb::bench::ProcessCpuSeconds() - cpuBefore) / run.wallSeconds;
+    run.cpuShare = 100.0 * (qvb::ProcessCpuSeconds() - cpuBefore) / run.wallSeconds;
     run.finalPercent = progress.Percent();
     dialog.Close();
     return run;
