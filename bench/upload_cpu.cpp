@@ -18,10 +18,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/log/process_cpu.h"
 #include "app/log/qt_host.h"
 #include "app/widgets/plain_text_log_pane.h"
 #include "bench/bench_report.h"
-#include "bench/process_cpu.h"
 #include "bench/silent_message_boxes.h"
 #include "ota/process_tool_runner.h"
 #include "ota/qt_wait_dialog.h"
@@ -73,13 +73,13 @@ UploadRun StreamOneUpload(qvb::QtHost& host, QWidget& window, qvb::LogPane& logP
 
     QElapsedTimer wall;
     wall.start();
-    const double cpuBefore = qvb::bench::ProcessCpuSeconds();
+    const double cpuBefore = qvb::ProcessCpuSeconds();
     runner.RunTool(&logPane,
                    {QStringLiteral(QVB_UPLOADER_DOTS_PATH), {QString::number(kImageBytes)}}, output,
                    context);
     UploadRun run;
     run.wallSeconds = wall.elapsed() / 1000.0;
-    run.cpuShare = 100.0 * (qvb::bench::ProcessCpuSeconds() - cpuBefore) / run.wallSeconds;
+    run.cpuShare = 100.0 * (qvb::ProcessCpuSeconds() - cpuBefore) / run.wallSeconds;
     run.repaintsPerSecond = repaints.Count() / run.wallSeconds;
     run.finalPercent = progress.Percent();
     dialog.Close();

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/log/log_pane.h"
+#include "app/log/process_cpu.h"
 #include "app/log/qt_host.h"
 #include "bench/bench_report.h"
-#include "bench/process_cpu.h"
 #include "bench/silent_message_boxes.h"
 #include "link/link_engine.h"
 #include "link/memory_transport.h"
@@ -26,9 +26,9 @@ constexpr uint32_t kWaitMs = 10000;
 double SilentWaitShare(qvb::link::LinkEngine& engine) {
     QElapsedTimer wall;
     wall.start();
-    const double cpuBefore = qvb::bench::ProcessCpuSeconds();
+    const double cpuBefore = qvb::ProcessCpuSeconds();
     const bool answered = engine.WaitResponseKind(qvb::link::kKindAck, kWaitMs);
-    const double cpu = qvb::bench::ProcessCpuSeconds() - cpuBefore;
+    const double cpu = qvb::ProcessCpuSeconds() - cpuBefore;
     const double elapsed = wall.elapsed() / 1000.0;
     const double share = 100.0 * cpu / elapsed;
     std::printf("silent wait: answered %d, wall %.3f s, cpu %.4f s, share %.3f %%\n",

@@ -27,7 +27,7 @@ void PrintOut(const QString& line) {
 
 struct LinkChoice {
     std::unique_ptr<SimLink> link;
-    QString device;  // PTY path, empty for TCP
+    QString device;  // where the PC reaches the board: the PTY path or HOST:PORT
     QString error;
 };
 
@@ -49,9 +49,9 @@ LinkChoice OpenLink(const QCommandLineParser& p) {
             c.error = QStringLiteral("--tcp-server wants a port number");
             return c;
         }
-        c.link = OpenTcpServerLink(static_cast<uint16_t>(port), &c.error);
+        c.link = OpenTcpServerLink(static_cast<uint16_t>(port), &c.device, &c.error);
     } else {
-        c.link = OpenTcpClientLink(p.value(QStringLiteral("tcp-client")), &c.error);
+        c.link = OpenTcpClientLink(p.value(QStringLiteral("tcp-client")), &c.device, &c.error);
     }
     return c;
 }
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     parser.addOptions({
         {QStringLiteral("pty"), QStringLiteral("Serve the link on a new PTY (path on stdout).")},
         {QStringLiteral("link"), QStringLiteral("Symlink to the PTY."), QStringLiteral("PATH")},
-        {QStringLiteral("tcp-server"), QStringLiteral("Serve the link on 127.0.0.1:PORT."),
+        {QStringLiteral("tcp-server"),
+         QStringLiteral("Serve the link on 127.0.0.1:PORT (0: any free port)."),
          QStringLiteral("PORT")},
         {QStringLiteral("tcp-client"), QStringLiteral("Connect the link to a loopback HOST:PORT."),
          QStringLiteral("HOST:PORT")},
@@ -114,9 +115,7 @@ int main(int argc, char** argv) {
                      .arg(error));
         return 1;
     }
-    if (!link.device.isEmpty()) {
-        PrintOut(link.device);  // the first line a caller reads: the board is ready
-    }
+    PrintOut(link.device);  // the first line a caller reads: the board is ready
     if (exitAfterMs >= 0) {
         QTimer::singleShot(exitAfterMs, &app, &QCoreApplication::quit);
     }

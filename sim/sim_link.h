@@ -35,9 +35,12 @@ protected:
 // when not empty, is made to point at it for the link's lifetime.
 std::unique_ptr<SimLink> OpenPtyLink(const QString& symlinkPath, QString* devicePath,
                                      QString* error);
-// Listens on 127.0.0.1:port and serves the latest client.
-std::unique_ptr<SimLink> OpenTcpServerLink(uint16_t port, QString* error);
-// Connects to a loopback host:port, and again whenever the connection ends.
-std::unique_ptr<SimLink> OpenTcpClientLink(const QString& hostPort, QString* error);
+// Listens on 127.0.0.1:port (port 0: any free one) and serves the latest
+// client; *address is where it listens, as "127.0.0.1:PORT".
+std::unique_ptr<SimLink> OpenTcpServerLink(uint16_t port, QString* address, QString* error);
+// Connects to a loopback host:port, and again whenever the connection ends;
+// *address is that host:port, as "HOST:PORT".
+std::unique_ptr<SimLink> OpenTcpClientLink(const QString& hostPort, QString* address,
+                                           QString* error);
 
 }  // namespace qvb::sim

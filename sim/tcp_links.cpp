@@ -20,6 +20,7 @@ public:
         }
         return true;
     }
+    uint16_t Port() const { return server_.serverPort(); }
     void Write(const QByteArray& bytes) override {
         if (client_ && client_->state() == QAbstractSocket::ConnectedState) {
             client_->write(bytes);
@@ -82,15 +83,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SimLink> OpenTcpServerLink(uint16_t port, QString* error) {
+std::unique_ptr<SimLink> OpenTcpServerLink(uint16_t port, QString* address, QString* error) {
     auto link = std::make_unique<TcpServerLink>();
     if (!link->Listen(port, error)) {
         return nullptr;
     }
+    *address = QStringLiteral("127.0.0.1:%1").arg(link->Port());
     return link;
 }
 
-std::unique_ptr<SimLink> OpenTcpClientLink(const QString& hostPort, QString* error) {
+std::unique_ptr<SimLink> OpenTcpClientLink(const QString& hostPort, QString* address,
+                                           QString* error) {
     const int colon = hostPort.lastIndexOf(QLatin1Char(':'));
     const QString hostText = hostPort.left(colon);
     bool ok = false;
@@ -105,6 +108,7 @@ std::unique_ptr<SimLink> OpenTcpClientLink(const QString& hostPort, QString* err
         *error = QStringLiteral("--tcp-client: '%1' is not a loopback address").arg(hostText);
         return nullptr;
     }
+    *address = QStringLiteral("%1:%2").arg(host.toString()).arg(port);
     return std::make_unique<TcpClientLink>(host, static_cast<uint16_t>(port));
 }
 

@@ -1,3 +1,4 @@
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -30,6 +31,20 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     return TRUE;
 }
 
+// QProcess::terminate (and other programs asking politely) post WM_CLOSE to
+// the main thread, which a program without a window never sees otherwise.
+class CloseMessageFilter final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (msg->message == WM_CLOSE && msg->hwnd == nullptr) {
+            g_onStop();
+            return true;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void OnStopSignals(std::function<void()> onStop) {
@@ -37,6 +52,8 @@ void OnStopSignals(std::function<void()> onStop) {
     g_ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atexit(SignalEnded);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    static CloseMessageFilter closeMessages;
+    QCoreApplication::instance()->installNativeEventFilter(&closeMessages);
 }
 
 }  // namespace qvb

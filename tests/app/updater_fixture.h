@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
 
 #include <deque>
@@ -103,8 +104,10 @@ public:
 class UpdaterFixture : public BoardFixture {
 public:
     explicit UpdaterFixture(sim::Scenario scenario = {}) : BoardFixture(std::move(scenario)) {
-        // A real uploader file, so the start-up does not ask for one.
-        espotaPath = state.programPath.left(state.programPath.lastIndexOf('/') + 1) + "espota";
+        // A real uploader file, so the start-up does not ask for one: named as
+        // every platform accepts and written as the platform writes paths.
+        espotaPath = QDir::toNativeSeparators(
+            state.programPath.left(state.programPath.lastIndexOf('/') + 1) + "espota.exe");
         QFile file(espotaPath);
         file.open(QIODevice::WriteOnly);
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

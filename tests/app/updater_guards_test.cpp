@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/updater_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace qvb {
 namespace {
@@ -81,7 +82,7 @@ TEST(UpdaterGuards, ASettingsFileTooLargeToReadIsToldAtTheStart) {
 
 TEST(UpdaterGuards, ARelativeUploaderPathIsTakenFromTheProgramFolder) {
     UpdaterFixture f;
-    f.state.settings.App_ESPOta = "espota";
+    f.state.settings.App_ESPOta = "espota.exe";
     // The current folder holds no uploader; the program's folder does.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
@@ -93,9 +94,25 @@ TEST(UpdaterGuards, ARelativeUploaderPathIsTakenFromTheProgramFolder) {
     EXPECT_TRUE(QFileInfo(f.state.settings.App_ESPOta).isAbsolute());
 }
 
-TEST(UpdaterGuards, AStoredUploaderThatCannotRunOpensTheSelection) {
+// Ways a stored uploader stops being runnable between two runs.
+enum class Broken { ExecutePermissionCleared, FileGone };
+
+void PrintTo(Broken broken, std::ostream* out) {
+    *out << (broken == Broken::FileGone ? "FileGone" : "ExecutePermissionCleared");
+}
+
+class StoredUploaderBroken : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(StoredUploaderBroken, OpensTheSelection) {
     UpdaterFixture f;
-    QFile::setPermissions(f.espotaPath, QFile::ReadOwner | QFile::WriteOwner);
+    if (GetParam() == Broken::FileGone) {
+        ASSERT_TRUE(QFile::remove(f.espotaPath));
+    } else {
+        QFile::setPermissions(f.espotaPath, QFile::ReadOwner | QFile::WriteOwner);
+        if (QFileInfo(f.espotaPath).isExecutable()) {
+            GTEST_SKIP() << "no execute permission here: an .exe runs by its name";
+        }
+    }
     f.espotaDialog.ok = false;
     f.boxes.answers = {MessageBoxes::Answer::Yes};  // "中止しますか" -> yes
     f.Make().RunStartup();
@@ -104,6 +121,10 @@ TEST(UpdaterGuards, AStoredUploaderThatCannotRunOpensTheSelection) {
     EXPECT_EQ(f.boxes.shown[0].caption, "ファームウェア書き込みの中止");
     EXPECT_EQ(f.closeRequests, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoredUploaderBroken,
+                         ::testing::Values(Broken::ExecutePermissionCleared, Broken::FileGone),
+                         test::PrintedRowName());
 
 }  // namespace
 }  // namespace qvb

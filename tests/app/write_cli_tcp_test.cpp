@@ -2,13 +2,11 @@
 // simulator on loopback, in real time: the updater as the TCP server and as
 // the TCP client. Runs on Linux and, cross-built, under Wine.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +61,8 @@ protected:
     }
 
     // The simulator as the board: the TCP client of a listening updater, or
-    // the server the updater connects to (listening before the updater starts).
+    // the server the updater connects to. Either way it names its link on its
+    // first line once it is ready.
     void StartBoard(uint16_t port) {
         const QString link = QStringLiteral("127.0.0.1:%1").arg(port);
         sim_.setProcessChannelMode(QProcess::MergedChannels);
@@ -72,31 +71,20 @@ protected:
                        ? QStringList{QStringLiteral("--tcp-client"), link}
                        : QStringList{QStringLiteral("--tcp-server"), QString::number(port)});
         ASSERT_TRUE(sim_.waitForStarted(10000));
-        if (!GetParam().updaterListens) {
-            ASSERT_TRUE(WaitForListener(port));
+        while (!simOutput_.contains(link.toUtf8())) {
+            ASSERT_TRUE(sim_.waitForReadyRead(20000)) << simOutput_.toStdString();
+            simOutput_ += sim_.readAll();
         }
-    }
-
-    static bool WaitForListener(uint16_t port) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000) {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress(QHostAddress::LocalHost), port)) {
-                return true;  // taken: the simulator listens
-            }
-            probe.close();
-            QThread::msleep(50);
-        }
-        return false;
     }
 
     // The last mode the board was told to run in, from its frame trace (what
     // it has printed so far; the simulator keeps running).
     QString LastModeSet() {
         while (sim_.waitForReadyRead(500)) {
+            simOutput_ += sim_.readAll();
         }
-        const QStringList lines = QString::fromUtf8(sim_.readAll()).split(u'\n');
+        simOutput_ += sim_.readAll();
+        const QStringList lines = QString::fromUtf8(simOutput_).split(u'\n');
         static const QRegularExpression setMode(
             QStringLiteral("^RX 01 set-mode 02 .. 45 03 01 (..)"));
         QString last;
@@ -113,6 +101,7 @@ protected:
     QString folder_;
     QString program_;
     QProcess sim_;
+    QByteArray simOutput_;  // what it has printed so far
 };
 
 TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {

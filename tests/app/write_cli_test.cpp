@@ -1,6 +1,7 @@
 // The terminal front end as a second instance, without the option for the
 // test image, and with --version; and the instance lock it shares with the
 // window.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -99,8 +100,10 @@ TEST(InstanceLockTest, ALockLeftByAProcessThatEndedIsTakenOver) {
         ASSERT_TRUE(held.open(QIODevice::ReadOnly));
         content = held.readAll();
     }
+    // A process that ends at once, on every platform: this test program
+    // with no test to run.
     QProcess gone;
-    gone.start("true", {});
+    gone.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=-*"});
     ASSERT_TRUE(gone.waitForStarted(5000));
     const qint64 pid = gone.processId();
     ASSERT_TRUE(gone.waitForFinished(5000));

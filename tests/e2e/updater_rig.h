@@ -105,7 +105,7 @@ private:
 
     QTemporaryDir dir_;
     XDisplay display_;
-    sim::testing::BoardSim board_;
+    sim::testing::BoardSim board_{sim::testing::BoardSim::Link::Pty};
     QProcess updater_;
     QByteArray console_;
     QString portDialog_;

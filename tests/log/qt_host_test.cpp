@@ -6,23 +6,28 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 
+#include "app/log/process_cpu.h"
 #include "app/log/timer_check.h"
+#include "tests/support/under_wine.h"
 
 namespace qvb {
 namespace {
 
 // A pumped wait for a silent peer must sleep in the event dispatcher, not spin.
 TEST(QtHost, PumpedWaitDoesNotSpinACore) {
+    if (test::UnderWine()) {
+        GTEST_SKIP() << "Wine spends 1 to 5 ms of processor time on each start and stop of "
+                        "the multimedia timer behind a short Qt::PreciseTimer (README, Windows)";
+    }
     QtHost host;
     TimerCheck deadline(host);
-    const std::clock_t cpuStart = std::clock();
+    const double cpuStart = ProcessCpuSeconds();
     deadline(TimerCheck::kStart, 0);
     while (!deadline(TimerCheck::kTest, 1000)) {
         host.Pump();
     }
-    const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double cpuMs = 1000.0 * (ProcessCpuSeconds() - cpuStart);
     RecordProperty("cpu_ms_per_1000ms_wait", static_cast<int>(cpuMs));
     EXPECT_LT(cpuMs, 100.0);  // under 10 % even on a loaded machine; idle it is far below 2 %
 }

@@ -1,6 +1,7 @@
 #include "ota/espota_command.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,10 @@ TEST(EspotaCommand, ArgumentsTravelUnchangedWithoutAnInterpreter) {
 TEST(EspotaCommand, PythonUploaderRunsWithPython3) {
     const ToolCommand c = MakeEspotaCommand(Sample("/opt/tools/espota.py"));
     EXPECT_EQ(c.program, PythonInterpreter());
-    EXPECT_TRUE(QFileInfo(c.program).isAbsolute()) << c.program.toStdString();
+    if (!QStandardPaths::findExecutable("python3").isEmpty()) {
+        // Found on PATH, it is named by its full path.
+        EXPECT_TRUE(QFileInfo(c.program).isAbsolute()) << c.program.toStdString();
+    }
     EXPECT_EQ(c.arguments.first(), "/opt/tools/espota.py");
     EXPECT_EQ(c.arguments.size(), 8);
     EXPECT_TRUE(EspotaCommandForLog(Sample("/opt/tools/espota.py"))

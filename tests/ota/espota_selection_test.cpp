@@ -29,6 +29,10 @@ public:
     void SetDownloadUrl(const QString& url) override { this->url = url; }
     bool Exec() override {
         ++execs;
+        if (steps.empty()) {
+            ADD_FAILURE() << "the dialog was shown more often than scripted";
+            return false;
+        }
         const Step step = steps.front();
         steps.pop_front();
         if (!step.typed.isNull()) {
@@ -54,7 +58,7 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         const auto readWrite = QFile::ReadOwner | QFile::WriteOwner;
         f.setPermissions(executable ? readWrite | QFile::ExeOwner : readWrite);
-        return path;
+        return QDir::toNativeSeparators(path);  // as the user would type it
     }
     EspotaChoice Choice(int mandatory, const QString& url = {}) const {
         return {url, dir.path(), mandatory};
@@ -96,6 +100,9 @@ TEST_F(SelectEspotaTest, MissingFileIsRefused) {
 }
 
 TEST_F(SelectEspotaTest, NonExecutableUploaderIsRefusedWithItsOwnMessage) {
+    if (!AcceptedEspotaNames().contains("espota")) {
+        GTEST_SKIP() << "only espota.exe counts here, and an .exe runs by its name";
+    }
     const QString notRunnable = Touch("espota", false);
     const QString script = Touch("espota.py", false);
     dialog.steps = {{true, notRunnable}, {true, script}};
@@ -108,18 +115,20 @@ TEST_F(SelectEspotaTest, NonExecutableUploaderIsRefusedWithItsOwnMessage) {
 }
 
 TEST_F(SelectEspotaTest, RelativePathIsTakenFromTheProgramFolderAndStoredAbsolute) {
-    const QString path = Touch("espota");
-    dialog.steps = {{true, "espota"}};
+    const QString path = Touch("espota.exe");
+    dialog.steps = {{true, "espota.exe"}};
     EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(0)));
     EXPECT_EQ(stored, path);
 }
 
 TEST_F(SelectEspotaTest, PathWithALineBreakIsRefused) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("a\nb"));
-    const QString path = Touch("a\nb/espota");
+    if (!QDir(dir.path()).mkdir("a\nb")) {
+        GTEST_SKIP() << "this file system takes no line break in a name";
+    }
+    const QString path = Touch("a\nb/espota.exe");
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(CheckEspotaPath(path), EspotaPathCheck::Invalid);
-    EXPECT_EQ(CheckEspotaPath(Touch("espota")), EspotaPathCheck::Ok);
+    EXPECT_EQ(CheckEspotaPath(Touch("espota.exe")), EspotaPathCheck::Ok);
 }
 
 TEST_F(SelectEspotaTest, FromTheMenuCancelAsksNothingAndKeepsThePath) {

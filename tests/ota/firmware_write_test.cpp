@@ -624,7 +624,11 @@ TEST(FirmwareWrite, ModeZeroPutsTheImageUnderTheRoamingFolderAndDeletesIt) {
     WriteFixture f;
     f.state.settings.binPath_Mode = 0;
     ASSERT_TRUE(f.write.WriteFirmwareOta());
-    const QString expected = home.path() + "/.config/vornex/updater/UOf.bin";
+    // The temporary home redirects the roaming folder where the XDG rules
+    // apply; Windows keeps its own (%APPDATA%).
+    const QString roaming =
+        QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA", home.path() + "/.config"));
+    const QString expected = roaming + "/vornex/updater/UOf.bin";
     EXPECT_EQ(f.runner.FirmwarePath(), QDir::toNativeSeparators(expected));
     EXPECT_EQ(f.runner.firmwareAtStart, f.FirmwareImage());
     EXPECT_FALSE(QFile::exists(expected));

@@ -58,7 +58,7 @@ QByteArray Hex(const char* text) {
 }
 
 TEST(BoardSimProgram, AnswersOnThePtyTracesAndStopsCleanly) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Pty);
     ASSERT_TRUE(sim.Start({QStringLiteral("--join-delay"), QStringLiteral("0")}));
     PtyClient pc(sim.Device());
     ASSERT_TRUE(pc.Open());
@@ -82,7 +82,7 @@ TEST(BoardSimProgram, AnswersOnThePtyTracesAndStopsCleanly) {
 // The whole board side of a write: prepare, join, upload, "OK" on the link,
 // and the new version after the restart.
 TEST(BoardSimProgram, UploadedVersionAfterRestart) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Pty);
     ASSERT_TRUE(sim.Start({QStringLiteral("--join-delay"), QStringLiteral("0"),
                            QStringLiteral("--ota-password"), QStringLiteral("pw")}));
     PtyClient pc(sim.Device());
@@ -105,7 +105,7 @@ TEST(BoardSimProgram, UploadedVersionAfterRestart) {
 // 400 ms later: the board heard that request but its answer is lost, what
 // the PC sends meanwhile never arrives, and afterwards all is as before.
 TEST(BoardSimProgram, LinkDownLosesBothWaysUntilItComesBack) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Pty);
     ASSERT_TRUE(sim.Start({QStringLiteral("--link-down"), QStringLiteral("request:2"),
                            QStringLiteral("--link-down-for"), QStringLiteral("400")}));
     PtyClient pc(sim.Device());
@@ -117,9 +117,10 @@ TEST(BoardSimProgram, LinkDownLosesBothWaysUntilItComesBack) {
     EXPECT_EQ(pc.Ask(Hex("0A"), 8), Hex("020030010A03400D"));
     EXPECT_EQ(sim.Stop(), 0);
     const QString trace = sim.Trace();
-    EXPECT_TRUE(trace.contains(QStringLiteral("RX 01 set-mode 02 00 45 03 01 00 00 03 4E 0D\n"
-                                              "link down\n"
-                                              "LOST TX 01 set-mode ")))
+    EXPECT_TRUE(
+        trace.contains(QStringLiteral("RX 01 set-mode 02 00 45 03 01 00 00 03 4E 0D\n"
+                                      "link down\n"
+                                      "LOST TX 01 set-mode ")))
         << trace.toStdString();
     EXPECT_TRUE(trace.contains(QStringLiteral("\nLOST RX 0A restart 02 00 45 01 0A 03 55 0D\n")))
         << trace.toStdString();
@@ -132,7 +133,7 @@ TEST(BoardSimProgram, LinkDownLosesBothWaysUntilItComesBack) {
 TEST(BoardSimProgram, LinkNamesThePtyWhileItRuns) {
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("qvb-board"));
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Pty);
     ASSERT_TRUE(sim.Start({QStringLiteral("--link"), link}));
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), sim.Device());
     PtyClient pc(link);

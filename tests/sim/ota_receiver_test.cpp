@@ -37,7 +37,7 @@ private:
 };
 
 TEST(OtaReceiver, ImageTooBigForThePartitionNeverConnects) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Tcp);
     ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password=")}));
     RawUploader pc;
     QByteArray answer;
@@ -50,7 +50,7 @@ TEST(OtaReceiver, ImageTooBigForThePartitionNeverConnects) {
 // A PC that stops sending: the board waits about three seconds, then closes
 // without a word and reports a failed update on the link.
 TEST(OtaReceiver, SilentUploaderIsDroppedAfterThreeSeconds) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Tcp);
     ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password=")}));
     RawUploader pc;
     QByteArray answer;

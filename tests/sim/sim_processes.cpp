@@ -36,17 +36,19 @@ BoardSim::~BoardSim() {
 
 bool BoardSim::Start(const QStringList& flags) {
     otaPort_ = FreeUdpPort();
-    process_.start(QStringLiteral(QVB_BOARD_SIM),
-                   QStringList{QStringLiteral("--pty"), QStringLiteral("--ota-port"),
-                               QString::number(otaPort_)} +
-                       flags);
+    const QStringList link = link_ == Link::Pty
+                                 ? QStringList{QStringLiteral("--pty")}
+                                 : QStringList{QStringLiteral("--tcp-server"), QStringLiteral("0")};
+    process_.start(
+        QStringLiteral(QVB_BOARD_SIM),
+        link + QStringList{QStringLiteral("--ota-port"), QString::number(otaPort_)} + flags);
     while (!out_.contains('\n')) {
         if (!process_.waitForReadyRead(5000)) {
             return false;
         }
         out_ += process_.readAllStandardOutput();
     }
-    device_ = QString::fromUtf8(out_.left(out_.indexOf('\n')));
+    device_ = QString::fromUtf8(out_.left(out_.indexOf('\n'))).trimmed();  // Windows adds '\r'
     return true;
 }
 
@@ -101,7 +103,10 @@ ToolRun RunTool(const QString& program, const QStringList& args, int timeoutMs) 
         return run;
     }
     run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.err = QString::fromUtf8(p.readAllStandardError());
+    // Lines end in "\r\n" where the tool ran on Windows; a lone '\r' (the
+    // progress bar) stays.
+    run.err = QString::fromUtf8(p.readAllStandardError())
+                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return run;
 }
 

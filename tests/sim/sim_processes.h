@@ -18,15 +18,21 @@ uint16_t FreeUdpPort();
 QString DefaultImagePath();
 QString WriteTempFile(const QString& name, const QByteArray& bytes);
 
-// qvb-board-sim on a PTY; Start waits until the board is ready.
+// qvb-board-sim; Start waits until the board is ready. Its link is a PTY,
+// or a TCP server on any free loopback port for tests that need no serial
+// link (every platform has that).
 class BoardSim {
 public:
+    enum class Link { Pty, Tcp };
+    explicit BoardSim(Link link) : link_(link) {}
     ~BoardSim();
     bool Start(const QStringList& flags);
-    // SIGTERM, then waits; returns the exit code (-1 when it did not stop).
+    // Asks it to stop (SIGTERM; WM_CLOSE on Windows), then waits; returns
+    // the exit code (-1 when it did not stop).
     int Stop();
     // SIGKILL: the board gone at once, its PTY with it.
     void Kill();
+    // The PTY path, or "127.0.0.1:PORT".
     QString Device() const { return device_; }
     uint16_t OtaPort() const { return otaPort_; }
     QString Trace();  // stderr so far
@@ -35,6 +41,7 @@ public:
     QString Output();  // stdout so far
 
 private:
+    Link link_;
     QProcess process_;
     QString device_;
     uint16_t otaPort_ = 0;

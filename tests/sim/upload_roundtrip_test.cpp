@@ -39,7 +39,7 @@ bool HasLogLine(const QString& err, const QString& level, const QString& text) {
 class Upload : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Upload, SucceedsWithEachAuthenticationScheme) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Tcp);
     ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password"), kPassword,
                            QStringLiteral("--auth"), QLatin1String(GetParam())}));
     const ToolRun run = RunEspota(UploadArgs(sim));
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, Upload, ::testing::Values("classic", "newer", 
                          });
 
 TEST(Upload, WithoutPasswordTheBoardSaysOkAtOnce) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Tcp);
     ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password="),
                            QStringLiteral("--auth"), QStringLiteral("classic")}));
     QStringList args = UploadArgs(sim);
@@ -91,7 +91,7 @@ class UploadFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(UploadFailure, ToolPrintsTheErrorAndExitsOne) {
     const FailureCase& c = GetParam();
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Tcp);
     ASSERT_TRUE(sim.Start(
         QStringList{QStringLiteral("--ap-up"), QStringLiteral("--ota-password"), kPassword} +
         c.simFlags));
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, UploadFailure,
 // is left waiting, and only its end (here: killed) ends the transfer, which
 // the board then reports as a failed update.
 TEST(UploadFailure, StalledBoardWaitsUntilTheUploaderGoes) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Tcp);
     ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password"), kPassword,
                            QStringLiteral("--stall-upload-at"), QStringLiteral("100000")}));
     QProcess uploader;
@@ -166,7 +166,7 @@ TEST(UploadFailure, StalledBoardWaitsUntilTheUploaderGoes) {
 }
 
 TEST(UploadFailure, WrongPasswordShowsFailAfterAuthenticating) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Tcp);
     ASSERT_TRUE(
         sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password"), kPassword}));
     const ToolRun run = RunEspota(UploadArgs(sim, QStringLiteral("nope")));
@@ -185,7 +185,7 @@ TEST(UploadFailure, ImageTheBoardRefuses) {
     for (const auto& [file, verdict] :
          {std::pair{bad, QStringLiteral("Could Not Activate The Firmware")},
           std::pair{noMagic, QStringLiteral("Wrong Magic Byte")}}) {
-        BoardSim sim;
+        BoardSim sim(BoardSim::Link::Tcp);
         ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password="),
                                QStringLiteral("--auth"), QStringLiteral("classic")}));
         const ToolRun run =
@@ -201,7 +201,7 @@ TEST(UploadFailure, ImageTheBoardRefuses) {
 
 // Until the PC has joined the access point the board does not listen.
 TEST(UploadFailure, BoardNotOnItsAccessPointNeverAnswers) {
-    BoardSim sim;
+    BoardSim sim(BoardSim::Link::Tcp);
     ASSERT_TRUE(sim.Start({}));
     QStringList args = UploadArgs(sim);
     args << QStringLiteral("-t") << QStringLiteral("0.05");
