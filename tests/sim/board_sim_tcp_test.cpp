@@ -1,7 +1,6 @@
-#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +9,6 @@
 
 namespace qvb::sim::testing {
 namespace {
-
-uint16_t FreeTcpPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.serverPort();
-}
 
 QByteArray AskOver(QTcpSocket& socket, const char* data, int expected) {
     socket.write(link::BuildRequest(0, QByteArray::fromHex(data)));
@@ -26,26 +19,21 @@ QByteArray AskOver(QTcpSocket& socket, const char* data, int expected) {
     return got;
 }
 
-// The link served as a TCP server on loopback (the reader's TCP mode).
+// The link served as a TCP server on loopback (the reader's TCP mode), on a
+// port of the system's choice that the first line names once it listens.
 TEST(BoardSimTcp, ServerLink) {
-    const uint16_t port = FreeTcpPort();
     QProcess sim;
     sim.start(QStringLiteral(QVB_BOARD_SIM),
-              {QStringLiteral("--tcp-server"), QString::number(port), QStringLiteral("--ota-port"),
+              {QStringLiteral("--tcp-server"), QStringLiteral("0"), QStringLiteral("--ota-port"),
                QString::number(FreeUdpPort())});
-    // No ready line in TCP mode: try until the simulator listens.
+    ASSERT_TRUE(sim.waitForReadyRead(10000));
+    const QString first = QString::fromUtf8(sim.readLine()).trimmed();
+    static const QRegularExpression address(QStringLiteral("^127\\.0\\.0\\.1:([0-9]+)$"));
+    const QRegularExpressionMatch m = address.match(first);
+    ASSERT_TRUE(m.hasMatch()) << first.toStdString();
     QTcpSocket pc;
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        pc.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-        if (pc.waitForConnected(200) || clock.elapsed() > 5000) {
-            break;
-        }
-        pc.abort();
-        QThread::msleep(20);
-    }
-    ASSERT_EQ(pc.state(), QAbstractSocket::ConnectedState);
+    pc.connectToHost(QHostAddress(QHostAddress::LocalHost), m.captured(1).toUShort());
+    ASSERT_TRUE(pc.waitForConnected(5000));
     EXPECT_EQ(AskOver(pc, "0A", 8), QByteArray::fromHex("020030010A03400D"));
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(5000));

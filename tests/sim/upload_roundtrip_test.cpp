@@ -6,6 +6,7 @@
 #include "ota/upload_diagnosis.h"
 #include "ota/write_texts.h"
 #include "sim_processes.h"
+#include "tests/support/under_wine.h"
 
 namespace qvb::sim::testing {
 namespace {
@@ -82,6 +83,9 @@ struct FailureCase {
     QString line;
     QString simTrace;
     UploadCause cause;  // the updater's diagnosis of this output
+    // The uploader's last line comes after 10 s of silence, right before it
+    // ends; through a pipe under Wine that line is lost now and then (README).
+    bool lastLineAfterSilence = false;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
@@ -91,6 +95,10 @@ class UploadFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(UploadFailure, ToolPrintsTheErrorAndExitsOne) {
     const FailureCase& c = GetParam();
+    if (c.lastLineAfterSilence && test::UnderWine()) {
+        GTEST_SKIP() << "Wine's pipes now and then lose the last line of a program that "
+                        "writes it after a long silence and ends (README, Windows)";
+    }
     BoardSim sim(BoardSim::Link::Tcp);
     ASSERT_TRUE(sim.Start(
         QStringList{QStringLiteral("--ap-up"), QStringLiteral("--ota-password"), kPassword} +
@@ -140,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, UploadFailure,
                                                        "ERROR",
                                                        "No response from device",
                                                        "OTA connection back blocked",
-                                                       UploadCause::BoardCannotConnectBack}),
+                                                       UploadCause::BoardCannotConnectBack,
+                                                       true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stalled board keeps the connection but takes nothing more: the uploader
