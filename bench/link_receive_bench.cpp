@@ -4,45 +4,30 @@
 
 #include <QByteArray>
 
-#include <memory>
 #include <random>
 
-#include "app/log/log_pane.h"
 #include "app/log/virtual_host.h"
-#include "link/link_engine.h"
-#include "link/memory_transport.h"
+#include "bench/silent_message_boxes.h"
+#include "link/memory_link.h"
 
 namespace {
 
 using namespace qvb::link;
-
-class YesBoxes final : public qvb::MessageBoxes {
-public:
-    Answer Show(const Request&) override { return Answer::Yes; }
-    void Beep() override {}
-};
 
 // A serial chunk as large as a busy 50 ms tick at the fastest rate could bring.
 constexpr int kChunk = 4096;
 
 void RunStream(benchmark::State& state, const QByteArray& stream) {
     qvb::VirtualHost host;
-    YesBoxes boxes;
-    qvb::MemoryLogPane logPane;
-    MemoryTransport* port = nullptr;
-    LinkSeams seams{host, boxes, QString(), [&](TransportSink& sink) {
-                        auto t = std::make_unique<MemoryTransport>(sink, nullptr);
-                        port = t.get();
-                        return t;
-                    }};
-    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
+    qvb::bench::SilentMessageBoxes boxes;
+    MemoryLink link(host, boxes);
     for (auto _ : state) {
         for (qsizetype pos = 0; pos < stream.size(); pos += kChunk) {
-            port->Inject(stream.mid(pos, kChunk));
-            engine.ReceiveProc();
+            link.port->Inject(stream.mid(pos, kChunk));
+            link.engine.ReceiveProc();
         }
     }
-    benchmark::DoNotOptimize(engine.RespKind);
+    benchmark::DoNotOptimize(link.engine.RespKind);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
 }
 

@@ -7,16 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "app/log/log_pane.h"
 #include "app/log/process_cpu.h"
 #include "app/log/qt_host.h"
 #include "bench/bench_report.h"
 #include "bench/silent_message_boxes.h"
-#include "link/link_engine.h"
-#include "link/memory_transport.h"
+#include "link/memory_link.h"
 
 namespace {
 
@@ -44,16 +41,12 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     qvb::QtHost host;
     qvb::bench::SilentMessageBoxes boxes;
-    qvb::MemoryLogPane logPane;
-    LinkSeams seams{host, boxes, QString(), [](TransportSink& sink) {
-                        return std::make_unique<MemoryTransport>(sink, nullptr);
-                    }};
-    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
-    host.StartReceiveTick([&] { engine.ReceiveTick(); });
+    MemoryLink link(host, boxes);
+    host.StartReceiveTick([&] { link.engine.ReceiveTick(); });
 
     std::vector<double> shares;
     for (int i = 0; i < runs; ++i) {
-        shares.push_back(SilentWaitShare(engine));
+        shares.push_back(SilentWaitShare(link.engine));
     }
     return qvb::bench::ReportFigure("CPU share of a silent 10 s wait", qvb::bench::Median(shares),
                                     "%", qvb::bench::Goal::Below, 0.5);

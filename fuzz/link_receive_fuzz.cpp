@@ -3,13 +3,10 @@
 // decoders, with every log switch on.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "app/log/log_pane.h"
 #include "app/log/virtual_host.h"
 #include "fuzz/fuzz_input.h"
-#include "link/link_engine.h"
-#include "link/memory_transport.h"
+#include "link/memory_link.h"
 
 namespace {
 
@@ -26,14 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using qvb::fuzz::Check;
     qvb::VirtualHost host;
     YesBoxes boxes;
-    qvb::MemoryLogPane logPane;
-    MemoryTransport* port = nullptr;
-    LinkSeams seams{host, boxes, QString(), [&](TransportSink& sink) {
-                        auto t = std::make_unique<MemoryTransport>(sink, nullptr);
-                        port = t.get();
-                        return t;
-                    }};
-    LinkEngine engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
+    MemoryLink link(host, boxes);
+    LinkEngine& engine = link.engine;
+    MemoryTransport* port = link.port;
     engine.fDebugLog = 1;
 
     qvb::fuzz::Input in(data, size);
@@ -59,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 break;
         }
-        Check(logPane.LineCount() <= qvb::kLogPaneMaxLines);
+        Check(link.logPane.LineCount() <= qvb::kLogPaneMaxLines);
         Check(engine.RespKind >= kKindNone && engine.RespKind <= kKindTagType);
         Check(engine.RecvBuf[3] + kFrameOverhead <= kMaxFrameSize);
     }
