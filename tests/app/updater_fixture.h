@@ -144,6 +144,24 @@ public:
         return *updater;
     }
 
+    // A board that does not answer the mode reads of the first check, so the
+    // start-up offers USB mode.
+    static sim::Scenario SilentAtFirstCheck() {
+        sim::Scenario s;
+        s.silentFirstRequests = 2;
+        return s;
+    }
+    // The start-up with the USB mode offer accepted at once (fixture made
+    // with SilentAtFirstCheck).
+    Updater& StartAcceptingUsbOffer() {
+        state.settings.CHK_QVB_TIME = 500;
+        state.settings.USBWait_Mode = 0;
+        boxes.answers = {MessageBoxes::Answer::Yes};
+        Updater& u = Make();
+        u.RunStartup();
+        return u;
+    }
+
     // The start-up runs no uploader.
     class NoToolRunner final : public ToolRunner {
     public:

@@ -195,14 +195,8 @@ TEST(UpdaterStartup, UnreadModeIsNeitherWrittenBackNorStored) {
 }
 
 TEST(UpdaterStartup, AcceptedOfferRunsTheBoardInUsbModeAndTheCloseOnlyRestarts) {
-    sim::Scenario s;
-    s.silentFirstRequests = 2;  // the mode reads of the first check
-    UpdaterFixture f(s);
-    f.state.settings.CHK_QVB_TIME = 500;
-    f.state.settings.USBWait_Mode = 0;
-    f.boxes.answers = {MessageBoxes::Answer::Yes};
-    Updater& u = f.Make();
-    u.RunStartup();
+    UpdaterFixture f(UpdaterFixture::SilentAtFirstCheck());
+    Updater& u = f.StartAcceptingUsbOffer();
     EXPECT_EQ(f.closeRequests, 0);
     EXPECT_EQ(f.state.usbModeFlag, 1);
     EXPECT_TRUE(f.boxes.shown[0].text.contains(

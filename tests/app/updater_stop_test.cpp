@@ -64,14 +64,8 @@ TEST(UpdaterStop, StopDuringTheCloseLetsTheRestoreFinish) {
 // A USB-mode run ends with a message for the user; when the system ends the
 // program it only restarts the board.
 TEST(UpdaterStop, UsbModeRunStoppedShowsNoMessageAtTheClose) {
-    sim::Scenario s;
-    s.silentFirstRequests = 2;  // the mode reads of the first check
-    UpdaterFixture f(s);
-    f.state.settings.CHK_QVB_TIME = 500;
-    f.state.settings.USBWait_Mode = 0;
-    f.boxes.answers = {MessageBoxes::Answer::Yes};
-    Updater& u = f.Make();
-    u.RunStartup();
+    UpdaterFixture f(UpdaterFixture::SilentAtFirstCheck());
+    Updater& u = f.StartAcceptingUsbOffer();
     ASSERT_EQ(f.state.usbModeFlag, 1);
     ASSERT_EQ(f.boxes.shown.size(), 1u);  // the offer
     u.RequestStop();
