@@ -60,19 +60,31 @@ protected:
                       .toUtf8());
     }
 
-    // The simulator as the board: the TCP client of a listening updater, or
-    // the server the updater connects to. Either way it names its link on its
-    // first line once it is ready.
-    void StartBoard(uint16_t port) {
-        const QString link = QStringLiteral("127.0.0.1:%1").arg(port);
+    // The simulator as the board, started before the updater; returns the
+    // port of the link, which it names once it is ready. As the server it
+    // takes a free port itself. As the client it needs the port the updater
+    // will listen on: a free one is looked up and left for the updater.
+    uint16_t StartBoard() {
         sim_.setProcessChannelMode(QProcess::MergedChannels);
         sim_.start(QStringLiteral(QVB_BOARD_SIM),
                    GetParam().updaterListens
-                       ? QStringList{QStringLiteral("--tcp-client"), link}
-                       : QStringList{QStringLiteral("--tcp-server"), QString::number(port)});
-        ASSERT_TRUE(sim_.waitForStarted(10000));
-        while (!simOutput_.contains(link.toUtf8())) {
-            ASSERT_TRUE(sim_.waitForReadyRead(20000)) << simOutput_.toStdString();
+                       ? QStringList{QStringLiteral("--tcp-client"),
+                                     QStringLiteral("127.0.0.1:%1").arg(FreeTcpPort())}
+                       : QStringList{QStringLiteral("--tcp-server"), QStringLiteral("0")});
+        if (!sim_.waitForStarted(10000)) {
+            ADD_FAILURE() << "the simulator did not start";
+            return 0;
+        }
+        static const QRegularExpression named(QStringLiteral("127\\.0\\.0\\.1:(\\d+)"));
+        for (;;) {
+            const auto m = named.match(QString::fromUtf8(simOutput_));
+            if (m.hasMatch()) {
+                return m.captured(1).toUShort();
+            }
+            if (!sim_.waitForReadyRead(20000)) {
+                ADD_FAILURE() << "the simulator named no link: " << simOutput_.toStdString();
+                return 0;
+            }
             simOutput_ += sim_.readAll();
         }
     }
@@ -105,9 +117,9 @@ protected:
 };
 
 TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {
-    const uint16_t port = FreeTcpPort();
+    const uint16_t port = StartBoard();
+    ASSERT_NE(port, 0);
     WriteSettings(port);
-    StartBoard(port);
     QProcess cli;
     cli.setProcessChannelMode(QProcess::MergedChannels);
     cli.start(program_, {QStringLiteral("--accept-test-firmware")});
