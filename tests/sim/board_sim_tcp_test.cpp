@@ -22,22 +22,16 @@ QByteArray AskOver(QTcpSocket& socket, const char* data, int expected) {
 // The link served as a TCP server on loopback (the reader's TCP mode), on a
 // port of the system's choice that the first line names once it listens.
 TEST(BoardSimTcp, ServerLink) {
-    QProcess sim;
-    sim.start(QStringLiteral(QVB_BOARD_SIM),
-              {QStringLiteral("--tcp-server"), QStringLiteral("0"), QStringLiteral("--ota-port"),
-               QString::number(FreeUdpPort())});
-    ASSERT_TRUE(sim.waitForReadyRead(10000));
-    const QString first = QString::fromUtf8(sim.readLine()).trimmed();
+    BoardSim sim(BoardSim::Link::Tcp);
+    ASSERT_TRUE(sim.Start({}));
     static const QRegularExpression address(QStringLiteral("^127\\.0\\.0\\.1:([0-9]+)$"));
-    const QRegularExpressionMatch m = address.match(first);
-    ASSERT_TRUE(m.hasMatch()) << first.toStdString();
+    const QRegularExpressionMatch m = address.match(sim.Device());
+    ASSERT_TRUE(m.hasMatch()) << sim.Device().toStdString();
     QTcpSocket pc;
     pc.connectToHost(QHostAddress(QHostAddress::LocalHost), m.captured(1).toUShort());
     ASSERT_TRUE(pc.waitForConnected(5000));
     EXPECT_EQ(AskOver(pc, "0A", 8), QByteArray::fromHex("020030010A03400D"));
-    sim.terminate();
-    ASSERT_TRUE(sim.waitForFinished(5000));
-    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_EQ(sim.Stop(), 0);
 }
 
 // The link as a TCP client of the PC (the PC listens).
