@@ -1,20 +1,59 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
-
-#include <optional>
 
 namespace qvb {
 
-struct CommandLine {
-    // Only the test set-ups pass this: a write of the generated test image
-    // then needs no confirmation.
-    bool acceptTestFirmware = false;
+// Which program reads the command line: the window or the headless front end
+// (which has the options that answer the window's questions).
+enum class Program { Window, Headless };
+
+enum class CommandLineAction {
+    Run,
+    ShowHelp,
+    ShowVersion,
+    Refuse,  // an unknown option, a value where none belongs, a stray argument
 };
 
-// Reads the program's options. --version prints the embedded firmware's
-// version and SHA-256 and gives nothing: the program then ends. Options it
-// does not know are ignored, as the program always has.
-std::optional<CommandLine> ReadCommandLine(const QStringList& arguments);
+// Whether the generated test image may be written without asking.
+enum class TestFirmwareConsent { NotGiven, Given };
+
+// The headless answer to "change to USB mode and connect again?": that mode
+// must be chosen again by hand at the end, so the safe answer is no.
+enum class UsbModeRetry { Decline, Accept };
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::Run;
+    TestFirmwareConsent testFirmware = TestFirmwareConsent::NotGiven;
+    UsbModeRetry usbModeRetry = UsbModeRetry::Decline;
+    QString error;  // for Refuse: one line naming the argument and --help
+};
+
+// Exit statuses shared by both programs.
+inline constexpr int kExitUsageError = 2;
+
+// Reads the options strictly: nothing unknown, no value after a switch, no
+// argument that is not an option. Reading touches nothing.
+CommandLine ReadCommandLine(const QStringList& arguments, Program program);
+
+// What the program does, its options, its settings file and its exit
+// statuses.
+QString UsageText(Program program, const QString& programName, const QString& iniPath);
+
+// What the program prints instead of running: the help or the version on
+// standard output with status 0, or the refusal on standard error with
+// status kExitUsageError. Empty text for Run.
+struct CommandLineReply {
+    enum class Stream { Output, Error };
+    QString text;
+    Stream stream = Stream::Output;
+    int exitStatus = 0;
+};
+CommandLineReply ReplyTo(const CommandLine& line, Program program, const QString& programPath);
+
+// The tool's own version and the embedded firmware's version, project and
+// SHA-256 (with the test-image mark when it is one).
+QString VersionText();
 
 }  // namespace qvb

@@ -1,13 +1,17 @@
 // qvb-write-cli: the whole firmware write without a screen. It does what a
 // technician does in the window: confirms the stored port, starts the write,
 // joins the access point and reads the result. Its settings file sits beside
-// it, like the window's. Exit status: the write's result code, 10 when the
-// start-up did not reach the ready state, 11 when a signal (Ctrl+C, SIGTERM)
-// ended the run early (the board's mode is put back either way), 12 when
-// another updater holds the settings folder, 13 when the embedded image is the
-// test image and --accept-test-firmware was not given.
+// it, like the window's. Exit status: the write's result code, 2 also for a
+// refused command line, 10 when the start-up did not reach the ready state,
+// 11 when a signal (Ctrl+C, SIGTERM) ended the run early (the board's mode is
+// put back either way), 12 when another updater holds the settings folder, 13
+// when the embedded image is the test image and --accept-test-firmware was
+// not given, 14 when there is no settings file or the port it names is not
+// there. --help lists them.
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include "app/command_line.h"
 #include "app/console_ui.h"
@@ -26,36 +30,75 @@ constexpr int kNotReady = 10;
 constexpr int kStopped = 11;
 constexpr int kAnotherInstance = 12;
 constexpr int kTestFirmwareRefused = 13;
+constexpr int kNoStoredPort = 14;
+
+// The window's Yes/No questions, answered as the command line says.
+std::vector<qvb::console::ConsoleAnswer> Answers(const qvb::CommandLine& options) {
+    using qvb::MessageBoxes;
+    const bool retry = options.usbModeRetry == qvb::UsbModeRetry::Accept;
+    return {
+        {QStringLiteral("USBモードでの実行"),
+         retry ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No,
+         retry ? QStringLiteral("--usb-mode-retryの指定による")
+               : QStringLiteral("終了時に動作モードの手動での再選択が要るため。"
+                                "「はい」にするには--usb-mode-retryを指定します")},
+        // Nobody can browse for the uploader in a terminal.
+        {QStringLiteral("ファームウェア書き込みの中止"), MessageBoxes::Answer::Yes,
+         QStringLiteral("画面なしでは実行ファイルを選べないため")},
+    };
+}
+
+int Reply(const qvb::CommandLineReply& reply) {
+    QTextStream& stream = reply.stream == qvb::CommandLineReply::Stream::Error
+                              ? qvb::console::Err()
+                              : qvb::console::Out();
+    stream << reply.text << Qt::endl;
+    return reply.exitStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     using namespace qvb;
-    const std::optional<CommandLine> options = ReadCommandLine(QCoreApplication::arguments());
-    if (!options) {
-        return 0;
+    const QString programPath = QCoreApplication::applicationFilePath();
+    const CommandLine options = ReadCommandLine(QCoreApplication::arguments(), Program::Headless);
+    if (options.action != CommandLineAction::Run) {
+        return Reply(ReplyTo(options, Program::Headless, programPath));
     }
     // Nobody is there to confirm the test image, so only the option lets it
     // be written.
     const bool testFirmware = EmbeddedFirmwareInfo().testImage;
-    if (testFirmware && !options->acceptTestFirmware) {
-        console::Out() << kTestImageMark
+    const bool testFirmwareAccepted = options.testFirmware == TestFirmwareConsent::Given;
+    if (testFirmware && !testFirmwareAccepted) {
+        console::Err() << kTestImageMark
                        << QStringLiteral(
-                              "が組み込まれています。書き込むには "
-                              "--accept-test-firmware を指定してください。")
+                              "が組み込まれています。書き込むには"
+                              "--accept-test-firmwareを指定してください。")
                        << Qt::endl;
         return kTestFirmwareRefused;
+    }
+    // Without its own settings the run would not know the reader's port.
+    const QString iniBeside = IniPathBesideProgram(programPath);
+    if (!QFileInfo::exists(iniBeside)) {
+        console::Err() << QStringLiteral("設定ファイルがありません: ")
+                       << QDir::toNativeSeparators(iniBeside)
+                       << QStringLiteral(
+                              "\n[Option]にComPort（COM3なら3）などの設定を書いてから"
+                              "実行してください。")
+                       << Qt::endl;
+        return kNoStoredPort;
     }
     QtHost host;
     console::ConsoleLogPane pane;
     AppLog log(&pane);
-    console::ConsoleMessageBoxes boxes;
+    console::ConsoleMessageBoxes boxes(Answers(options));
     console::ConsoleWaitDialogFactory waitDialogs;
     console::ConsoleWriteUi writeUi;
     ProcessToolRunner toolRunner(host, boxes);
     SystemPortSource ports;
     MainState state;
-    state.programPath = QCoreApplication::applicationFilePath();
+    state.programPath = programPath;
     state.iniPath = MakeIniPath(state.programPath);
     const InstanceLock lock(state.iniPath);
     if (lock.HeldByAnother()) {
@@ -65,6 +108,7 @@ int main(int argc, char** argv) {
     state.settings = LoadSettings(state.iniPath);
     state.WiFi_AP.APPassword = state.settings.ApPassword;
     bool closeRequested = false;
+    bool storedPortMissing = false;
 
     UpdaterUi ui{
         .boxes = boxes,
@@ -78,7 +122,11 @@ int main(int argc, char** argv) {
         .requestClose = [&] { closeRequested = true; },
         .showSelection = [](const QString&, const QString&) {},
         .setWriteCommandAvailable = [](bool) {},
-        .makeComPortDialog = [] { return std::make_unique<console::ConsoleComPortDialog>(); },
+        .makeComPortDialog =
+            [&] {
+                return std::make_unique<console::ConsoleComPortDialog>(state.settings,
+                                                                       storedPortMissing);
+            },
         .makeEspotaDialog = [] { return std::make_unique<console::ConsoleEspotaDialog>(); },
         .makeConfigDialog = {},
         .makeEngine =
@@ -91,7 +139,7 @@ int main(int argc, char** argv) {
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),
         .testFirmware = testFirmware,
-        .testFirmwareAccepted = options->acceptTestFirmware,
+        .testFirmwareAccepted = testFirmwareAccepted,
     };
     Updater updater(host, log, state, ui);
     OnStopSignals([&updater] { updater.RequestStop(); });
@@ -102,5 +150,8 @@ int main(int argc, char** argv) {
         status = writeUi.result;
     }
     updater.Close();
+    if (storedPortMissing) {
+        return kNoStoredPort;
+    }
     return state.stopRequested ? kStopped : status;
 }

@@ -1,7 +1,11 @@
 #include "app/console_ui.h"
 
+#include <QDir>
+
+#include "link/link_engine.h"
 #include "ota/write_texts.h"
 #include "ports/com_port_list.h"
+#include "ports/connect_at_startup.h"
 
 namespace qvb::console {
 
@@ -10,15 +14,45 @@ QTextStream& Out() {
     return out;
 }
 
+QTextStream& Err() {
+    static QTextStream err(stderr);
+    return err;
+}
+
 void ConsoleLogPane::AppendLine(const QString& text) {
     ++lines_;
     Out() << text << Qt::endl;
 }
 
+namespace {
+
+QString AnswerWord(MessageBoxes::Answer answer) {
+    return answer == MessageBoxes::Answer::Yes ? QStringLiteral("はい") : QStringLiteral("いいえ");
+}
+
+}  // namespace
+
+ConsoleAnswer ConsoleMessageBoxes::AnswerFor(const QString& caption) const {
+    for (const ConsoleAnswer& known : answers_) {
+        if (known.caption == caption) {
+            return known;
+        }
+    }
+    return {caption, Answer::No, QStringLiteral("画面なしの実行では安全な答えを選びます")};
+}
+
 MessageBoxes::Answer ConsoleMessageBoxes::Show(const Request& request) {
-    Out() << "[" << (request.caption.isEmpty() ? QStringLiteral("メッセージ") : request.caption)
-          << "] " << QString(request.text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
-    return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    QTextStream& stream = request.icon == Icon::Error ? Err() : Out();
+    stream << "[" << (request.caption.isEmpty() ? QStringLiteral("メッセージ") : request.caption)
+           << "] " << QString(request.text).replace(QLatin1Char('\n'), QLatin1Char(' '))
+           << Qt::endl;
+    if (request.buttons != Buttons::YesNo) {
+        return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    const ConsoleAnswer chosen = AnswerFor(request.caption);
+    Out() << QStringLiteral("→ ") << AnswerWord(chosen.answer) << QStringLiteral("（")
+          << chosen.note << QStringLiteral("）") << Qt::endl;
+    return chosen.answer;
 }
 
 namespace {
@@ -61,9 +95,7 @@ bool ConsoleWriteUi::ConfirmAccessPoint(const QString& apName, const QString&) {
 
 void ConsoleWriteUi::ShowResult(int code) {
     result = code;
-    const WriteResultPage page = WriteResultPageFor(code);
-    Out() << "[書き込み結果] " << page.headline << " " << QString(page.detail).simplified()
-          << Qt::endl;
+    Out() << "[書き込み結果] " << ResultPageLine(WriteResultPageFor(code)) << Qt::endl;
 }
 
 void ConsoleComPortDialog::AddPortEntries(const ComPortList& ports) {
@@ -73,6 +105,18 @@ void ConsoleComPortDialog::AddPortEntries(const ComPortList& ports) {
 }
 
 bool ConsoleComPortDialog::Exec() {
+    // Another serial port may be anything (a modem, another device): frames
+    // meant for the board are never sent to it.
+    if (settings_.UseUSB == link::kLinkSerial &&
+        (chosen_ < 0 || !IsStoredPort(EntryPortName(entries_.value(chosen_)), settings_))) {
+        storedPortMissing_ = true;
+        Err() << QStringLiteral(
+                     "設定ファイルのCOMポート「%1」が見つかりません。"
+                     "リーダーのUSBケーブルの接続を確認してください。")
+                     .arg(StoredPortName(settings_))
+              << Qt::endl;
+        return false;
+    }
     if (chosen_ >= 0) {
         Out() << "COM Port  : " << entries_.value(chosen_) << Qt::endl;
     }
@@ -80,7 +124,8 @@ bool ConsoleComPortDialog::Exec() {
 }
 
 bool ConsoleEspotaDialog::Exec() {
-    Out() << QStringLiteral("espota が見つかりません: ") << path_ << Qt::endl;
+    Err() << EspotaDisplayName() << QStringLiteral("が見つかりません: ")
+          << QDir::toNativeSeparators(path_) << Qt::endl;
     return false;
 }
 

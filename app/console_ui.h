@@ -2,8 +2,11 @@
 
 #include <QTextStream>
 
+#include <vector>
+
 #include "app/log/log_pane.h"
 #include "app/log/message_boxes.h"
+#include "app/settings/settings.h"
 #include "board/wait_dialog.h"
 #include "ota/espota_selection.h"
 #include "ota/write_ui.h"
@@ -12,9 +15,11 @@
 namespace qvb::console {
 
 // The updater's windows for a terminal: every line, question and result is
-// printed, and every question is answered as a technician pressing the
-// default button would.
+// printed; errors go to standard error, the rest to standard output. Every
+// question is answered from the command line, or with its safe answer, and
+// the answer is printed with the question.
 QTextStream& Out();
+QTextStream& Err();
 
 class ConsoleLogPane final : public LogPane {
 public:
@@ -26,10 +31,24 @@ private:
     int lines_ = 0;
 };
 
+// How the terminal answers a Yes/No question, known by its caption; the note
+// tells the reader why (the option that changes it).
+struct ConsoleAnswer {
+    QString caption;
+    MessageBoxes::Answer answer = MessageBoxes::Answer::No;
+    QString note;
+};
+
 class ConsoleMessageBoxes final : public MessageBoxes {
 public:
+    explicit ConsoleMessageBoxes(std::vector<ConsoleAnswer> answers = {})
+        : answers_(std::move(answers)) {}
     Answer Show(const Request& request) override;
     void Beep() override {}
+
+private:
+    ConsoleAnswer AnswerFor(const QString& caption) const;
+    std::vector<ConsoleAnswer> answers_;
 };
 
 class ConsoleWaitDialogFactory final : public WaitDialogFactory {
@@ -44,9 +63,14 @@ public:
     int result = -1;
 };
 
-// Takes the entry the start-up preselected, at the stored speed.
+// Takes the port the settings name, at the stored speed, and no other: when
+// that port is not in the system's list, it says so and opens nothing.
 class ConsoleComPortDialog final : public ComPortDialog {
 public:
+    // storedPortMissing is set when the refusal happened; the caller's run
+    // outlives the dialog.
+    ConsoleComPortDialog(Settings settings, bool& storedPortMissing)
+        : settings_(std::move(settings)), storedPortMissing_(storedPortMissing) {}
     void Prepare(const QString&) override {}
     void AddPortEntries(const ComPortList& ports) override;
     int EntryCount() const override { return static_cast<int>(entries_.size()); }
@@ -63,6 +87,8 @@ public:
     void SetUsbOta(bool on) override { usbOta_ = on; }
 
 private:
+    Settings settings_;
+    bool& storedPortMissing_;
     QStringList entries_;
     int chosen_ = -1;
     int speed_ = 0;

@@ -1,22 +1,45 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <QSessionManager>
+#include <QTextStream>
+
+#include <cstdio>
 
 #include "app/command_line.h"
 #include "app/first_paint_probe.h"
 #include "app/instance_lock.h"
 #include "app/log/stop_signals.h"
 #include "app/main_window.h"
+#include "app/parent_console.h"
 #include "app/widgets/qt_message_boxes.h"
 #include "dialogs/about_box.h"
 
+namespace {
+
+// --help, --version and a refused argument reach the user on the console the
+// program was started from, or in a box when there is none.
+int Reply(const qvb::CommandLineReply& reply) {
+    using Stream = qvb::CommandLineReply::Stream;
+    if (qvb::AttachParentConsole()) {
+        QTextStream(reply.stream == Stream::Error ? stderr : stdout) << reply.text << Qt::endl;
+    } else if (reply.stream == Stream::Error) {
+        QMessageBox::critical(nullptr, QString(), reply.text);
+    } else {
+        QMessageBox::information(nullptr, QString(), reply.text);
+    }
+    return reply.exitStatus;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const std::optional<qvb::CommandLine> options =
-        qvb::ReadCommandLine(QCoreApplication::arguments());
-    if (!options) {
-        return 0;
-    }
     const QString programPath = QCoreApplication::applicationFilePath();
+    const qvb::CommandLine options =
+        qvb::ReadCommandLine(QCoreApplication::arguments(), qvb::Program::Window);
+    if (options.action != qvb::CommandLineAction::Run) {
+        return Reply(qvb::ReplyTo(options, qvb::Program::Window, programPath));
+    }
     const qvb::InstanceLock lock(qvb::MainWindow::IniPathFor(programPath));
     if (lock.HeldByAnother()) {
         qvb::QtMessageBoxes boxes;
@@ -26,7 +49,7 @@ int main(int argc, char** argv) {
     }
     qvb::MainWindow window(programPath);
     qvb::AboutBox aboutBox(&window);
-    window.SetTestFirmwareAccepted(options->acceptTestFirmware);
+    window.SetTestFirmwareAccepted(options.testFirmware == qvb::TestFirmwareConsent::Given);
     window.SetAboutBox(&aboutBox);
     new qvb::FirstPaintProbe(&window);
     qvb::OnStopSignals([&window] { window.Stop(); });

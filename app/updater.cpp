@@ -87,7 +87,9 @@ bool Updater::ConfirmTestFirmware() {
                             "試験用ファームウェアを書き込みますか。"),
              kTestImageMark, MessageBoxes::Icon::Exclamation, MessageBoxes::Buttons::YesNo,
              MessageBoxes::Owner::MainWindow}) != MessageBoxes::Answer::Yes) {
-        log_.WriteLog(QStringLiteral("NG: ") + kTestImageMark, 1);
+        log_.WriteLog(
+            QStringLiteral("NG: ") + kTestImageMark + QStringLiteral("の書き込みを取りやめました"),
+            1);
         return false;
     }
     log_.WriteLog(kTestImageMark + QStringLiteral("を書き込みます"), 1);

@@ -92,7 +92,8 @@ void Updater::ReportSettingsLoad() {
         log_.WriteLog(RefusedSettingText(refused), 1);
     }
     if (state_.settings.fileTooLarge) {
-        ShowError(FileTooLargeText(state_.iniPath), QStringLiteral("設定ファイル"));
+        ShowError(FileTooLargeText(state_.iniPath) + QStringLiteral("\n\n既定の設定で起動します。"),
+                  QStringLiteral("設定ファイル"));
     }
 }
 

@@ -12,4 +12,8 @@ QStringList AcceptedEspotaExtensions() {
     return {QStringLiteral("exe"), QStringLiteral("py"), QString()};
 }
 
+QString EspotaDisplayName() {
+    return QStringLiteral("espota");
+}
+
 }  // namespace qvb

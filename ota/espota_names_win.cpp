@@ -10,4 +10,8 @@ QStringList AcceptedEspotaExtensions() {
     return {QStringLiteral("exe")};
 }
 
+QString EspotaDisplayName() {
+    return QStringLiteral("espota.exe");
+}
+
 }  // namespace qvb

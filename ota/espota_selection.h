@@ -14,6 +14,9 @@ QStringList AcceptedEspotaNames();
 // empty text stands for a file without one.
 QStringList AcceptedEspotaExtensions();
 
+// The uploader as texts the user reads name it: "espota.exe" on Windows.
+QString EspotaDisplayName();
+
 // A stored or typed uploader path made absolute: a relative one is taken
 // from the program's folder, never from the current folder or PATH.
 QString AbsoluteEspotaPath(const QString& path, const QString& programFolder);

@@ -31,20 +31,13 @@ bool IsComName(const QString& name) {
     return comName.match(name).hasMatch();
 }
 
-// The stored port to preselect: the device name when one is kept, else COMn.
-QString TargetPortName(const Settings& s) {
-    return s.ComPortName.isEmpty() ? ComNumberToName(s.ComPort) : s.ComPortName;
-}
-
 void FillPortList(ComPortDialog& dialog, const PortSource& ports, const Settings& s) {
-    const QString target = TargetPortName(s);
-    const Qt::CaseSensitivity cs = IsComName(target) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     ComPortList enumerator(ports);
     enumerator.EnumPorts();
     dialog.AddPortEntries(enumerator);
     int chosen = -1;
     for (int i = 0; i < enumerator.Count(); ++i) {
-        if (enumerator.Item(i).PortName.compare(target, cs) == 0) {
+        if (IsStoredPort(enumerator.Item(i).PortName, s)) {
             chosen = i;  // of several equal names, the last
         }
     }
@@ -124,6 +117,16 @@ bool LinkComesUp(link::LinkEngine& engine) {
 }
 
 }  // namespace
+
+QString StoredPortName(const Settings& s) {
+    return s.ComPortName.isEmpty() ? ComNumberToName(s.ComPort) : s.ComPortName;
+}
+
+bool IsStoredPort(const QString& portName, const Settings& s) {
+    const QString stored = StoredPortName(s);
+    return portName.compare(stored, IsComName(stored) ? Qt::CaseInsensitive : Qt::CaseSensitive) ==
+           0;
+}
 
 QString EntryPortName(const QString& entryText) {
     const int paren = entryText.indexOf(QLatin1Char('('));

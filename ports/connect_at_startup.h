@@ -31,6 +31,13 @@ struct StartupConnection {
 // when the board answered.
 int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& in);
 
+// The port the settings name: the kept device name, else COMn.
+QString StoredPortName(const Settings& settings);
+
+// Whether a listed port is that one (Windows port names ignore case, device
+// paths do not).
+bool IsStoredPort(const QString& portName, const Settings& settings);
+
 // The port of a list entry ("COM12(USB Serial Device)" -> "COM12").
 QString EntryPortName(const QString& entryText);
 

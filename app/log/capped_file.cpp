@@ -30,7 +30,7 @@ CappedRead ReadFileCapped(const QString& path) {
 
 QString FileTooLargeText(const QString& path) {
     return QStringLiteral(
-               "ファイルが大きすぎるため読み込みませんでした（上限 %1 MiB）。\n"
+               "ファイルが大きすぎるため読み込みませんでした（上限%1 MB）。\n"
                "ファイルは変更しません。\n\n%2")
         .arg(kMaxReadFileBytes / (1024 * 1024))
         .arg(QDir::toNativeSeparators(path));

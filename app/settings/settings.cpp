@@ -84,7 +84,8 @@ void LoadKey(const IniFile& ini, const Key& key, Settings& s) {
         const int def = s.*(*m);
         const int value = ini.ReadInteger(kOption, name, def);
         if (key.range && (value < key.range->min || value > key.range->max)) {
-            s.refused.append({name, ini.ReadString(kOption, name, QString()), def});
+            s.refused.append({name, ini.ReadString(kOption, name, QString()), def, key.range->min,
+                              key.range->max});
             return;
         }
         s.*(*m) = value;
@@ -106,9 +107,22 @@ bool HasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+// The setting as the user meets it on screen, where the program sets it.
+QString SettingTitle(const QString& key) {
+    if (key == QStringLiteral("App_ESPOta")) {
+        return QStringLiteral("実行ファイルの場所");
+    }
+    if (key == QStringLiteral("ComPortName")) {
+        return QStringLiteral("COMポート");
+    }
+    return key;
+}
+
 void ShowLineBreakRefusal(const QString& key, MessageBoxes& boxes) {
-    boxes.Error(key + QStringLiteral(" の値に改行が含まれているため、この設定は保存しません。"),
-                QStringLiteral("エラー"), MessageBoxes::Owner::None);
+    boxes.Error(
+        QStringLiteral("設定「%1」（%2）の値に改行が含まれているため、この設定は保存しません。")
+            .arg(SettingTitle(key), key),
+        QStringLiteral("エラー"), MessageBoxes::Owner::None);
 }
 
 void SaveKey(IniFile& ini, const Key& key, const Settings& s, MessageBoxes& boxes) {
@@ -135,27 +149,33 @@ void ShowSaveFailure(MessageBoxes& boxes) {
 }  // namespace
 
 QString RefusedSettingText(const Settings::Refused& refused) {
-    return QStringLiteral("設定値が範囲外です: %1=%2 (既定値 %3 を使います)")
+    return QStringLiteral("設定値が範囲外です: %1=%2（有効範囲%3～%4）。既定値%5を使用します。")
         .arg(refused.key, refused.found)
+        .arg(refused.min)
+        .arg(refused.max)
         .arg(refused.used);
 }
 
-QString MakeIniPath(const QString& programPath, const QString& fallbackFolder) {
+QString IniPathBesideProgram(const QString& programPath) {
     const QString path = QDir::fromNativeSeparators(programPath);
-    QString folder =
-        path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("QVBVerUPTool");
-    // An existing folder is kept even when it is read-only: then the save
-    // fails and says so, as it always did.
-    if (!QDir().mkpath(folder) && !fallbackFolder.isEmpty()) {
-        folder = fallbackFolder;
-        QDir().mkpath(folder);  // a failure shows up later, when the save fails
-    }
     const QFileInfo program(path);
     const QString base =
         program.suffix().isEmpty()
             ? program.fileName()
             : program.fileName().left(program.fileName().size() - program.suffix().size() - 1);
-    return folder + QLatin1Char('/') + base + QStringLiteral(".ini");
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("QVBVerUPTool/") +
+           base + QStringLiteral(".ini");
+}
+
+QString MakeIniPath(const QString& programPath, const QString& fallbackFolder) {
+    const QFileInfo beside(IniPathBesideProgram(programPath));
+    // An existing folder is kept even when it is read-only: then the save
+    // fails and says so, as it always did.
+    if (!QDir().mkpath(beside.path()) && !fallbackFolder.isEmpty()) {
+        QDir().mkpath(fallbackFolder);  // a failure shows up later, when the save fails
+        return fallbackFolder + QLatin1Char('/') + beside.fileName();
+    }
+    return beside.filePath();
 }
 
 Settings LoadSettings(const QString& iniPath) {

@@ -72,6 +72,8 @@ struct Settings {
         QString key;
         QString found;  // the value as it stands in the file
         int used;       // the default used instead
+        int min = 0;    // the values the setting works with
+        int max = 0;
     };
     QList<Refused> refused;
     // The file was above the size cap and not read: every key has its
@@ -79,8 +81,8 @@ struct Settings {
     bool fileTooLarge = false;
 };
 
-// The log line for a refused value: it names the key, the value found and
-// the default used instead.
+// The log line for a refused value: it names the key, the value found, the
+// values that work and the default used instead.
 QString RefusedSettingText(const Settings::Refused& refused);
 
 // The settings file path for a program at programPath: the program's folder,
@@ -88,6 +90,9 @@ QString RefusedSettingText(const Settings::Refused& refused);
 // Where that folder cannot be made (a program installed in a system folder),
 // fallbackFolder (created here) takes its place, when one is given.
 QString MakeIniPath(const QString& programPath, const QString& fallbackFolder = QString());
+
+// The same path beside the program, without creating anything (for --help).
+QString IniPathBesideProgram(const QString& programPath);
 
 Settings LoadSettings(const QString& iniPath);
 

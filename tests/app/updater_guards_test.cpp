@@ -43,7 +43,8 @@ TEST_P(TestImageConfirmation, AWriteOfTheTestImageIsConfirmedOrNotStarted) {
         EXPECT_TRUE(f.boxes.shown[0].text.contains("試験用ファームウェアを書き込みますか。"));
     }
     EXPECT_EQ(!f.SentRequests().isEmpty(), c.written);
-    EXPECT_EQ(f.logPane.Lines().contains("NG: 試験用ファームウェア"), c.testFirmware && !c.written);
+    EXPECT_EQ(f.logPane.Lines().contains("NG: 試験用ファームウェアの書き込みを取りやめました"),
+              c.testFirmware && !c.written);
     EXPECT_TRUE(f.enabled);
 }
 
@@ -62,11 +63,13 @@ INSTANTIATE_TEST_SUITE_P(Table, TestImageConfirmation,
 
 TEST(UpdaterGuards, RefusedSettingsAreLoggedOneLineEachAtTheStart) {
     UpdaterFixture f;
-    f.state.settings.refused = {{"CHK_QVB_TIME", "-1", 10000}, {"TCPPort", "0", 3335}};
+    f.state.settings.refused = {{"CHK_QVB_TIME", "-1", 10000, 500, 600000},
+                                {"TCPPort", "0", 3335, 1, 65535}};
     f.Make().RunStartup();
     const QStringList lines = f.logPane.Lines();
     EXPECT_EQ(lines.filter("設定値が範囲外です").size(), 2);
-    EXPECT_TRUE(lines.contains("設定値が範囲外です: CHK_QVB_TIME=-1 (既定値 10000 を使います)"));
+    EXPECT_TRUE(lines.contains(
+        "設定値が範囲外です: CHK_QVB_TIME=-1（有効範囲500～600000）。既定値10000を使用します。"));
     EXPECT_EQ(f.closeRequests, 0);
 }
 
@@ -77,6 +80,8 @@ TEST(UpdaterGuards, ASettingsFileTooLargeToReadIsToldAtTheStart) {
     ASSERT_FALSE(f.boxes.shown.empty());
     EXPECT_TRUE(f.boxes.shown[0].text.startsWith("ファイルが大きすぎるため読み込みませんでした"));
     EXPECT_TRUE(f.boxes.shown[0].text.contains(QDir::toNativeSeparators(f.state.iniPath)));
+    EXPECT_TRUE(f.boxes.shown[0].text.contains("MB）")) << f.boxes.shown[0].text;
+    EXPECT_TRUE(f.boxes.shown[0].text.endsWith("既定の設定で起動します。"));
     EXPECT_EQ(f.closeRequests, 0);  // the run goes on with the defaults
 }
 

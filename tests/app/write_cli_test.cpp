@@ -1,6 +1,6 @@
 // The terminal front end as a second instance, without the option for the
-// test image, and with --version; and the instance lock it shares with the
-// window.
+// test image, with --help, --version and arguments it refuses, without its
+// settings or its port; and the instance lock it shares with the window.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,40 +21,116 @@ namespace {
 
 constexpr int kAnotherInstance = 12;
 constexpr int kTestFirmwareRefused = 13;
+constexpr int kNoStoredPort = 14;
 
 class WriteCli : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QFile::copy(QStringLiteral(QVB_WRITE_CLI), program)); }
     // Runs the copy with arguments; its output is in out.
-    int Run(const QStringList& arguments) {
+    // Runs the copy with arguments; its standard output is in out, its
+    // standard error in err, and both in order in out when merged.
+    int Run(const QStringList& arguments,
+            QProcess::ProcessChannelMode channels = QProcess::MergedChannels) {
         QProcess cli;
-        cli.setProcessChannelMode(QProcess::MergedChannels);
+        cli.setProcessChannelMode(channels);
+        cli.setProcessEnvironment(environment);
         cli.start(program, arguments);
         EXPECT_TRUE(cli.waitForFinished(20000));
-        out = QString::fromUtf8(cli.readAll());
+        out = QString::fromUtf8(cli.readAllStandardOutput());
+        err = QString::fromUtf8(cli.readAllStandardError());
         return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
     }
     QString IniPath() const { return dir.filePath("QVBVerUPTool/qvb-write-cli.ini"); }
+    void WriteIni(const QByteArray& settings) {
+        QDir().mkpath(QFileInfo(IniPath()).path());
+        QFile ini(IniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(settings);
+    }
 
     QTemporaryDir dir;
     QString program = dir.filePath("qvb-write-cli");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QString out;
+    QString err;
 };
 
-TEST_F(WriteCli, VersionNamesTheEmbeddedFirmwareAndItsHash) {
+struct EarlyEnd {
+    const char* name;
+    QStringList arguments;
+    int status;
+    const char* says;  // on standard output for status 0, else on standard error
+};
+
+class WriteCliEarlyEnd : public WriteCli, public ::testing::WithParamInterface<EarlyEnd> {};
+
+// Asked for help or given a word it does not know, the program ends at once:
+// it makes no settings folder, so it opened no settings and no port.
+TEST_P(WriteCliEarlyEnd, EndsWithItsStatusAndTouchesNothing) {
+    const EarlyEnd& c = GetParam();
+    EXPECT_EQ(Run(c.arguments, QProcess::SeparateChannels), c.status);
+    const QString& told = c.status == 0 ? out : err;
+    EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
+    EXPECT_FALSE(out.contains("COM Port")) << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("QVBVerUPTool")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, WriteCliEarlyEnd,
+    ::testing::Values(EarlyEnd{"Help", {"--help"}, 0, "--usb-mode-retry"},
+                      EarlyEnd{"ShortHelpBeforeTheTestImageOption",
+                               {"-h", "--accept-test-firmware"},
+                               0,
+                               "qvb-write-cli.ini"},
+                      EarlyEnd{"HelpWithAnUnknownOption",
+                               {"--help", "--accept-test-firmware", "--bogus"},
+                               2,
+                               "--bogus"},
+                      EarlyEnd{"ValueAfterASwitch",
+                               {"--accept-test-firmware=no"},
+                               2,
+                               "--accept-test-firmware=no"},
+                      EarlyEnd{"StrayArgument", {"--accept-test-firmware", "COM3"}, 2, "COM3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriteCli, WithoutASettingsFileItSaysSoAndOpensNoPort) {
+    EXPECT_EQ(Run({"--accept-test-firmware"}, QProcess::SeparateChannels), kNoStoredPort);
+    EXPECT_TRUE(err.contains(QDir::toNativeSeparators(IniPath()))) << err.toStdString();
+    EXPECT_FALSE(out.contains("COM Port")) << out.toStdString();
+}
+
+// Another serial port may be any device: the run does not fall back to the
+// first one listed when the reader's port is gone.
+TEST_F(WriteCli, APortMissingFromTheListIsNotReplacedByAnother) {
+    const QString other = dir.filePath("ttyOther");
+    {
+        QFile device(other);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    }
+    environment.insert("QVB_EXTRA_PORTS", other);
+    WriteIni("[Option]\nComPortName=/dev/qvb-reader-unplugged\n");
+    EXPECT_EQ(Run({"--accept-test-firmware"}, QProcess::SeparateChannels), kNoStoredPort);
+    EXPECT_TRUE(err.contains("/dev/qvb-reader-unplugged")) << err.toStdString();
+    EXPECT_FALSE(out.contains("COM Port")) << out.toStdString();
+    EXPECT_EQ(QFileInfo(other).size(), 0);
+}
+
+TEST_F(WriteCli, VersionNamesTheToolAndTheEmbeddedFirmwareItsProjectAndHash) {
     EXPECT_EQ(Run({"--version"}), 0);
     const FirmwareInfo& info = EmbeddedFirmwareInfo();
+    EXPECT_TRUE(out.contains(QStringLiteral(QVB_PROJECT_VERSION))) << out.toStdString();
+    EXPECT_TRUE(out.contains("Project " + info.projectName)) << out.toStdString();
     EXPECT_TRUE(out.contains("Firmware " + info.version)) << out.toStdString();
     EXPECT_TRUE(out.contains("SHA-256 " + info.sha256)) << out.toStdString();
-    EXPECT_EQ(out.contains("試験用ファームウェア"), info.testImage);
+    EXPECT_EQ(out.contains(kTestImageTag), info.testImage);
 }
 
 TEST_F(WriteCli, TheTestImageIsNotWrittenWithoutTheOption) {
     if (!EmbeddedFirmwareInfo().testImage) {
         GTEST_SKIP() << "built with a real firmware image";
     }
-    EXPECT_EQ(Run({}), kTestFirmwareRefused);
-    EXPECT_TRUE(out.contains("--accept-test-firmware")) << out.toStdString();
+    EXPECT_EQ(Run({}, QProcess::SeparateChannels), kTestFirmwareRefused);
+    EXPECT_TRUE(err.contains("--accept-test-firmware")) << err.toStdString();
     EXPECT_FALSE(QFile::exists(IniPath()));
 }
 

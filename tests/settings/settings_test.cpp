@@ -95,10 +95,12 @@ TEST_P(SettingsRangeTest, OutOfRangeGivesTheDefaultOneLineAndAnUnchangedFile) {
     const QString value = QString::fromLatin1(c.line).section(QLatin1Char('='), 1);
     if (c.refused) {
         ASSERT_EQ(s.refused.size(), 1);
-        EXPECT_EQ(RefusedSettingText(s.refused[0]),
-                  QStringLiteral("設定値が範囲外です: %1=%2 (既定値 %3 を使います)")
-                      .arg(key, value)
-                      .arg(c.expected));
+        const QString text = RefusedSettingText(s.refused[0]);
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("設定値が範囲外です: %1=%2（有効範囲").arg(key, value)))
+            << text;
+        EXPECT_TRUE(text.endsWith(QStringLiteral("）。既定値%1を使用します。").arg(c.expected)))
+            << text;
     } else {
         EXPECT_TRUE(s.refused.isEmpty());
     }
@@ -140,6 +142,7 @@ struct LineBreakCase {
     const char* name;
     QString Settings::*member;
     const char* key;
+    const char* title;  // the setting as the user knows it
 };
 
 class SettingsLineBreakTest : public SettingsTest,
@@ -156,22 +159,24 @@ TEST_P(SettingsLineBreakTest, AValueWithALineBreakIsRefusedWithAMessage) {
         s.*GetParam().member = text;
         ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text,
-                  QString::fromLatin1(GetParam().key) +
-                      " の値に改行が含まれているため、この設定は保存しません。");
+        EXPECT_EQ(
+            boxes.shown[0].text,
+            QStringLiteral("設定「%1」（%2）の値に改行が含まれているため、この設定は保存しません。")
+                .arg(QString::fromUtf8(GetParam().title), QString::fromLatin1(GetParam().key)));
         EXPECT_TRUE(Read().startsWith(before));
         EXPECT_FALSE(Read().contains("ComPort=9"));
         EXPECT_EQ(LoadSettings(path).ComPort, 1);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SettingsLineBreakTest,
-    ::testing::Values(LineBreakCase{"Uploader", &Settings::App_ESPOta, "App_ESPOta"},
-                      LineBreakCase{"PortName", &Settings::ComPortName, "ComPortName"}),
-    [](const ::testing::TestParamInfo<LineBreakCase>& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, SettingsLineBreakTest,
+                         ::testing::Values(LineBreakCase{"Uploader", &Settings::App_ESPOta,
+                                                         "App_ESPOta", "実行ファイルの場所"},
+                                           LineBreakCase{"PortName", &Settings::ComPortName,
+                                                         "ComPortName", "COMポート"}),
+                         [](const ::testing::TestParamInfo<LineBreakCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SettingsTest, AFileAboveTheCapIsNeitherReadNorWritten) {
     {

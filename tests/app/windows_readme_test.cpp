@@ -1,0 +1,35 @@
+// The readme in the Windows zip, as Notepad on an older Windows opens it and
+// as a technician reads it before the first write.
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace qvb {
+namespace {
+
+QByteArray ReadReadme() {
+    QFile file(QStringLiteral(QVB_WINDOWS_README));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(WindowsReadmeTest, Utf8WithAByteOrderMarkAndCrlfLineEnds) {
+    const QByteArray bytes = ReadReadme();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+    EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
+}
+
+TEST(WindowsReadmeTest, NamesTheProductAndTheStepsBeforeTheFirstWrite) {
+    const QString text = QString::fromUtf8(ReadReadme());
+    EXPECT_TRUE(text.mid(1).startsWith("I/Fボード ファームウェアアップデート"));
+    for (const char* fact :
+         {"「実行パスのエラー」を表示して", "espota.exeはこのZIPに含まれていません",
+          "「設定」→「実行ファイル再設定」", "「パブリック ネットワーク」", "SSIDを選んで",
+          "history.csv"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(fact))) << fact;
+    }
+}
+
+}  // namespace
+}  // namespace qvb
