@@ -1,5 +1,7 @@
 #include "ota/espota_command.h"
 
+#include <QFileInfo>
+
 #include <QStandardPaths>
 
 #include "app/log/utils.h"
@@ -40,6 +42,14 @@ QString PythonInterpreter() {
     // interpreter for the whole run, and the log names it.
     static const QString found = QStandardPaths::findExecutable(QStringLiteral("python3"));
     return found.isEmpty() ? QStringLiteral("python3") : found;
+}
+
+UploaderInterpreter InterpreterFor(const QString& espotaPath) {
+    if (!IsPythonUploader(espotaPath)) {
+        return UploaderInterpreter::NotNeeded;
+    }
+    return QFileInfo(PythonInterpreter()).isAbsolute() ? UploaderInterpreter::Found
+                                                       : UploaderInterpreter::Missing;
 }
 
 ToolCommand MakeEspotaCommand(const EspotaInvocation& in) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ota/tool_runner.h"
+#include "ota/upload_diagnosis.h"
 
 namespace qvb {
 
@@ -20,6 +21,9 @@ struct EspotaInvocation {
 // The absolute path of python3 as found on PATH at the first call ("python3"
 // when there is none, so that the run fails as a tool error).
 QString PythonInterpreter();
+
+// Whether the uploader at this path needs python3 and whether there is one.
+UploaderInterpreter InterpreterFor(const QString& espotaPath);
 
 // The uploader's argument list: -i, -p, -P (only with a fixed PC port), --auth=, -f. A ".py"
 // uploader is run with PythonInterpreter(), everything else directly.

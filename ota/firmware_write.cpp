@@ -59,6 +59,8 @@ bool FirmwareWrite::WriteFirmwareOta() {
         EarlyEnd();
         return false;
     }
+    evidence_.accessPoint = ctx_.state.WiFi_AP.APName;
+    evidence_.settingsFile = ctx_.state.iniPath;
     stopwatchStart_ = ctx_.host.TickMs();
     confirmedAt_ = QDateTime::currentDateTime();
     romBefore_ = ctx_.state.RomVersion;
@@ -148,6 +150,8 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     QStringList output;
     int code = kWriteResultOk;
     evidence_.uploaderRan = true;
+    evidence_.uploaderPath = invocation.espotaPath;
+    evidence_.interpreter = InterpreterFor(invocation.espotaPath);
     const bool ran =
         deps_.runner.RunTool(deps_.logPane, MakeEspotaCommand(invocation), output, run);
     evidence_.output = output;
@@ -237,7 +241,7 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
     const WriteHistoryRecord record{
         .startedAt = confirmedAt_,
         .resultCode = code,
-        .resultPage = (page.headline + QLatin1Char(' ') + page.detail).simplified(),
+        .resultPage = ResultPageLine(page),
         .durationMs = StopwatchMs(),
         .port = engine ? engine->PortName() : QString(),
         .targetId = ctx_.state.TargetId,
@@ -251,10 +255,11 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
     };
     const QString path = WriteHistoryPath(deps_.historyFolder);
     if (!AppendWriteHistory(path, record)) {
-        // The write itself is over and stands as it is.
-        ctx_.log.WriteLog(
-            QStringLiteral("書き込み履歴を保存できませんでした: ") + QDir::toNativeSeparators(path),
-            1);
+        // The write itself is over and stands as it is; the record goes to
+        // the log and the session log in full, so none of it is lost.
+        for (const QString& line : HistoryNotSavedLines(path, record)) {
+            ctx_.log.WriteLog(line, 1);
+        }
     }
 }
 

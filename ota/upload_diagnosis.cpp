@@ -1,9 +1,12 @@
 #include "ota/upload_diagnosis.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <vector>
 
+#include "ota/espota_selection.h"
 #include "ota/write_texts.h"
 
 namespace qvb {
@@ -22,18 +25,18 @@ const std::vector<OutputSign>& OutputSigns() {
     static const std::vector<OutputSign> signs{
         {QRegularExpression(QStringLiteral("Listen Failed")), UploadCause::HostPortInUse},
         {QRegularExpression(QStringLiteral("No response from the ESP")),
-         UploadCause::NotOnAccessPoint},
-        {QRegularExpression(QStringLiteral("Host \\S+ Not Found")), UploadCause::NotOnAccessPoint},
-        // The board went quiet half-way through the handshake: the PC lost
-        // the access point.
+         UploadCause::InvitationUnanswered},
+        {QRegularExpression(QStringLiteral("Host \\S+ Not Found")),
+         UploadCause::InvitationUnanswered},
         {QRegularExpression(QStringLiteral("No Answer to our Authentication")),
-         UploadCause::NotOnAccessPoint},
+         UploadCause::AuthenticationUnanswered},
         {QRegularExpression(QStringLiteral("Authentication Failed|Authenticating\\.\\.\\.FAIL")),
          UploadCause::AuthenticationFailed},
         {QRegularExpression(QStringLiteral("No response from device")),
          UploadCause::BoardCannotConnectBack},
         {QRegularExpression(QStringLiteral("Error Uploading")), UploadCause::ConnectionDropped},
-        {QRegularExpression(QStringLiteral("Error response from device|No Result!")),
+        {QRegularExpression(QStringLiteral("No Result!")), UploadCause::NoResultAfterTransfer},
+        {QRegularExpression(QStringLiteral("Error response from device")),
          UploadCause::ImageRefused},
     };
     return signs;
@@ -44,8 +47,9 @@ UploadCause CauseOf(const UploadEvidence& e) {
         return UploadCause::None;
     }
     if (!e.uploaderRan) {
-        // The PC never reached the board's access point in time.
-        return e.resultCode == kWriteResultTimeout ? UploadCause::NotOnAccessPoint
+        // The board answered on the link all along; it never said the PC
+        // had joined its access point.
+        return e.resultCode == kWriteResultTimeout ? UploadCause::NoAccessPointReport
                                                    : UploadCause::None;
     }
     // Output comes in reads, not lines; joined, a word split between two
@@ -63,90 +67,161 @@ UploadCause CauseOf(const UploadEvidence& e) {
         return UploadCause::NoVerdict;
     }
     if (e.resultCode == kWriteResultToolError && text.trimmed().isEmpty()) {
-        return UploadCause::UploaderNotStarted;
+        return e.interpreter == UploaderInterpreter::Missing ? UploadCause::PythonMissing
+                                                             : UploadCause::UploaderNotRunnable;
     }
     return UploadCause::None;
 }
 
-QString FirewallRemedy(uint16_t hostPort) {
-    if (hostPort != 0) {
-        return QStringLiteral(
-                   "対処: PCのファイアウォールでespotaの受信接続、またはTCPポート%1の受信を許可して"
-                   "ください。")
-            .arg(hostPort);
-    }
-    return QStringLiteral(
-        "対処: PCのファイアウォールでespotaの受信接続を許可してください"
-        "（設定OtaHostPortで受信ポートを固定すると、そのポートだけを許可できます）。");
+QString Cause(const QString& text) {
+    return kCausePrefix + text;
 }
 
-QString PortInUseRemedy(uint16_t hostPort) {
-    if (hostPort != 0) {
-        return QStringLiteral(
-                   "対処: "
-                   "TCPポート%1を使っているプログラムを終了するか、設定OtaHostPortを変えてくださ"
-                   "い。")
-            .arg(hostPort);
+QString Remedy(const QString& text) {
+    return QStringLiteral("対処: ") + text;
+}
+
+// The code-3 result page asks for a restart of the product and the tool; the
+// remedies under it start the same way.
+QString RestartThen(const QString& step) {
+    return Remedy(QStringLiteral("接続製品とソフトを再起動し、") + step);
+}
+
+QString JoinedAccessPoint(const UploadEvidence& e) {
+    return QStringLiteral(
+               "PCのWi-Fiが書き込み開始時に表示したSSID「%1」に接続されていることを確認"
+               "してから、もう一度書き込みを行ってください。")
+        .arg(e.accessPoint);
+}
+
+// A key only edited by hand: the file and its folder, as Explorer shows them.
+QString SettingsKey(const UploadEvidence& e, const QString& key) {
+    return QStringLiteral("設定ファイル「%1」（フォルダー「%2」）の%3")
+        .arg(QFileInfo(e.settingsFile).fileName(),
+             QDir::toNativeSeparators(QFileInfo(e.settingsFile).path()), key);
+}
+
+QString ReselectUploader() {
+    return QStringLiteral("メニューの「設定」→「実行ファイル再設定」で%1を選び直してください。")
+        .arg(EspotaDisplayName());
+}
+
+// Nothing on the PC was examined: the firewall is the likely reason, not a
+// proven one.
+QString FirewallSuspicion() {
+    return QStringLiteral("PCのファイアウォールが接続を遮断している可能性があります。");
+}
+
+QString FirewallRemedy(const UploadEvidence& e) {
+    QString text = FirewallAllowStep() + QStringLiteral("、もう一度書き込みを行ってください。");
+    if (e.hostPort != 0) {
+        text += QStringLiteral("%1で固定したTCPポート%2の受信を許可しても同じです。")
+                    .arg(SettingsKey(e, QStringLiteral("OtaHostPort")))
+                    .arg(e.hostPort);
     }
-    return QStringLiteral("対処: もう一度書き込みを行ってください。");
+    return Remedy(text);
+}
+
+QString PortInUseRemedy(const UploadEvidence& e) {
+    if (e.hostPort == 0) {
+        return RestartThen(QStringLiteral("もう一度書き込みを行ってください。"));
+    }
+    return Remedy(QStringLiteral("TCPポート%1を使っているプログラムを終了するか、%2を別の番号に"
+                                 "変えてください。")
+                      .arg(e.hostPort)
+                      .arg(SettingsKey(e, QStringLiteral("OtaHostPort"))));
+}
+
+UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e) {
+    switch (cause) {
+        case UploadCause::None:
+            return {};
+        case UploadCause::NoAccessPointReport:
+            return {cause,
+                    Cause(QStringLiteral("接続待ちの時間内に、PCがWi-Fiアクセスポイントに接続した"
+                                         "という報告がI/Fボードからありませんでした。")),
+                    Remedy(QStringLiteral("PCのWi-Fiを書き込み開始時に表示したSSID「%1」に接続し"
+                                          "てから、もう一度書き込みを行ってください。")
+                               .arg(e.accessPoint))};
+        case UploadCause::InvitationUnanswered:
+            return {cause,
+                    Cause(QStringLiteral("I/Fボードが%1の書き込み開始要求に応答しませんでした。")
+                              .arg(EspotaDisplayName())),
+                    RestartThen(JoinedAccessPoint(e))};
+        case UploadCause::AuthenticationUnanswered:
+            return {cause,
+                    Cause(QStringLiteral("I/Fボードは書き込み開始要求に応答しましたが、その後の認証"
+                                         "に応答しませんでした。")),
+                    RestartThen(JoinedAccessPoint(e))};
+        case UploadCause::AuthenticationFailed:
+            return {cause,
+                    Cause(QStringLiteral("I/Fボードが認証を拒否しました。ツールのOTAパスワードがI/F"
+                                         "ボードのファームウェアと一致しません。")),
+                    Remedy(SettingsKey(e, QStringLiteral("OTAPassword")) +
+                           QStringLiteral("を、I/Fボードのファームウェアのパスワードに合わせて"
+                                          "ください（メモ帳で編集し、ソフトを再起動します）。"))};
+        case UploadCause::BoardCannotConnectBack:
+            return {cause,
+                    Cause(QStringLiteral("%1の待ち時間内に、I/FボードからPCへの接続がありませんで"
+                                         "した。")
+                              .arg(EspotaDisplayName()) +
+                          FirewallSuspicion()),
+                    FirewallRemedy(e)};
+        case UploadCause::HostPortInUse:
+            return {cause,
+                    Cause(QStringLiteral("%1がPC側の受信ポートを開けませんでした。")
+                              .arg(EspotaDisplayName())),
+                    PortInUseRemedy(e)};
+        case UploadCause::ConnectionDropped:
+            return {cause, Cause(QStringLiteral("転送中にI/Fボードとの接続が切れました。")),
+                    Remedy(QStringLiteral("PCをI/Fボードに近づけ、") + JoinedAccessPoint(e))};
+        case UploadCause::NoResultAfterTransfer:
+            return {cause,
+                    Cause(QStringLiteral("転送は終わりましたが、I/Fボードから結果が届きませんでし"
+                                         "た。")),
+                    RestartThen(QStringLiteral("もう一度書き込みを行ってください。"))};
+        case UploadCause::ImageRefused:
+            return {cause,
+                    Cause(QStringLiteral("I/Fボードがファームウェアを受け付けませんでした。")),
+                    RestartThen(QStringLiteral("もう一度書き込みを行ってください。"))};
+        case UploadCause::NoVerdict:
+            return {
+                cause,
+                Cause(QStringLiteral("時間内にI/Fボードから書き込み結果が届きませんでした。")),
+                Remedy(QStringLiteral("リーダーのUSBケーブルを確認し、") + JoinedAccessPoint(e))};
+        case UploadCause::UploaderNotRunnable:
+            return {
+                cause,
+                Cause(QStringLiteral("%1を起動できませんでした。ファイル「%2」がないか、実行でき"
+                                     "ないファイルです。")
+                          .arg(EspotaDisplayName(), QDir::toNativeSeparators(e.uploaderPath))),
+                Remedy(ReselectUploader())};
+        case UploadCause::PythonMissing:
+            return {cause,
+                    Cause(QStringLiteral("%1はPythonのスクリプトですが、python3が見つかりませんで"
+                                         "した。")
+                              .arg(QFileInfo(e.uploaderPath).fileName())),
+                    Remedy(QStringLiteral("python3をインストールするか、") + ReselectUploader())};
+    }
+    return {};
 }
 
 }  // namespace
 
 UploadDiagnosis DiagnoseUpload(const UploadEvidence& e) {
-    const UploadCause cause = CauseOf(e);
-    switch (cause) {
-        case UploadCause::None:
-            return {};
-        case UploadCause::NotOnAccessPoint:
-            return {
-                cause,
-                QStringLiteral("原因: I/Fボードが応答しません。PCがI/FボードのWi-Fiアクセスポイン"
-                               "トに接続されていません。"),
-                QStringLiteral("対処: PCをI/FボードのWi-Fiアクセスポイントに接続してから、もう一"
-                               "度書き込みを行ってください。")};
-        case UploadCause::AuthenticationFailed:
-            return {
-                cause,
-                QStringLiteral("原因: 認証に失敗しました。ツールのOTAパスワードがI/Fボードのファ"
-                               "ームウェアと一致しません。"),
-                QStringLiteral("対処: 設定OTAPasswordをI/Fボードのファームウェアのパスワードに合"
-                               "わせてください。")};
-        case UploadCause::BoardCannotConnectBack:
-            return {
-                cause,
-                QStringLiteral("原因: I/FボードがPCに接続できませんでした。PCのファイアウォールが"
-                               "espotaへの受信接続を遮断しています。"),
-                FirewallRemedy(e.hostPort)};
-        case UploadCause::HostPortInUse:
-            return {cause, QStringLiteral("原因: PC側の受信ポートが使用中です。"),
-                    PortInUseRemedy(e.hostPort)};
-        case UploadCause::ConnectionDropped:
-            return {cause, QStringLiteral("原因: 転送中にI/Fボードとの接続が切れました。"),
-                    QStringLiteral("対処: PCをI/Fボードに近づけ、Wi-Fi接続を確認して、もう一度書き"
-                                   "込みを行ってください。")};
-        case UploadCause::ImageRefused:
-            return {cause,
-                    QStringLiteral("原因: I/Fボードがファームウェアを受け付けませんでした。"),
-                    QStringLiteral("対処: 接続製品を再起動し、もう一度書き込みを行ってください。")};
-        case UploadCause::NoVerdict:
-            return {cause,
-                    QStringLiteral("原因: 時間内にI/Fボードから書き込み結果が届きませんでした。"),
-                    QStringLiteral("対処: I/FボードとPCの接続（COMポートとWi-Fi）を確認し、もう一度"
-                                   "書き込みを行ってください。")};
-        case UploadCause::UploaderNotStarted:
-            return {cause, QStringLiteral("原因: espotaを起動できませんでした。"),
-                    QStringLiteral("対処: 「実行ファイル再設定」でespotaを選び直してください。")};
-    }
-    return {};
+    return Diagnosis(CauseOf(e), e);
 }
 
 QString UploadCauseName(UploadCause cause) {
     switch (cause) {
         case UploadCause::None:
             return {};
-        case UploadCause::NotOnAccessPoint:
+        case UploadCause::NoAccessPointReport:
             return QStringLiteral("not-on-access-point");
+        case UploadCause::InvitationUnanswered:
+            return QStringLiteral("no-invitation-answer");
+        case UploadCause::AuthenticationUnanswered:
+            return QStringLiteral("authentication-unanswered");
         case UploadCause::AuthenticationFailed:
             return QStringLiteral("authentication-failed");
         case UploadCause::BoardCannotConnectBack:
@@ -155,12 +230,16 @@ QString UploadCauseName(UploadCause cause) {
             return QStringLiteral("host-port-in-use");
         case UploadCause::ConnectionDropped:
             return QStringLiteral("connection-dropped");
+        case UploadCause::NoResultAfterTransfer:
+            return QStringLiteral("no-result-after-transfer");
         case UploadCause::ImageRefused:
             return QStringLiteral("image-refused");
         case UploadCause::NoVerdict:
             return QStringLiteral("no-verdict");
-        case UploadCause::UploaderNotStarted:
+        case UploadCause::UploaderNotRunnable:
             return QStringLiteral("uploader-not-started");
+        case UploadCause::PythonMissing:
+            return QStringLiteral("python3-missing");
     }
     return {};
 }

@@ -7,20 +7,28 @@
 
 namespace qvb {
 
-// Why a write failed, as far as the uploader's words and the board's verdict
-// tell. The causes are the failures technicians meet in the field; each has
-// one line naming the cause and one naming the remedy.
+// Why a write failed, as far as what the run saw tells: the board's reports
+// on the link, the uploader's words and the board's verdict. Each cause has
+// one line saying what was seen (with "可能性があります" where the cause is
+// likely, not proven) and one naming what a technician can do on site.
 enum class UploadCause {
-    None,                    // a success, or nothing that points anywhere
-    NotOnAccessPoint,        // the board never answered the invitation
-    AuthenticationFailed,    // the OTA passwords differ
-    BoardCannotConnectBack,  // the PC's firewall holds the board's connection off
-    HostPortInUse,           // the uploader could not listen on its port
-    ConnectionDropped,       // the transfer broke off
-    ImageRefused,            // the board did not take the image
-    NoVerdict,               // no result from the board in time
-    UploaderNotStarted,      // the uploader never ran
+    None,                      // a success, or nothing that points anywhere
+    NoAccessPointReport,       // the board never reported the PC on its access point
+    InvitationUnanswered,      // the board did not answer the uploader's invitation
+    AuthenticationUnanswered,  // it answered the invitation, then not the authentication
+    AuthenticationFailed,      // the board refused the OTA password
+    BoardCannotConnectBack,    // the board did not connect back within the uploader's wait
+    HostPortInUse,             // the uploader could not listen on its port
+    ConnectionDropped,         // the transfer broke off
+    NoResultAfterTransfer,     // the transfer ended and the board sent no result
+    ImageRefused,              // the board did not take the image
+    NoVerdict,                 // no result from the board in time
+    UploaderNotRunnable,       // the uploader file is missing or cannot be run
+    PythonMissing,             // a .py uploader, and no python3 to run it
 };
+
+// Whether the uploader needs an interpreter and whether one was found.
+enum class UploaderInterpreter { NotNeeded, Found, Missing };
 
 // What is known when the write has ended.
 struct UploadEvidence {
@@ -29,6 +37,10 @@ struct UploadEvidence {
     bool uploaderRan = false;  // false: the write ended before the uploader was started
     QString boardVerdict;      // the board's result text ("OK", "BR"), empty if none came
     uint16_t hostPort = 0;     // the fixed PC-side port, 0 when the uploader picks one
+    QString accessPoint;       // the SSID shown when the write started
+    QString settingsFile;      // where the keys edited only by hand live
+    QString uploaderPath;      // the uploader as the settings name it
+    UploaderInterpreter interpreter = UploaderInterpreter::NotNeeded;
 };
 
 struct UploadDiagnosis {
@@ -37,10 +49,17 @@ struct UploadDiagnosis {
     QString remedyLine;  // likewise
 };
 
+// The prefix of every cause line; the history keeps the cause without it.
+inline const QString kCausePrefix = QStringLiteral("原因: ");
+
 // Only failed writes (codes 1 to 3) get a cause.
 UploadDiagnosis DiagnoseUpload(const UploadEvidence& evidence);
 
 // A short ASCII name for the cause, for records ("no-connect-back"); empty for None.
 QString UploadCauseName(UploadCause cause);
+
+// How to let the uploader's incoming connection through this platform's
+// firewall, as a remedy clause ("…を許可してから").
+QString FirewallAllowStep();
 
 }  // namespace qvb

@@ -40,20 +40,31 @@ int64_t UploadProgress::BytesSent() const {
     return std::min<int64_t>(dots_ * 1024, std::max<int64_t>(imageSize_, 0));
 }
 
-QString UploadStatusText(const UploadProgress& progress, uint32_t elapsedMs) {
+QString TimeLeftText(int64_t seconds) {
+    constexpr int64_t kSecondsPerMinute = 60;
+    if (seconds < kSecondsPerMinute) {
+        return QStringLiteral("約%1秒").arg(seconds);
+    }
+    return QStringLiteral("約%1分%2秒")
+        .arg(seconds / kSecondsPerMinute)
+        .arg(seconds % kSecondsPerMinute, 2, 10, QLatin1Char('0'));
+}
+
+QString UploadStatusText(const UploadProgress& progress, uint32_t transferMs) {
     constexpr uint32_t kMeasureMs = 500;  // shorter runs give wild rates
     const QString percent = QStringLiteral("%1%").arg(progress.Percent());
     const int64_t sent = progress.BytesSent();
-    if (elapsedMs < kMeasureMs || sent <= 0) {
-        return percent + QStringLiteral("   -- KB/s   残り --:--");
+    if (transferMs < kMeasureMs || sent <= 0) {
+        return percent + QStringLiteral("   -- KB/s   残り 計算中");
     }
-    const double bytesPerSecond = double(sent) * 1000.0 / elapsedMs;
+    const double bytesPerSecond = double(sent) * 1000.0 / transferMs;
+    const QString rate = QStringLiteral("   %1 KB/s   ").arg(bytesPerSecond / 1024.0, 0, 'f', 1);
+    if (progress.Complete()) {
+        return percent + rate + QStringLiteral("転送完了 – 書き込み結果を待っています");
+    }
     const auto secondsLeft = static_cast<int64_t>(
         double(std::max<int64_t>(progress.ImageSize() - sent, 0)) / bytesPerSecond + 0.5);
-    return percent + QStringLiteral("   %1 KB/s   残り %2:%3")
-                         .arg(bytesPerSecond / 1024.0, 0, 'f', 1)
-                         .arg(secondsLeft / 60)
-                         .arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
+    return percent + rate + QStringLiteral("残り ") + TimeLeftText(secondsLeft);
 }
 
 int UploadProgress::Percent() const {
@@ -66,15 +77,22 @@ int UploadProgress::Percent() const {
 
 std::function<void(const QByteArray&)> ShowUploadProgress(UploadProgress& progress,
                                                           WaitDialog& dialog, Host& host) {
-    return [&progress, &dialog, &host,
-            startMs = std::optional<uint32_t>()](const QByteArray& bytes) mutable {
+    return [&progress, &dialog, &host, startMs = std::optional<uint32_t>(), transferMs = 0u,
+            sent = int64_t{0}](const QByteArray& bytes) mutable {
         progress.Feed(bytes);
-        if (progress.Started()) {
-            const uint32_t now = host.TickMs();
-            startMs = startMs.value_or(now);
-            dialog.SetUploadPercent(progress.Percent());
-            dialog.SetUploadStatus(UploadStatusText(progress, now - *startMs));
+        if (!progress.Started()) {
+            return;
         }
+        const uint32_t now = host.TickMs();
+        startMs = startMs.value_or(now);
+        // Reads after the last chunk (the uploader's log lines while the
+        // board checks the image) do not stretch the transfer's time.
+        if (progress.BytesSent() != sent) {
+            sent = progress.BytesSent();
+            transferMs = now - *startMs;
+        }
+        dialog.SetUploadPercent(progress.Percent());
+        dialog.SetUploadStatus(UploadStatusText(progress, transferMs));
     };
 }
 

@@ -26,6 +26,8 @@ public:
     int64_t BytesSent() const;
     int64_t ImageSize() const { return imageSize_; }
     bool Started() const { return started_; }
+    // Every chunk has been sent: what remains is the board's verdict.
+    bool Complete() const { return started_ && imageSize_ > 0 && BytesSent() >= imageSize_; }
 
 private:
     int64_t imageSize_;
@@ -36,13 +38,19 @@ private:
 };
 
 // The line under the progress bar: percentage, transfer rate and time left,
-// e.g. "40%   102.4 KB/s   残り 0:09". Rate and time show once elapsedMs
-// since the upload began gives a fair measure.
-QString UploadStatusText(const UploadProgress& progress, uint32_t elapsedMs);
+// e.g. "40%   102.4 KB/s   残り 約9秒", or "残り 約1分05秒". transferMs is the
+// time from the start of the upload to the last chunk sent, so the rate is
+// the transfer's own; rate and time show once it gives a fair measure. Once
+// every chunk is sent the time left gives way to
+// "転送完了 – 書き込み結果を待っています".
+QString UploadStatusText(const UploadProgress& progress, uint32_t transferMs);
+
+// "約9秒", "約1分05秒".
+QString TimeLeftText(int64_t seconds);
 
 // The uploader's read handler during a write: every read goes into progress,
 // and once the transfer has begun the dialog's bar and status line follow it,
-// timed by the host's clock from the first chunk.
+// timed by the host's clock from the start of the upload to the last chunk.
 std::function<void(const QByteArray&)> ShowUploadProgress(UploadProgress& progress,
                                                           WaitDialog& dialog, Host& host);
 

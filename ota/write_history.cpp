@@ -1,6 +1,9 @@
 #include "ota/write_history.h"
 
+#include <QDir>
 #include <QFile>
+
+#include "ota/upload_diagnosis.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,32 +12,29 @@ namespace qvb {
 
 namespace {
 
+const QByteArray kUtf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 constexpr int kShaDigits = 12;
+constexpr double kMsPerSecond = 1000.0;
 
-// The file's columns in order: the header's names and what the history
-// dialog calls them.
-struct Column {
-    const char* key;
-    const char* title;
-};
-constexpr Column kColumns[] = {
-    {"time", "日時"},
-    {"result_code", "結果コード"},
-    {"result_page", "結果"},
-    {"duration_ms", "所要時間(ms)"},
-    {"port", "ポート"},
-    {"target_id", "ターゲットID"},
-    {"model", "機種名"},
-    {"rom_before", "書き込み前ROM"},
-    {"rom_after", "書き込み後ROM"},
-    {"image_version", "ファームウェア"},
-    {"image_sha256", "SHA-256"},
-    {"cause", "原因コード"},
-    {"cause_text", "原因"},
+// The file's columns in order, named for the spreadsheet that opens it; the
+// history window shows the same names.
+constexpr const char* kColumns[] = {
+    "日時",           "UTCとの時差",   "結果コード",       "結果",
+    "所要時間（秒）", "ポート",        "ターゲットID",     "機種名",
+    "書き込み前ROM",  "書き込み後ROM", "ファームウェア版", "SHA-256（先頭12桁）",
+    "原因コード",     "原因",
 };
 
-QString CsvField(const QString& field) {
+// A spreadsheet takes a cell starting with one of these for a formula; with
+// an apostrophe in front it shows the cell as text.
+bool LooksLikeAFormula(const QString& field) {
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    return !field.isEmpty() && kFormulaStarts.contains(field.front());
+}
+
+QString CsvField(const QString& text) {
     static const QString kSpecial = QStringLiteral(",\"\r\n");
+    const QString field = LooksLikeAFormula(text) ? QLatin1Char('\'') + text : text;
     const bool quote =
         std::any_of(field.begin(), field.end(), [](QChar c) { return kSpecial.contains(c); });
     if (!quote) {
@@ -68,37 +68,43 @@ QString WriteHistoryPath(const QString& settingsFolder) {
     return settingsFolder + QStringLiteral("/history.csv");
 }
 
-QString IsoLocalTime(const QDateTime& time) {
+QString HistoryTime(const QDateTime& time) {
+    return time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+QString UtcOffsetText(const QDateTime& time) {
     const int offset = time.offsetFromUtc();
     const int minutes = std::abs(offset) / 60;
-    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
-           QLatin1Char(offset < 0 ? '-' : '+') +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("UTC%1%2:%3")
+        .arg(QLatin1Char(offset < 0 ? '-' : '+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString SecondsText(int64_t ms) {
+    return QString::number(static_cast<double>(ms) / kMsPerSecond, 'f', 1);
 }
 
 QString WriteHistoryHeader() {
-    QStringList keys;
-    for (const auto& column : kColumns) {
-        keys << QLatin1String(column.key);
-    }
-    return CsvLine(keys);
+    return CsvLine(WriteHistoryTitles());
 }
 
 QStringList WriteHistoryTitles() {
     QStringList titles;
-    for (const auto& column : kColumns) {
-        titles << QString::fromUtf8(column.title);
+    for (const char* title : kColumns) {
+        titles << QString::fromUtf8(title);
     }
     return titles;
 }
 
 QString WriteHistoryLine(const WriteHistoryRecord& r) {
-    return CsvLine({IsoLocalTime(r.startedAt), QString::number(r.resultCode), r.resultPage,
-                    QString::number(r.durationMs), r.port, r.targetId, r.modelName, r.romBefore,
-                    r.romAfter, r.imageVersion, r.imageSha256.left(kShaDigits), r.cause,
-                    r.causeText});
+    // The cell holds the cause itself; its column already says what it is.
+    const QString cause =
+        r.causeText.startsWith(kCausePrefix) ? r.causeText.mid(kCausePrefix.size()) : r.causeText;
+    return CsvLine({HistoryTime(r.startedAt), UtcOffsetText(r.startedAt),
+                    QString::number(r.resultCode), r.resultPage, SecondsText(r.durationMs), r.port,
+                    r.targetId, r.modelName, r.romBefore, r.romAfter, r.imageVersion,
+                    r.imageSha256.left(kShaDigits), r.cause, cause});
 }
 
 bool AppendWriteHistory(const QString& path, const WriteHistoryRecord& record) {
@@ -108,7 +114,9 @@ bool AppendWriteHistory(const QString& path, const WriteHistoryRecord& record) {
     }
     QByteArray text;
     if (file.size() == 0) {
-        text = WriteHistoryHeader().toUtf8() + "\r\n";
+        // Excel on a Japanese Windows reads a CSV without the mark as
+        // Shift-JIS; a file made before it had one is left as it is.
+        text = kUtf8ByteOrderMark + WriteHistoryHeader().toUtf8() + "\r\n";
     } else if (EndsInsideALine(file)) {
         text = "\r\n";
     }
@@ -121,13 +129,21 @@ bool AppendWriteHistory(const QString& path, const WriteHistoryRecord& record) {
     return true;
 }
 
+QStringList HistoryNotSavedLines(const QString& path, const WriteHistoryRecord& record) {
+    return {QStringLiteral("書き込み履歴を保存できませんでした: ") + QDir::toNativeSeparators(path),
+            QStringLiteral("対処: Excelなどで開いている場合は閉じてください。次の書き込みから"
+                           "保存されます。保存できなかった行:"),
+            WriteHistoryLine(record)};
+}
+
 QList<QStringList> ParseCsv(const QString& text) {
     QList<QStringList> rows;
     QStringList row;
     QString field;
     bool quoted = false;
     bool any = false;  // something of the current row was read
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype start = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
             if (c != QLatin1Char('"')) {

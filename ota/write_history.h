@@ -23,27 +23,42 @@ struct WriteHistoryRecord {
     QString imageVersion;
     QString imageSha256;  // full hex; the file keeps its first 12 digits
     QString cause;        // the diagnosis' cause name, empty for none
-    QString causeText;    // and its line as the user saw it
+    QString causeText;    // and its line as the user saw it ("原因: " is left out in the file)
 };
 
 // "history.csv" in the settings folder.
 QString WriteHistoryPath(const QString& settingsFolder);
 
-// ISO 8601 with the local offset: 2026-12-16T19:40:05+09:00.
-QString IsoLocalTime(const QDateTime& time);
+// The local time as Excel on a Japanese Windows reads a date and time:
+// 2026/12/17 14:25:30. Its offset from UTC has a column of its own:
+// "UTC+09:00".
+QString HistoryTime(const QDateTime& time);
+QString UtcOffsetText(const QDateTime& time);
+
+// A duration in seconds with one decimal: 12345 ms -> "12.3".
+QString SecondsText(int64_t ms);
 
 // The file's header line and one record, RFC 4180 quoted, without line end.
+// A field a spreadsheet would take for a formula (= + - @, a tab) gets an
+// apostrophe in front, so it shows as text; the history window shows it the
+// same way.
 QString WriteHistoryHeader();
-// The columns' names for people, in the file's order.
+// The columns' names, in the file's order: the header's fields.
 QStringList WriteHistoryTitles();
 QString WriteHistoryLine(const WriteHistoryRecord& record);
 
-// Appends one record (the header first when the file is new) and flushes it,
-// so a crash later loses nothing written before. False when it could not be
-// written; the file then holds no part of the line.
+// Appends one record (a UTF-8 byte-order mark and the header first when the
+// file is new) with CRLF line ends and flushes it, so a crash later loses
+// nothing written before. False when it could not be written; the file then
+// holds no part of the line.
 bool AppendWriteHistory(const QString& path, const WriteHistoryRecord& record);
 
-// RFC 4180 records; a field may hold quotes, commas and line breaks.
+// The log lines for a record that could not be appended: what happened, what
+// to do (Excel keeps an open CSV locked on Windows) and the line itself.
+QStringList HistoryNotSavedLines(const QString& path, const WriteHistoryRecord& record);
+
+// RFC 4180 records; a field may hold quotes, commas and line breaks. A
+// byte-order mark at the start is not part of the first field.
 QList<QStringList> ParseCsv(const QString& text);
 
 // The file as rows: the header first, then the records newest first. Empty

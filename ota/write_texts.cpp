@@ -33,4 +33,12 @@ WriteResultPage WriteResultPageFor(int code) {
     }
 }
 
+QString ResultPageLine(const WriteResultPage& page) {
+    QStringList sentences = page.detail.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& sentence : sentences) {
+        sentence = sentence.trimmed();
+    }
+    return page.headline + QLatin1Char(' ') + sentences.join(QString());
+}
+
 }  // namespace qvb

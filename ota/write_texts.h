@@ -24,6 +24,11 @@ struct WriteResultPage {
 // Codes other than 0, 2 and 3 all show the "aborted" page of code 1.
 WriteResultPage WriteResultPageFor(int code);
 
+// The page on one line, for a terminal and a record: the headline, a space,
+// then the sentences joined as Japanese is written, with no space after "。"
+// ("NG タイムアウトしました。接続を確認し、…").
+QString ResultPageLine(const WriteResultPage& page);
+
 inline constexpr int kWriteResultOk = 0;
 inline constexpr int kWriteResultAborted = 1;
 inline constexpr int kWriteResultTimeout = 2;

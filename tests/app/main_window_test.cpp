@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, CaptionNamesTheFirmwareAndMarksATestImage) {
     const QString caption =
         QStringLiteral("I/Fボード ファームウェアアップデート for MX-RT01 (1050QVB00)");
     EXPECT_EQ(window.windowTitle(), EmbeddedFirmwareInfo().testImage
-                                        ? caption + QStringLiteral(" [試験用ファームウェア]")
+                                        ? caption + QStringLiteral(" ［試験用ファームウェア］")
                                         : caption);
 }
 
@@ -115,27 +115,34 @@ TEST_F(MainWindowTest, PaneLinesAlsoGoToTheSessionLogFile) {
     EXPECT_FALSE(text.contains("hidden"));
 }
 
-TEST_F(MainWindowTest, WriteHistoryItemShowsTheRecordsNewestFirst) {
+TEST_F(MainWindowTest, WriteHistoryItemShowsTheRecordsNewestFirstInLocalTimeAndSeconds) {
     const QString path = WriteHistoryPath(dir.filePath("QVBVerUPTool"));
+    const QDateTime startedAt = QDateTime::currentDateTime();
     for (int code : {0, 2}) {
         WriteHistoryRecord record;
-        record.startedAt = QDateTime::currentDateTime();
+        record.startedAt = startedAt;
         record.resultCode = code;
+        record.durationMs = 12345;
         ASSERT_TRUE(AppendWriteHistory(path, record));
     }
     int rows = -1;
-    QString newestCode;
+    QStringList newest;
+    QString firstTitle;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<WriteHistoryDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         rows = dialog->table->rowCount();
-        newestCode = dialog->table->item(0, 1)->text();
+        for (int column : {0, 2, 4}) {
+            newest << dialog->table->item(0, column)->text();
+        }
+        firstTitle = dialog->table->horizontalHeaderItem(0)->text();
         EXPECT_FALSE(dialog->emptyNote->isVisible());
         dialog->closeButton->click();
     });
     Find<QAction>("writeHistoryMenuItem")->trigger();
     EXPECT_EQ(rows, 2);
-    EXPECT_EQ(newestCode, "2");
+    EXPECT_EQ(newest, (QStringList{startedAt.toString("yyyy/MM/dd HH:mm:ss"), "2", "12.3"}));
+    EXPECT_EQ(firstTitle, "日時") << "the file's byte-order mark is no part of a title";
 }
 
 TEST_F(MainWindowTest, ExitAndTheCloseBoxBothSaveTheSettings) {

@@ -73,7 +73,7 @@ TEST_F(UpdaterEndToEnd, WrongOtaPasswordStillEndsWithResultAndRestore) {
     const QString trace = rig_.BoardTrace().mid(run.traceAtConfirm);
     EXPECT_TRUE(trace.contains(QStringLiteral("OTA authentication failed"))) << trace.toStdString();
     EXPECT_FALSE(trace.contains(QStringLiteral("OTA upload of")));
-    ExpectDiagnosis(run, QStringLiteral("原因: 認証に失敗しました。"));
+    ExpectDiagnosis(run, QStringLiteral("原因: I/Fボードが認証を拒否しました。"));
     ExpectCleanFailedWrite(run);
 }
 

@@ -38,20 +38,23 @@ TEST_F(WriteRecords, FirewallBlockingTheBoardIsNamedWithTheFixedPort) {
     // The page itself is the one it always was.
     EXPECT_TRUE(rig_.Console().contains(
         QStringLiteral("qvb.user: result: 3 NG | \nespota.exeでエラーが発生しました。")));
-    ExpectDiagnosis(run, QStringLiteral("原因: I/FボードがPCに接続できませんでした。"));
+    ExpectDiagnosis(
+        run,
+        QStringLiteral("原因: espotaの待ち時間内に、I/FボードからPCへの接続がありませんでした。"));
     EXPECT_TRUE(rig_.Console().contains(QStringLiteral("TCPポート40123")));
 
     const QList<QStringList> rows = ReadWriteHistory(WriteHistoryPath(rig_.SettingsFolder()));
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].value(1), "3");
-    EXPECT_EQ(rows[1].value(7), "1040QVB00");
-    EXPECT_EQ(rows[1].value(11), "no-connect-back");
+    EXPECT_EQ(rows[1].value(2), "3");
+    EXPECT_EQ(rows[1].value(8), "1040QVB00");
+    EXPECT_EQ(rows[1].value(12), "no-connect-back");
 
     const QDir logs(rig_.SettingsFolder() + QStringLiteral("/logs"));
     const QStringList files = logs.entryList({QStringLiteral("*.log")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     const QString session = QString::fromUtf8(ReadAll(logs.filePath(files.first())));
-    EXPECT_TRUE(session.contains(QStringLiteral(" 原因: I/FボードがPCに接続できませんでした。")))
+    EXPECT_TRUE(session.contains(
+        QStringLiteral(" 原因: espotaの待ち時間内に、I/FボードからPCへの接続がありませんでした。")))
         << session.toStdString();
     ExpectCleanFailedWrite(run);
 }

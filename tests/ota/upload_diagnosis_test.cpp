@@ -28,7 +28,10 @@ struct Row {
     QString verdict;
     uint16_t hostPort;
     UploadCause cause;
-    QString remedyHas;  // part of the remedy line
+    QString remedyHas;        // part of the remedy line
+    QString causeHas = {};    // part of the cause line
+    QString causeLacks = {};  // what the run did not see, so the line must not claim it
+    UploaderInterpreter interpreter = UploaderInterpreter::NotNeeded;
 };
 
 void PrintTo(const Row& r, std::ostream* os) {
@@ -40,7 +43,15 @@ class DiagnoseUploadTest : public ::testing::TestWithParam<Row> {};
 TEST_P(DiagnoseUploadTest, NamesTheCauseAndItsRemedy) {
     const Row& r = GetParam();
     const UploadDiagnosis d =
-        DiagnoseUpload({r.output, r.code, r.uploaderRan, r.verdict, r.hostPort});
+        DiagnoseUpload({.output = r.output,
+                        .resultCode = r.code,
+                        .uploaderRan = r.uploaderRan,
+                        .boardVerdict = r.verdict,
+                        .hostPort = r.hostPort,
+                        .accessPoint = "QVB-AP-0042",
+                        .settingsFile = "/opt/qvb/QVBVerUPTool/qvb-updater.ini",
+                        .uploaderPath = "/opt/qvb/espota.py",
+                        .interpreter = r.interpreter});
     EXPECT_EQ(UploadCauseName(d.cause).toStdString(), UploadCauseName(r.cause).toStdString());
     if (r.cause == UploadCause::None) {
         EXPECT_TRUE(d.causeLine.isEmpty());
@@ -50,55 +61,77 @@ TEST_P(DiagnoseUploadTest, NamesTheCauseAndItsRemedy) {
     EXPECT_TRUE(d.causeLine.startsWith(QStringLiteral("原因: "))) << d.causeLine.toStdString();
     EXPECT_TRUE(d.remedyLine.startsWith(QStringLiteral("対処: "))) << d.remedyLine.toStdString();
     EXPECT_TRUE(d.remedyLine.contains(r.remedyHas)) << d.remedyLine.toStdString();
+    EXPECT_TRUE(d.causeLine.contains(r.causeHas)) << d.causeLine.toStdString();
+    if (!r.causeLacks.isEmpty()) {
+        EXPECT_FALSE(d.causeLine.contains(r.causeLacks)) << d.causeLine.toStdString();
+    }
 }
 
 const QString kRetry = QStringLiteral("もう一度書き込み");
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Transcripts, DiagnoseUploadTest, ::testing::Values(
+    // The PC was on the access point when the uploader started: the board
+    // itself did not answer.
     Row{"NoAnswerToInvitations",
         {"Sending invitation to 192.168.4.1 ", "\n19:01:40 [ERROR]: No response from the ESP\n"},
-        kWriteResultTimeout, true, {}, 0, UploadCause::NotOnAccessPoint, "アクセスポイント"},
+        kWriteResultToolError, true, {}, 0, UploadCause::InvitationUnanswered, "「QVB-AP-0042」",
+        "応答しませんでした"},
     Row{"HostNotFound",
         {"Sending invitation to 192.168.4.1 failed\n", "19:01:40 [ERROR]: Host 192.168.4.1 Not Found\n"},
-        kWriteResultTimeout, true, {}, 0, UploadCause::NotOnAccessPoint, "アクセスポイント"},
+        kWriteResultToolError, true, {}, 0, UploadCause::InvitationUnanswered, "再起動"},
     Row{"BoardQuietDuringAuthentication",
         {"Sending invitation to 192.168.4.1 \nAuthenticating...FAIL\n",
          "19:01:50 [ERROR]: No Answer to our Authentication\n"},
-        kWriteResultTimeout, true, {}, 0, UploadCause::NotOnAccessPoint, "アクセスポイント"},
+        kWriteResultToolError, true, {}, 0, UploadCause::AuthenticationUnanswered, "「QVB-AP-0042」",
+        "認証に応答しませんでした", "拒否"},
     Row{"ClassicPasswordRefused",
         {"Sending invitation to 192.168.4.1 \nAuthenticating...FAIL\n",
          "19:01:40 [ERROR]: Authentication Failed\n"},
-        kWriteResultTimeout, true, {}, 0, UploadCause::AuthenticationFailed, "OTAPassword"},
+        kWriteResultTimeout, true, {}, 0, UploadCause::AuthenticationFailed,
+        "設定ファイル「qvb-updater.ini」（フォルダー「/opt/qvb/QVBVerUPTool」）のOTAPassword"},
     Row{"NewerPasswordRefusedAfterMd5Retry", kNewerRetryThenFail,
         kWriteResultAborted, true, {}, 0, UploadCause::AuthenticationFailed, "OTAPassword"},
     // The adapter check failed on "ERROR": code 3, the words still tell.
     Row{"RefusedWithAToolError", kNewerRetryThenFail,
         kWriteResultToolError, true, {}, 0, UploadCause::AuthenticationFailed, "OTAPassword"},
+    // Nothing on the PC was examined: the firewall is only likely.
     Row{"BoardNeverConnectsBack",
         kInvitedClassicAuthOk.mid(0, 3) << "19:01:52 [ERROR]: No response from device\n",
-        kWriteResultTimeout, true, {}, 0, UploadCause::BoardCannotConnectBack, "ファイアウォール"},
+        kWriteResultTimeout, true, {}, 0, UploadCause::BoardCannotConnectBack, "ファイアウォール",
+        "ファイアウォールが接続を遮断している可能性があります"},
     Row{"FixedPortNamedInTheFirewallRemedy",
         kInvitedClassicAuthOk.mid(0, 3) << "19:01:52 [ERROR]: No resp" << "onse from device\n",
-        kWriteResultTimeout, true, {}, 40123, UploadCause::BoardCannotConnectBack, "TCPポート40123"},
+        kWriteResultTimeout, true, {}, 40123, UploadCause::BoardCannotConnectBack,
+        "OtaHostPortで固定したTCPポート40123"},
     Row{"ListenFailed", {"19:01:30 [ERROR]: Listen Failed\n"},
-        kWriteResultTimeout, true, {}, 40123, UploadCause::HostPortInUse, "40123"},
+        kWriteResultTimeout, true, {}, 40123, UploadCause::HostPortInUse, "のOtaHostPortを別の番号"},
+    Row{"ListenFailedOnAPortTheUploaderChose", {"19:01:30 [ERROR]: Listen Failed\n"},
+        kWriteResultToolError, true, {}, 0, UploadCause::HostPortInUse, "再起動"},
     Row{"DroppedMidUpload", kInvitedClassicAuthOk + QStringList{"\n19:01:41 [ERROR]: Error Uploading\n"},
-        kWriteResultToolError, true, {}, 0, UploadCause::ConnectionDropped, "Wi-Fi"},
+        kWriteResultToolError, true, {}, 0, UploadCause::ConnectionDropped, "「QVB-AP-0042」"},
     Row{"ErrorResponseFromDevice",
         kInvitedClassicAuthOk + QStringList{"\n19:02:01 [ERROR]: Error response from device\n"},
         kWriteResultAborted, true, "BR", 0, UploadCause::ImageRefused, kRetry},
+    // The transfer ended and no result came: that is no refusal by the board.
     Row{"NoResult", kInvitedClassicAuthOk + QStringList{"\n19:02:01 [ERROR]: No Result!\n"},
-        kWriteResultTimeout, true, {}, 0, UploadCause::ImageRefused, kRetry},
+        kWriteResultToolError, true, {}, 0, UploadCause::NoResultAfterTransfer, "再起動",
+        "結果が届きませんでした", "受け付けません"},
     Row{"BoardSaysBrAfterAQuietUpload", kInvitedClassicAuthOk,
         kWriteResultAborted, true, "BR", 0, UploadCause::ImageRefused, kRetry},
     Row{"UploadedButNoVerdictInTime", kInvitedClassicAuthOk,
-        kWriteResultTimeout, true, {}, 0, UploadCause::NoVerdict, kRetry},
+        kWriteResultTimeout, true, {}, 0, UploadCause::NoVerdict, "「QVB-AP-0042」"},
+    // The board answered on the link throughout; it only never reported the PC.
     Row{"PcNeverJoinedTheAccessPoint", {}, kWriteResultTimeout, false, {}, 0,
-        UploadCause::NotOnAccessPoint, "アクセスポイント"},
+        UploadCause::NoAccessPointReport, "SSID「QVB-AP-0042」に接続",
+        "報告がI/Fボードからありませんでした", "応答しません"},
     Row{"FirmwareFileNotWritten", {}, kWriteResultAborted, false, {}, 0, UploadCause::None, {}},
     Row{"UploaderDidNotStart", {}, kWriteResultToolError, true, {}, 0,
-        UploadCause::UploaderNotStarted, "実行ファイル再設定"},
+        UploadCause::UploaderNotRunnable, "「設定」→「実行ファイル再設定」",
+        "/opt/qvb/espota.py", "python3", UploaderInterpreter::Found},
+    Row{"NoPythonForAScriptUploader", {}, kWriteResultToolError, true, {}, 0,
+        UploadCause::PythonMissing, "python3をインストール", "espota.pyはPythonのスクリプト",
+        "ファイル「", UploaderInterpreter::Missing},
     // A later version check failed: nothing in the upload to point at.
     Row{"WrongVersionAfterAGoodUpload", kInvitedClassicAuthOk, kWriteResultAborted, true, "OK", 0,
         UploadCause::None, {}},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/log/virtual_host.h"
+#include "tests/support/fake_wait_dialog.h"
+
 namespace qvb {
 namespace {
 
@@ -30,11 +33,11 @@ struct StatusRow {
 // Ten chunks of 1024 bytes.
 TEST(UploadProgress, StatusLineGivesPercentRateAndTimeLeft) {
     const StatusRow rows[] = {
-        {"not yet measured", 3, 400, "30%   -- KB/s   残り --:--"},
-        {"nothing sent yet", 0, 5000, "0%   -- KB/s   残り --:--"},
-        {"four in two seconds", 4, 2000, "40%   2.0 KB/s   残り 0:03"},
-        {"slow and long", 1, 10000, "10%   0.1 KB/s   残り 1:30"},
-        {"done", 10, 1000, "100%   10.0 KB/s   残り 0:00"},
+        {"not yet measured", 3, 400, "30%   -- KB/s   残り 計算中"},
+        {"nothing sent yet", 0, 5000, "0%   -- KB/s   残り 計算中"},
+        {"four in two seconds", 4, 2000, "40%   2.0 KB/s   残り 約3秒"},
+        {"slow and long", 1, 10000, "10%   0.1 KB/s   残り 約1分30秒"},
+        {"done", 10, 1000, "100%   10.0 KB/s   転送完了 – 書き込み結果を待っています"},
     };
     for (const StatusRow& row : rows) {
         UploadProgress progress(10 * 1024);
@@ -42,6 +45,33 @@ TEST(UploadProgress, StatusLineGivesPercentRateAndTimeLeft) {
         EXPECT_EQ(UploadStatusText(progress, row.elapsedMs), QString::fromUtf8(row.text))
             << row.name;
     }
+}
+
+TEST(UploadProgress, TimeLeftInSecondsThenMinutesWithTwoDigitSeconds) {
+    EXPECT_EQ(TimeLeftText(0), "約0秒");
+    EXPECT_EQ(TimeLeftText(9), "約9秒");
+    EXPECT_EQ(TimeLeftText(59), "約59秒");
+    EXPECT_EQ(TimeLeftText(60), "約1分00秒");
+    EXPECT_EQ(TimeLeftText(65), "約1分05秒");
+    EXPECT_EQ(TimeLeftText(754), "約12分34秒");
+}
+
+// While the board checks the image the uploader still writes lines; the
+// rate shown stays that of the transfer, not one that falls with the wait.
+TEST(UploadProgress, RateStaysTheTransfersWhileTheVerdictIsAwaited) {
+    VirtualHost host;
+    fakes::WaitDialogRecord record;
+    fakes::FakeWaitDialog dialog(record);
+    UploadProgress progress(10 * 1024);
+    const auto feed = ShowUploadProgress(progress, dialog, host);
+    feed("Uploading");
+    host.HoldMs(1000);
+    feed("..........");
+    EXPECT_EQ(record.uploadStatus, "100%   10.0 KB/s   転送完了 – 書き込み結果を待っています");
+    host.HoldMs(9000);
+    feed("\n12:00:11 [INFO]: Waiting for result...\n");
+    EXPECT_EQ(record.percent, 100);
+    EXPECT_EQ(record.uploadStatus, "100%   10.0 KB/s   転送完了 – 書き込み結果を待っています");
 }
 
 TEST(UploadProgress, NeverPassesOneHundredAndIgnoresDotsBeforeUploading) {

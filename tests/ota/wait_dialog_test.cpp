@@ -100,9 +100,9 @@ TEST_F(WaitDialogTest, UploadProgressOverlapsNothing) {
     PrepareForUpload();
     wait_->SetActivityDots(QStringLiteral("・・・"));
     wait_->SetUploadPercent(40);
-    wait_->SetUploadStatus(QStringLiteral("40%   102.4 KB/s   残り 0:09"));
+    wait_->SetUploadStatus(QStringLiteral("40%   102.4 KB/s   残り 約9秒"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Window().uploadStatus->text() == "40%   102.4 KB/s   残り 0:09"; }, 1000));
+        [&] { return Window().uploadStatus->text() == "40%   102.4 KB/s   残り 約9秒"; }, 1000));
     const QRect bar = Window().progressFrame->geometry();
     const QRect status = Window().uploadStatus->geometry();
     for (const QWidget* caption :
@@ -114,7 +114,7 @@ TEST_F(WaitDialogTest, UploadProgressOverlapsNothing) {
     EXPECT_FALSE(bar.intersects(status));
     EXPECT_TRUE(Window().panel->rect().contains(status));
     EXPECT_TRUE(Window().uploadStatus->isVisible());
-    EXPECT_EQ(Window().uploadStatus->text(), "40%   102.4 KB/s   残り 0:09");
+    EXPECT_EQ(Window().uploadStatus->text(), "40%   102.4 KB/s   残り 約9秒");
     EXPECT_GE(status.width(), Window().uploadStatus->sizeHint().width());
     EXPECT_EQ(Window().width(), 333);
     EXPECT_EQ(Window().writingCaption->text(), "書き込み中");

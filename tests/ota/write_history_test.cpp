@@ -27,13 +27,20 @@ WriteHistoryRecord Sample(int code) {
     return r;
 }
 
-TEST(WriteHistory, TimeCarriesTheLocalOffset) {
-    const QDate day(2026, 12, 16);
-    const QTime at(19, 40, 5);
-    EXPECT_EQ(IsoLocalTime(QDateTime(day, at, QTimeZone(9 * 3600))), "2026-12-16T19:40:05+09:00");
-    EXPECT_EQ(IsoLocalTime(QDateTime(day, at, QTimeZone(0))), "2026-12-16T19:40:05+00:00");
-    EXPECT_EQ(IsoLocalTime(QDateTime(day, at, QTimeZone(-(3 * 3600 + 30 * 60)))),
-              "2026-12-16T19:40:05-03:30");
+TEST(WriteHistory, TimeIsLocalWithTheOffsetInItsOwnColumn) {
+    const QDate day(2026, 12, 17);
+    const QTime at(14, 25, 30);
+    const QDateTime tokyo(day, at, QTimeZone(9 * 3600));
+    EXPECT_EQ(HistoryTime(tokyo), "2026/12/17 14:25:30");
+    EXPECT_EQ(UtcOffsetText(tokyo), "UTC+09:00");
+    EXPECT_EQ(UtcOffsetText(QDateTime(day, at, QTimeZone(0))), "UTC+00:00");
+    EXPECT_EQ(UtcOffsetText(QDateTime(day, at, QTimeZone(-(3 * 3600 + 30 * 60)))), "UTC-03:30");
+}
+
+TEST(WriteHistory, DurationInSecondsWithOneDecimal) {
+    EXPECT_EQ(SecondsText(12345), "12.3");
+    EXPECT_EQ(SecondsText(0), "0.0");
+    EXPECT_EQ(SecondsText(59960), "60.0");
 }
 
 TEST(WriteHistory, FieldsWithCommasQuotesAndLineBreaksComeBackWhole) {
@@ -44,11 +51,33 @@ TEST(WriteHistory, FieldsWithCommasQuotesAndLineBreaksComeBackWhole) {
     const QList<QStringList> rows = ParseCsv(WriteHistoryHeader() + "\r\n" + line + "\r\n");
     ASSERT_EQ(rows.size(), 2);
     ASSERT_EQ(rows[1].size(), rows[0].size());
-    EXPECT_EQ(rows[1][0], "2026-12-16T19:40:05+09:00");
-    EXPECT_EQ(rows[1][1], "2");
-    EXPECT_EQ(rows[1][6], r.modelName);
-    EXPECT_EQ(rows[1][8], "");
-    EXPECT_EQ(rows[1][12], r.causeText);
+    EXPECT_EQ(rows[0], WriteHistoryTitles());
+    EXPECT_EQ(rows[1][0], "2026/12/16 19:40:05");
+    EXPECT_EQ(rows[1][1], "UTC+09:00");
+    EXPECT_EQ(rows[1][2], "2");
+    EXPECT_EQ(rows[1][4], "12.3");
+    EXPECT_EQ(rows[1][7], r.modelName);
+    EXPECT_EQ(rows[1][9], "");
+    // The column says it is the cause; the cell does not repeat "原因: ".
+    EXPECT_EQ(rows[1][13], "line one\nline two");
+}
+
+// A cell a spreadsheet would take for a formula shows as text there; the
+// history window reads the same cell and shows it the same way.
+TEST(WriteHistory, FormulaLikeCellsAreWrittenAsText) {
+    struct Cell {
+        QString model;
+        QString written;
+    };
+    for (const Cell& c : {Cell{"=1+1", "'=1+1"}, Cell{"+81 3", "'+81 3"}, Cell{"-A", "'-A"},
+                          Cell{"@SUM(A1)", "'@SUM(A1)"}, Cell{"\tx", "'\tx"},
+                          Cell{"PL7=1", "PL7=1"}, Cell{"'quoted", "'quoted"}}) {
+        WriteHistoryRecord r = Sample(0);
+        r.modelName = c.model;
+        const QList<QStringList> rows = ParseCsv(WriteHistoryLine(r));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][7], c.written) << c.model.toStdString();
+    }
 }
 
 TEST(WriteHistory, ParsesEmptyFieldsAndBareLineEnds) {
@@ -68,16 +97,37 @@ protected:
     QString path = WriteHistoryPath(dir.path());
 };
 
-TEST_F(HistoryFile, HeaderOnceThenOneLinePerAttemptNewestFirstWhenRead) {
+TEST_F(HistoryFile, MarkAndHeaderOnceThenOneCrlfLinePerAttemptNewestFirstWhenRead) {
     ASSERT_TRUE(AppendWriteHistory(path, Sample(0)));
     ASSERT_TRUE(AppendWriteHistory(path, Sample(1)));
     ASSERT_TRUE(AppendWriteHistory(path, Sample(2)));
-    EXPECT_TRUE(Read().startsWith(WriteHistoryHeader().toUtf8() + "\r\n"));
-    EXPECT_EQ(Read().count(WriteHistoryHeader().toUtf8()), 1);
+    const QByteArray bytes = Read();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" + WriteHistoryHeader().toUtf8() + "\r\n"));
+    EXPECT_EQ(bytes.count("\xEF\xBB\xBF"), 1);
+    EXPECT_EQ(bytes.count(WriteHistoryHeader().toUtf8()), 1);
+    // The header and three records end in CRLF; the cause's own line break
+    // stays inside its quoted cell.
+    EXPECT_EQ(bytes.count("\r\n"), 4);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
     const QList<QStringList> rows = ReadWriteHistory(path);
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[1][1], "2");
-    EXPECT_EQ(rows[3][1], "0");
+    EXPECT_EQ(rows[0], WriteHistoryTitles()) << "the mark is not part of the first title";
+    EXPECT_EQ(rows[1][2], "2");
+    EXPECT_EQ(rows[3][2], "0");
+}
+
+TEST_F(HistoryFile, AFileMadeWithoutTheMarkIsAppendedToAsItIs) {
+    const QByteArray earlier = "time,result_code\r\n2026-12-16T19:40:05+09:00,0\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    ASSERT_TRUE(AppendWriteHistory(path, Sample(1)));
+    const QByteArray bytes = Read();
+    EXPECT_TRUE(bytes.startsWith(earlier));
+    EXPECT_FALSE(bytes.contains("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.mid(earlier.size()), WriteHistoryLine(Sample(1)).toUtf8() + "\r\n");
 }
 
 // A line cut short by a crash stays alone; the next record starts afresh.
@@ -90,7 +140,7 @@ TEST_F(HistoryFile, LineCutShortEarlierDoesNotSwallowTheNext) {
     ASSERT_TRUE(AppendWriteHistory(path, Sample(2)));
     const QList<QStringList> rows = ReadWriteHistory(path);
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[1][1], "2");
+    EXPECT_EQ(rows[1][2], "2");
     EXPECT_EQ(rows[1].size(), rows[0].size());
 }
 

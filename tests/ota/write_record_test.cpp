@@ -65,7 +65,7 @@ TEST_P(WriteDiagnosisTest, CauseAndRemedyFollowTheVerdictAndSitUnderThePage) {
 INSTANTIATE_TEST_SUITE_P(Writes, WriteDiagnosisTest, ::testing::Values(
     DiagnosisCase{"Success", [](WriteFixture&) {}, kWriteResultOk, {}},
     DiagnosisCase{"PasswordRefused", [](WriteFixture& f) { f.runner.steps = RefusedPassword(); },
-                  kWriteResultTimeout, "原因: 認証に失敗しました。"},
+                  kWriteResultTimeout, "原因: I/Fボードが認証を拒否しました。"},
     DiagnosisCase{"BoardSaysBr",
                   [](WriteFixture& f) { f.runner.steps = WriteFixture::Upload({{false, {}}}); },
                   kWriteResultAborted, "原因: I/Fボードがファームウェアを受け付けませんでした。"},
@@ -109,19 +109,25 @@ TEST(WriteHistory, EachAttemptAppendsALineOthersCanRead) {
     for (int i = 0; i < 3; ++i) {
         const QStringList& r = rows[i + 1];
         ASSERT_EQ(r.size(), rows[0].size()) << i;
-        EXPECT_TRUE(r[0].contains(
-            QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$")))
+        EXPECT_TRUE(
+            r[0].contains(QRegularExpression("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$")))
             << r[0].toStdString();
-        EXPECT_EQ(r[1], codes[i]);
-        EXPECT_EQ(r[5], "1234");
-        EXPECT_EQ(r[6], "PL7-MX-RT01");
-        EXPECT_EQ(r[7], before[i]) << i;
-        EXPECT_EQ(r[8], after[i]) << i;
-        EXPECT_EQ(r[9], "1050QVB00");
-        EXPECT_EQ(r[10], sha);
-        EXPECT_EQ(r[11], causes[i]);
+        EXPECT_TRUE(r[1].contains(QRegularExpression("^UTC[+-]\\d\\d:\\d\\d$")))
+            << r[1].toStdString();
+        EXPECT_EQ(r[2], codes[i]);
+        EXPECT_TRUE(r[4].contains(QRegularExpression("^\\d+\\.\\d$"))) << r[4].toStdString();
+        EXPECT_EQ(r[6], "1234");
+        EXPECT_EQ(r[7], "PL7-MX-RT01");
+        EXPECT_EQ(r[8], before[i]) << i;
+        EXPECT_EQ(r[9], after[i]) << i;
+        EXPECT_EQ(r[10], "1050QVB00");
+        EXPECT_EQ(r[11], sha);
+        EXPECT_EQ(r[12], causes[i]);
     }
-    EXPECT_TRUE(rows[1][2].startsWith("OK ファームウェア書き込みが正常に完了しました。"));
+    EXPECT_EQ(rows[1][3], "OK ファームウェア書き込みが正常に完了しました。");
+    EXPECT_EQ(rows[3][3],
+              "NG タイムアウトしました。接続を確認し、もう一度書き込みを行ってください。");
+    EXPECT_EQ(rows[3][13], "時間内にI/Fボードから書き込み結果が届きませんでした。");
 
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty()) {
@@ -131,23 +137,32 @@ TEST(WriteHistory, EachAttemptAppendsALineOthersCanRead) {
     reader.start(python,
                  {"-c",
                   "import csv, sys\n"
-                  "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
-                  "print(len(rows), len({len(r) for r in rows}), rows[1][1], rows[2][1],"
-                  " rows[3][1], rows[3][9])",
+                  "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig')))\n"
+                  "print(len(rows), len({len(r) for r in rows}), rows[1][2], rows[2][2],"
+                  " rows[3][2], rows[3][10], rows[0][0])",
                   path});
     ASSERT_TRUE(reader.waitForFinished(10000));
-    EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "4 1 0 1 2 1050QVB00")
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput().trimmed()),
+              "4 1 0 1 2 1050QVB00 日時")
         << reader.readAllStandardError().toStdString();
 }
 
-TEST(WriteHistory, FileThatCannotBeWrittenCostsOneLogLineAndNothingElse) {
+// Excel keeps an open CSV locked on Windows: the write stands, the log says
+// what to do, and the record itself is in the log so nothing of it is lost.
+TEST(WriteHistory, FileThatCannotBeWrittenLeavesTheWholeRecordInTheLog) {
     QTemporaryDir folder;
     WriteFixture f;
     f.deps.historyFolder = folder.filePath("missing/folder");
     ASSERT_TRUE(f.write.WriteFirmwareOta());
     const QStringList log = f.logPane.Lines();
-    EXPECT_EQ(log.filter("書き込み履歴を保存できませんでした: ").size(), 1)
-        << log.join('\n').toStdString();
+    const qsizetype told = log.indexOf(QRegularExpression("^書き込み履歴を保存できませんでした: "));
+    ASSERT_GE(told, 0) << log.join('\n').toStdString();
+    ASSERT_LT(told + 2, log.size());
+    EXPECT_TRUE(log[told + 1].contains("Excel")) << log[told + 1].toStdString();
+    const QList<QStringList> record = ParseCsv(log[told + 2]);
+    ASSERT_EQ(record.size(), 1);
+    EXPECT_EQ(record[0].size(), WriteHistoryTitles().size());
+    EXPECT_EQ(record[0][2], "0");
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultOk});
     EXPECT_TRUE(log.contains("OK:ファームウェア書き込みが正常に完了しました。"));
 }

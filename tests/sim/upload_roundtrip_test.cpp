@@ -219,7 +219,7 @@ TEST(UploadFailure, BoardNotOnItsAccessPointNeverAnswers) {
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("Sending invitation to 127.0.0.1 ..........\n")));
     EXPECT_TRUE(
         HasLogLine(run.err, QStringLiteral("ERROR"), QStringLiteral("No response from the ESP")));
-    EXPECT_EQ(CauseOf(run), UploadCause::NotOnAccessPoint);
+    EXPECT_EQ(CauseOf(run), UploadCause::InvitationUnanswered);
 }
 
 }  // namespace
