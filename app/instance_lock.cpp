@@ -19,8 +19,8 @@ InstanceLock::InstanceLock(const QString& iniPath) : file_(LockPath(iniPath)) {
 
 QString InstanceLock::RefusalText() {
     return QStringLiteral(
-        "アップデートツールは既に起動しています。\n\n"
-        "同時に使用できるのは1つだけです。起動中のツールを終了してから再度実行してください。");
+        "I/Fボード ファームウェアアップデートは既に起動しています。\n\n"
+        "同時に起動できるのは1つだけです。起動中のものを終了してから、もう一度起動してください。");
 }
 
 QString InstanceLock::RefusalCaption() {

@@ -87,9 +87,8 @@ MainWindow::MainWindow(const QString& programPath, QWidget* parent) : QMainWindo
     // 7.-9. Timer resolution, the firmware carried, the caption.
     RaiseTimerResolution();
     state_.FirmwareId = MainState::kFirmwareId;
-    const QString testMark = EmbeddedFirmwareInfo().testImage
-                                 ? QStringLiteral(" [") + kTestImageMark + QStringLiteral("]")
-                                 : QString();
+    const QString testMark =
+        EmbeddedFirmwareInfo().testImage ? QStringLiteral(" ") + kTestImageTag : QString();
     setWindowTitle(QStringLiteral("I/Fボード ファームウェアアップデート") +
                    QStringLiteral(" for MX-RT01") + QStringLiteral(" (") + state_.FirmwareId +
                    QStringLiteral(")") + testMark);

@@ -1,6 +1,7 @@
 #include "ota/qt_espota_dialog.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -116,13 +117,13 @@ bool QtEspotaDialog::Exec() {
 void QtEspotaDialog::BrowseForEspota() {
     const QString chosen = picker_({this, PickerFilter(), FolderPart(pathEdit_->text())});
     if (!chosen.isEmpty()) {
-        pathEdit_->setText(chosen);
+        pathEdit_->setText(QDir::toNativeSeparators(chosen));
     }
 }
 
 void QtEspotaDialog::TakeDroppedFiles(const QStringList& files) {
     if (!files.isEmpty() && IsAcceptableEspotaDrop(files.first())) {
-        pathEdit_->setText(files.first());
+        pathEdit_->setText(QDir::toNativeSeparators(files.first()));
     } else {
         boxes_.Beep();
     }

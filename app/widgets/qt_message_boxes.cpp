@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "app/log/console_trace.h"
+#include "app/widgets/default_caption.h"
 
 namespace qvb {
 
@@ -39,9 +40,7 @@ QMessageBox::StandardButtons ToQt(MessageBoxes::Buttons buttons) {
 
 MessageBoxes::Answer QtMessageBoxes::Show(const Request& request) {
     QWidget* owner = request.owner == Owner::MainWindow ? mainWindow_ : nullptr;
-    // An empty caption stands for the system's default, which is the program's name.
-    const QString caption =
-        request.caption.isEmpty() ? QApplication::applicationDisplayName() : request.caption;
+    const QString caption = request.caption.isEmpty() ? SystemDefaultCaption() : request.caption;
     qCInfo(lcUserView).noquote() << "message:" << caption << "|" << request.text;
     QMessageBox box(ToQt(request.icon), caption, request.text, ToQt(request.buttons), owner);
     switch (box.exec()) {

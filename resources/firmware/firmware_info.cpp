@@ -61,7 +61,7 @@ const FirmwareInfo& EmbeddedFirmwareInfo() {
 QString FirmwareVersionText(const FirmwareInfo& info, int hexWidth) {
     QString text = QStringLiteral("Firmware ") + info.version;
     if (info.testImage) {
-        text += QStringLiteral(" ") + kTestImageMark;
+        text += QStringLiteral(" ") + kTestImageTag;
     }
     text += QStringLiteral("\nSHA-256");
     const int width = hexWidth > 0 ? hexWidth : static_cast<int>(info.sha256.size());

@@ -12,6 +12,8 @@ inline constexpr char kTestImageProjectName[] = "qvb-test-image";
 
 // What the user sees wherever a test image is embedded.
 inline const QString kTestImageMark = QStringLiteral("試験用ファームウェア");
+// The mark beside a name or version: the title bar, the About box, --version.
+inline const QString kTestImageTag = QStringLiteral("［") + kTestImageMark + QStringLiteral("］");
 
 // What a technician needs to tell which firmware a tool carries.
 struct FirmwareInfo {

@@ -39,9 +39,9 @@ TEST(AboutBox, FirmwareLineShowsVersionHashAndTheTestImageMark) {
     const QString hash = QString(64, QLatin1Char('a'));
     AboutBox test(nullptr, &IndexText,
                   FirmwareInfo{"1050QVB00", kTestImageProjectName, hash, true});
-    EXPECT_EQ(
-        Label(test, "firmware")->text(),
-        "Firmware 1050QVB00 試験用ファームウェア\nSHA-256\n" + hash.left(32) + "\n" + hash.mid(32));
+    EXPECT_EQ(Label(test, "firmware")->text(),
+              "Firmware 1050QVB00 ［試験用ファームウェア］\nSHA-256\n" + hash.left(32) + "\n" +
+                  hash.mid(32));
     EXPECT_EQ(Label(test, "firmware")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     AboutBox real(nullptr, &IndexText, FirmwareInfo{"1050QVB00", "pl7_board", hash, false});
     EXPECT_FALSE(Label(real, "firmware")->text().contains("試験用"));

@@ -1,5 +1,6 @@
 #include "ota/qt_espota_dialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -41,15 +42,21 @@ TEST_F(EspotaDialogTest, LayoutTextsAndNames) {
     EXPECT_NE(Edit(), nullptr);
 }
 
+// Qt's file dialogs and drops give "/" paths; Windows users read
+// C:\Tools\espota.exe, so the edit shows the platform's separators.
 TEST_F(EspotaDialogTest, BrowseStartsInTheFolderOfThePathAndTakesTheChoice) {
     dialog.SetPath("/opt/esp/espota.py");
     pickerAnswer = "/usr/local/bin/espota";
     dialog.findChild<QToolButton*>("browseButton")->click();
     EXPECT_EQ(pickerFolder, "/opt/esp");
-    EXPECT_EQ(dialog.Path(), "/usr/local/bin/espota");
+    const QString shown = QDir::toNativeSeparators("/usr/local/bin/espota");
+    EXPECT_EQ(dialog.Path(), shown);
+#ifdef Q_OS_WIN
+    EXPECT_EQ(shown, "\\usr\\local\\bin\\espota");
+#endif
     pickerAnswer.clear();  // cancelled
     dialog.BrowseForEspota();
-    EXPECT_EQ(dialog.Path(), "/usr/local/bin/espota");
+    EXPECT_EQ(dialog.Path(), shown);
 }
 
 TEST_F(EspotaDialogTest, DropTakesTheFirstGoodFileAndBeepsOtherwise) {
@@ -63,7 +70,7 @@ TEST_F(EspotaDialogTest, DropTakesTheFirstGoodFileAndBeepsOtherwise) {
     EXPECT_EQ(boxes.beeps, 1);
     EXPECT_TRUE(dialog.Path().isEmpty());
     dialog.TakeDroppedFiles({good, bad});
-    EXPECT_EQ(dialog.Path(), good);
+    EXPECT_EQ(dialog.Path(), QDir::toNativeSeparators(good));
     EXPECT_EQ(boxes.beeps, 1);
 }
 

@@ -1,0 +1,9 @@
+#include "app/widgets/default_caption.h"
+
+namespace qvb {
+
+QString SystemDefaultCaption() {
+    return QStringLiteral("エラー");
+}
+
+}  // namespace qvb
