@@ -69,8 +69,19 @@ const Option* FindOption(const QString& name, Program program) {
     return nullptr;
 }
 
+// The argument as one line: a control character (a line break pasted into a
+// shortcut's target) shows as "?".
+QString Shown(QString argument) {
+    for (QChar& c : argument) {
+        if (c.category() == QChar::Other_Control) {
+            c = QLatin1Char('?');
+        }
+    }
+    return argument;
+}
+
 QString Refusal(const QString& what, const QString& argument) {
-    return what + QStringLiteral(": ") + argument +
+    return what + QStringLiteral(": ") + Shown(argument) +
            QStringLiteral("（使い方は--helpで表示します）");
 }
 
