@@ -16,13 +16,29 @@
 
 namespace {
 
+struct Invocation {
+    qvb::CommandLine options;
+    QString programPath;
+};
+
+// Read before the window system is: --help and --version work without a
+// display, and a refused argument ends the program before anything starts.
+Invocation ReadInvocation(int& argc, char** argv) {
+    const QCoreApplication reader(argc, argv);
+    return {qvb::ReadCommandLine(QCoreApplication::arguments(), qvb::Program::Window),
+            QCoreApplication::applicationFilePath()};
+}
+
 // --help, --version and a refused argument reach the user on the console the
 // program was started from, or in a box when there is none.
-int Reply(const qvb::CommandLineReply& reply) {
+int Reply(const qvb::CommandLineReply& reply, int& argc, char** argv) {
     using Stream = qvb::CommandLineReply::Stream;
     if (qvb::AttachParentConsole()) {
         QTextStream(reply.stream == Stream::Error ? stderr : stdout) << reply.text << Qt::endl;
-    } else if (reply.stream == Stream::Error) {
+        return reply.exitStatus;
+    }
+    const QApplication app(argc, argv);
+    if (reply.stream == Stream::Error) {
         QMessageBox::critical(nullptr, QString(), reply.text);
     } else {
         QMessageBox::information(nullptr, QString(), reply.text);
@@ -33,13 +49,14 @@ int Reply(const qvb::CommandLineReply& reply) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString programPath = QCoreApplication::applicationFilePath();
-    const qvb::CommandLine options =
-        qvb::ReadCommandLine(QCoreApplication::arguments(), qvb::Program::Window);
-    if (options.action != qvb::CommandLineAction::Run) {
-        return Reply(qvb::ReplyTo(options, qvb::Program::Window, programPath));
+    const Invocation invocation = ReadInvocation(argc, argv);
+    if (invocation.options.action != qvb::CommandLineAction::Run) {
+        return Reply(qvb::ReplyTo(invocation.options, qvb::Program::Window, invocation.programPath),
+                     argc, argv);
     }
+    const qvb::CommandLine& options = invocation.options;
+    const QString& programPath = invocation.programPath;
+    QApplication app(argc, argv);
     const qvb::InstanceLock lock(qvb::MainWindow::IniPathFor(programPath));
     if (lock.HeldByAnother()) {
         qvb::QtMessageBoxes boxes;

@@ -93,6 +93,39 @@ INSTANTIATE_TEST_SUITE_P(
                       EarlyEnd{"StrayArgument", {"--accept-test-firmware", "COM3"}, 2, "COM3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window program answers --help and refuses an unknown option before
+// it needs a display, so both work from a terminal without one.
+TEST(WindowProgramCommandLine, AnsweredWithoutADisplayAndWithoutASettingsFolder) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath("qvb-updater");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QVB_UPDATER), program));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(name);
+    }
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    for (const Case& c :
+         {Case{{"--help"}, 0, "qvb-updater.ini", ""}, Case{{"--version"}, 0, "SHA-256 ", ""},
+          Case{{"--bogus"}, 2, "", "--bogus"}}) {
+        QProcess window;
+        window.setProcessEnvironment(environment);
+        window.start(program, c.arguments);
+        ASSERT_TRUE(window.waitForFinished(20000));
+        EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(window.exitCode(), c.status) << c.arguments.join(' ').toStdString();
+        const QString out = QString::fromUtf8(window.readAllStandardOutput());
+        const QString err = QString::fromUtf8(window.readAllStandardError());
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.out))) << out.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.err))) << err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("QVBVerUPTool")));
+}
+
 TEST_F(WriteCli, WithoutASettingsFileItSaysSoAndOpensNoPort) {
     EXPECT_EQ(Run({"--accept-test-firmware"}, QProcess::SeparateChannels), kNoStoredPort);
     EXPECT_TRUE(err.contains(QDir::toNativeSeparators(IniPath()))) << err.toStdString();
