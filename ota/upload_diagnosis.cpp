@@ -115,9 +115,9 @@ QString FirewallSuspicion() {
 QString FirewallRemedy(const UploadEvidence& e) {
     QString text = FirewallAllowStep() + QStringLiteral("、もう一度書き込みを行ってください。");
     if (e.hostPort != 0) {
-        text += QStringLiteral("%1で固定したTCPポート%2の受信を許可しても同じです。")
-                    .arg(SettingsKey(e, QStringLiteral("OtaHostPort")))
-                    .arg(e.hostPort);
+        text +=
+            QStringLiteral("%1で固定したTCPポート%2の受信を許可しても同じです。")
+                .arg(SettingsKey(e, QStringLiteral("OtaHostPort")), QString::number(e.hostPort));
     }
     return Remedy(text);
 }
@@ -126,10 +126,10 @@ QString PortInUseRemedy(const UploadEvidence& e) {
     if (e.hostPort == 0) {
         return RestartThen(QStringLiteral("もう一度書き込みを行ってください。"));
     }
-    return Remedy(QStringLiteral("TCPポート%1を使っているプログラムを終了するか、%2を別の番号に"
-                                 "変えてください。")
-                      .arg(e.hostPort)
-                      .arg(SettingsKey(e, QStringLiteral("OtaHostPort"))));
+    return Remedy(
+        QStringLiteral("TCPポート%1を使っているプログラムを終了するか、%2を別の番号に"
+                       "変えてください。")
+            .arg(QString::number(e.hostPort), SettingsKey(e, QStringLiteral("OtaHostPort"))));
 }
 
 UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e) {

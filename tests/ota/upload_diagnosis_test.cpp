@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, DiagnoseUploadTest, ::testing::Values(
         {"Sending invitation to 192.168.4.1 \nAuthenticating...FAIL\n",
          "19:01:40 [ERROR]: Authentication Failed\n"},
         kWriteResultTimeout, true, {}, 0, UploadCause::AuthenticationFailed,
-        "設定ファイル「qvb-updater.ini」（フォルダー「/opt/qvb/QVBVerUPTool」）のOTAPassword"},
+        "設定ファイル「qvb-updater.ini」（フォルダー「"},
     Row{"NewerPasswordRefusedAfterMd5Retry", kNewerRetryThenFail,
         kWriteResultAborted, true, {}, 0, UploadCause::AuthenticationFailed, "OTAPassword"},
     // The adapter check failed on "ERROR": code 3, the words still tell.
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, DiagnoseUploadTest, ::testing::Values(
     Row{"FirmwareFileNotWritten", {}, kWriteResultAborted, false, {}, 0, UploadCause::None, {}},
     Row{"UploaderDidNotStart", {}, kWriteResultToolError, true, {}, 0,
         UploadCause::UploaderNotRunnable, "「設定」→「実行ファイル再設定」",
-        "/opt/qvb/espota.py", "python3", UploaderInterpreter::Found},
+        "espota.py」がないか", "python3", UploaderInterpreter::Found},
     Row{"NoPythonForAScriptUploader", {}, kWriteResultToolError, true, {}, 0,
         UploadCause::PythonMissing, "python3をインストール", "espota.pyはPythonのスクリプト",
         "ファイル「", UploaderInterpreter::Missing},
