@@ -8,6 +8,7 @@
 
 #include "link/link_engine.h"
 #include "ota/espota_command.h"
+#include "ota/espota_selection.h"
 #include "ota/firmware_file.h"
 #include "ota/upload_progress.h"
 #include "ota/write_history.h"
@@ -104,8 +105,9 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     const QString& hostPortText = ctx_.state.settings.OtaHostPort;
     evidence_.hostPort = HostPortSetting(hostPortText);
     if (evidence_.hostPort == 0 && !hostPortText.trimmed().isEmpty()) {
-        ctx_.log.WriteLog(QStringLiteral("OtaHostPort=") + hostPortText +
-                              QStringLiteral(" は無効です。PC側のポートはespotaが選びます。"),
+        ctx_.log.WriteLog(QStringLiteral("設定OtaHostPortの値「%1」は無効です。PC側のポートは%2が"
+                                         "選びます。")
+                              .arg(hostPortText, EspotaDisplayName()),
                           1);
     }
     const EspotaInvocation invocation{ctx_.state.settings.App_ESPOta,

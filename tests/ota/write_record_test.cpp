@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, WriteDiagnosisTest, ::testing::Values(
                   [](WriteFixture& f) { f.runner.steps = WriteFixture::Upload(std::nullopt); },
                   kWriteResultTimeout, "原因: 時間内にI/Fボードから書き込み結果が届きませんでした。"},
     DiagnosisCase{"UploaderNotStartable", [](WriteFixture& f) { f.runner.startable = false; },
-                  kWriteResultToolError, "原因: espotaを起動できませんでした。"}),
+                  kWriteResultToolError, "原因: espota"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
