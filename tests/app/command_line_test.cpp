@@ -23,9 +23,10 @@ TEST_P(CommandLineTest, ActionAndRefusalAsExpected) {
     const CommandLine line = ReadCommandLine(QStringList{"prog"} + c.arguments, c.program);
     EXPECT_EQ(line.action, c.action);
     if (c.action == CommandLineAction::Refuse) {
-        EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.errorNames))) << line.error;
-        EXPECT_TRUE(line.error.contains("--help")) << line.error;
-        EXPECT_FALSE(line.error.contains('\n')) << line.error;
+        EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.errorNames)))
+            << line.error.toStdString();
+        EXPECT_TRUE(line.error.contains("--help")) << line.error.toStdString();
+        EXPECT_FALSE(line.error.contains('\n')) << line.error.toStdString();
     }
 }
 
@@ -87,7 +88,7 @@ TEST(CommandLineReplyTest, RefusalGoesToStandardErrorWithStatusTwo) {
                 Program::Headless, "/opt/qvb/qvb-write-cli");
     EXPECT_EQ(reply.stream, CommandLineReply::Stream::Error);
     EXPECT_EQ(reply.exitStatus, kExitUsageError);
-    EXPECT_TRUE(reply.text.startsWith("qvb-write-cli: ")) << reply.text;
+    EXPECT_TRUE(reply.text.startsWith("qvb-write-cli: ")) << reply.text.toStdString();
 }
 
 }  // namespace

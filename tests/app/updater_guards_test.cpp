@@ -80,7 +80,7 @@ TEST(UpdaterGuards, ASettingsFileTooLargeToReadIsToldAtTheStart) {
     ASSERT_FALSE(f.boxes.shown.empty());
     EXPECT_TRUE(f.boxes.shown[0].text.startsWith("ファイルが大きすぎるため読み込みませんでした"));
     EXPECT_TRUE(f.boxes.shown[0].text.contains(QDir::toNativeSeparators(f.state.iniPath)));
-    EXPECT_TRUE(f.boxes.shown[0].text.contains("MB）")) << f.boxes.shown[0].text;
+    EXPECT_TRUE(f.boxes.shown[0].text.contains("MB）")) << f.boxes.shown[0].text.toStdString();
     EXPECT_TRUE(f.boxes.shown[0].text.endsWith("既定の設定で起動します。"));
     EXPECT_EQ(f.closeRequests, 0);  // the run goes on with the defaults
 }

@@ -98,9 +98,9 @@ TEST_P(SettingsRangeTest, OutOfRangeGivesTheDefaultOneLineAndAnUnchangedFile) {
         const QString text = RefusedSettingText(s.refused[0]);
         EXPECT_TRUE(
             text.startsWith(QStringLiteral("設定値が範囲外です: %1=%2（有効範囲").arg(key, value)))
-            << text;
+            << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("）。既定値%1を使用します。").arg(c.expected)))
-            << text;
+            << text.toStdString();
     } else {
         EXPECT_TRUE(s.refused.isEmpty());
     }
