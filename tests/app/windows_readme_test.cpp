@@ -21,8 +21,9 @@ TEST(WindowsReadmeTest, Utf8WithAByteOrderMarkAndCrlfLineEnds) {
 }
 
 TEST(WindowsReadmeTest, NamesTheProductAndTheStepsBeforeTheFirstWrite) {
-    const QString text = QString::fromUtf8(ReadReadme());
-    EXPECT_TRUE(text.mid(1).startsWith("I/Fボード ファームウェアアップデート"));
+    const QString text = QString::fromUtf8(ReadReadme().mid(3));  // after the mark
+    EXPECT_TRUE(text.startsWith("I/Fボード ファームウェアアップデート"))
+        << text.left(40).toStdString();
     for (const char* fact :
          {"「実行パスのエラー」を表示して", "espota.exeはこのZIPに含まれていません",
           "「設定」→「実行ファイル再設定」", "「パブリック ネットワーク」", "SSIDを選んで",
