@@ -58,13 +58,15 @@ QString UploadStatusText(const UploadProgress& progress, uint32_t transferMs) {
         return percent + QStringLiteral("   -- KB/s   残り 計算中");
     }
     const double bytesPerSecond = double(sent) * 1000.0 / transferMs;
-    const QString rate = QStringLiteral("   %1 KB/s   ").arg(bytesPerSecond / 1024.0, 0, 'f', 1);
+    const QString rate = QStringLiteral("%1 KB/s   ").arg(bytesPerSecond / 1024.0, 0, 'f', 1);
     if (progress.Complete()) {
-        return percent + rate + QStringLiteral("転送完了 – 書き込み結果を待っています");
+        // The bar shows the 100 %; the line must fit the wait window's width.
+        return rate + QStringLiteral("転送完了 – 書き込み結果を待っています");
     }
     const auto secondsLeft = static_cast<int64_t>(
         double(std::max<int64_t>(progress.ImageSize() - sent, 0)) / bytesPerSecond + 0.5);
-    return percent + rate + QStringLiteral("残り ") + TimeLeftText(secondsLeft);
+    return percent + QStringLiteral("   ") + rate + QStringLiteral("残り ") +
+           TimeLeftText(secondsLeft);
 }
 
 int UploadProgress::Percent() const {

@@ -41,8 +41,8 @@ private:
 // e.g. "40%   102.4 KB/s   残り 約9秒", or "残り 約1分05秒". transferMs is the
 // time from the start of the upload to the last chunk sent, so the rate is
 // the transfer's own; rate and time show once it gives a fair measure. Once
-// every chunk is sent the time left gives way to
-// "転送完了 – 書き込み結果を待っています".
+// every chunk is sent the line is the rate and "転送完了 – 書き込み結果を待っています"
+// (the bar shows the 100 %).
 QString UploadStatusText(const UploadProgress& progress, uint32_t transferMs);
 
 // "約9秒", "約1分05秒".

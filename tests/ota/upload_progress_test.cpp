@@ -37,7 +37,7 @@ TEST(UploadProgress, StatusLineGivesPercentRateAndTimeLeft) {
         {"nothing sent yet", 0, 5000, "0%   -- KB/s   残り 計算中"},
         {"four in two seconds", 4, 2000, "40%   2.0 KB/s   残り 約3秒"},
         {"slow and long", 1, 10000, "10%   0.1 KB/s   残り 約1分30秒"},
-        {"done", 10, 1000, "100%   10.0 KB/s   転送完了 – 書き込み結果を待っています"},
+        {"done", 10, 1000, "10.0 KB/s   転送完了 – 書き込み結果を待っています"},
     };
     for (const StatusRow& row : rows) {
         UploadProgress progress(10 * 1024);
@@ -67,11 +67,11 @@ TEST(UploadProgress, RateStaysTheTransfersWhileTheVerdictIsAwaited) {
     feed("Uploading");
     host.HoldMs(1000);
     feed("..........");
-    EXPECT_EQ(record.uploadStatus, "100%   10.0 KB/s   転送完了 – 書き込み結果を待っています");
+    EXPECT_EQ(record.uploadStatus, "10.0 KB/s   転送完了 – 書き込み結果を待っています");
     host.HoldMs(9000);
     feed("\n12:00:11 [INFO]: Waiting for result...\n");
     EXPECT_EQ(record.percent, 100);
-    EXPECT_EQ(record.uploadStatus, "100%   10.0 KB/s   転送完了 – 書き込み結果を待っています");
+    EXPECT_EQ(record.uploadStatus, "10.0 KB/s   転送完了 – 書き込み結果を待っています");
 }
 
 TEST(UploadProgress, NeverPassesOneHundredAndIgnoresDotsBeforeUploading) {
