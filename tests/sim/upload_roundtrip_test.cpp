@@ -27,7 +27,11 @@ QStringList UploadArgs(const BoardSim& sim, const QString& password = kPassword)
 
 // What the updater makes of a failed run's output when no verdict follows.
 UploadCause CauseOf(const ToolRun& run) {
-    return DiagnoseUpload({{run.err}, kWriteResultTimeout, true, {}, 0}).cause;
+    UploadEvidence evidence;
+    evidence.output = {run.err};
+    evidence.resultCode = kWriteResultTimeout;
+    evidence.uploaderRan = true;
+    return DiagnoseUpload(evidence).cause;
 }
 
 // A log line of the uploader: "HH:MM:SS [LEVEL]: text".
