@@ -58,6 +58,8 @@ struct LinkSeams {
     // Device to open for the port number ComPort when the port is not a "COMn"
     // name (for example /dev/ttyUSB0); empty: "COM" + number.
     QString portDevice = {};
+    // Where the TCP server link listens and whom it lets in.
+    TcpServerAddresses tcpServer = {};
 };
 
 // The link engine: the one object every frame to and from the reader goes
@@ -135,11 +137,11 @@ public:
 
 private:
     // TransportSink
-    void Enqueue(const uint8_t* data, int n) override;
+    bool Enqueue(const uint8_t* data, int n) override;
     void SetConnected(int connected) override { fConnected = connected; }
     void ResetReceive() override;
 
-    std::unique_ptr<Transport> MakeTransport(const TransportFactory& factory);
+    std::unique_ptr<Transport> MakeTransport(const LinkSeams& seams);
     QString PortNameFor(int portNo) const;
     void CloseForReopen();
     void OpenSerial();

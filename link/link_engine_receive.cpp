@@ -8,10 +8,12 @@
 
 namespace qvb::link {
 
-void LinkEngine::Enqueue(const uint8_t* data, int n) {
+bool LinkEngine::Enqueue(const uint8_t* data, int n) {
     if (!ring_.Enqueue(data, n)) {
         AddLog(QStringLiteral("RX OVERFLOW: %1 bytes dropped").arg(n), 0);
+        return false;
     }
+    return true;
 }
 
 void LinkEngine::ResetReceive() {
