@@ -13,6 +13,7 @@
 #include "app/log/log_pane.h"
 #include "app/log/message_boxes.h"
 #include "app/log/timer_check.h"
+#include "link/bad_frame_flood.h"
 #include "link/frame.h"
 #include "link/frame_assembler.h"
 #include "link/rx_ring.h"
@@ -151,6 +152,8 @@ private:
     // frame had arrived before it.
     QString TraceText(uint8_t byte, int before, FrameAssembler::Result result) const;
     void ReportBadFrame();
+    // The bad frames the drain only counted, in one line.
+    void LogCountedBadFrames();
     void KeepFrame(int kind);
     void NoteUnaskedFrame(int kind);
 
@@ -165,6 +168,7 @@ private:
     SerialSettings serial_;
     RxRing ring_;
     FrameAssembler assembler_;
+    BadFrameFlood badFrames_;
     int IdleCount = 0;
     bool fReceiving = false;
     int recvSize_ = 0;  // bytes of RecvBuf the last kept frame used
