@@ -19,10 +19,16 @@ namespace qvb::fuzz {
 // own read functions.
 class FakeSocket final : public QTcpSocket {
 public:
-    explicit FakeSocket(const QHostAddress& peer) {
+    // A server's accepted connection starts connected, a client's socket
+    // waits for connectToHost.
+    enum class Start { Connected, Unconnected };
+
+    FakeSocket(const QHostAddress& peer, Start start) {
         setPeerAddress(peer);
         setPeerPort(40000);
-        Connect();
+        if (start == Start::Connected) {
+            Connect();
+        }
     }
 
     using QTcpSocket::connectToHost;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     FakeSocket* socket = nullptr;
     fuzz::SocketFuzzLink link([&](link::TransportSink& sink) {
-        auto fake = std::make_unique<FakeSocket>(QHostAddress(QStringLiteral("127.0.0.1")));
+        auto fake = std::make_unique<FakeSocket>(QHostAddress(QStringLiteral("127.0.0.1")),
+                                                 FakeSocket::Start::Unconnected);
         socket = fake.get();
         // The retry pause is a real timer; no event loop runs here to fire it.
         return std::make_unique<link::TcpClientTransport>(sink, QStringLiteral("127.0.0.1"), 10777,

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (control >> 5) {
             case 0: {  // a reader connects
                 const bool hadPeer = server->ActiveConnections() == 1;
-                auto* socket = new FakeSocket(kPeers[control & 3]);
+                auto* socket = new FakeSocket(kPeers[control & 3], FakeSocket::Start::Connected);
                 server->TakeConnection(socket);
                 if (!hadPeer && server->ActiveConnections() == 1) {
                     last = socket;
