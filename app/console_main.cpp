@@ -134,7 +134,12 @@ int main(int argc, char** argv) {
                 return std::make_unique<link::LinkEngine>(
                     nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB,
                     s.ComPort, s.ComSpeed, s.Parity, logPane,
-                    link::LinkSeams{host, boxes, state.iniPath, {}, s.ComPortName});
+                    link::LinkSeams{host,
+                                    boxes,
+                                    state.iniPath,
+                                    {},
+                                    s.ComPortName,
+                                    {s.TCPListenAddr, s.TCPPeerAddr}});
             },
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),

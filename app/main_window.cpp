@@ -348,7 +348,12 @@ void MainWindow::BuildUpdater() {
         return std::make_unique<link::LinkEngine>(
             nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
             s.ComSpeed, s.Parity, logPane,
-            link::LinkSeams{host_, boxes_, state_.iniPath, {}, s.ComPortName});
+            link::LinkSeams{host_,
+                            boxes_,
+                            state_.iniPath,
+                            {},
+                            s.ComPortName,
+                            {s.TCPListenAddr, s.TCPPeerAddr}});
     };
     ui_ = std::make_unique<UpdaterUi>(UpdaterUi{
         .boxes = boxes_,

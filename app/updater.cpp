@@ -62,8 +62,12 @@ void Updater::StopReceiveTick() {
     host_.StopReceiveTick();
 }
 
+// A tick can open a box (a bad frame) whose message loop delivers a
+// session's end or a signal: the tick counts as an operation, so that the
+// close waits until the box and the drain around it have returned.
 void Updater::ReceiveTick() {
     if (engine_) {
+        const Operation operation(*this);
         engine_->ReceiveTick();
     }
 }

@@ -71,7 +71,8 @@ public:
     // close follows once it has returned. Asking again changes nothing.
     void RequestStop();
     // An operation runs that pumps events (start-up, write, parameter
-    // writes, restart, close): a close arriving now must wait for it.
+    // writes, restart, close, a receive tick inside a box): a close arriving
+    // now must wait for it.
     bool Busy() const { return busy_ > 0; }
     // The close has run: the board's mode is back and the engine is gone.
     bool Closed() const { return closed_; }

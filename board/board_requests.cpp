@@ -185,14 +185,15 @@ bool BoardRequests::ReadNetworkParameters(uint32_t timeoutMs) {
         !ReadTcpIpParameters(state_.NetParam, timeoutMs)) {
         return false;
     }
-    RefreshLinkSettings();
+    // The answers do not touch the link settings: whatever sits on the other
+    // end of the link could otherwise move the next run's link elsewhere.
     return true;
 }
 
-// The PC side of a TCP link follows the board's parameters: its listening
-// port and the board's server endpoint. The server switch stays the user's
-// choice and the address stays a dotted address, so the TCP link type keeps
-// working with what is written back at close.
+// The PC side of a TCP link follows the board's parameters the user has just
+// written: its listening port and the board's server endpoint. The server
+// switch stays the user's choice and the address stays a dotted address, so
+// the TCP link type keeps working with what is written back at close.
 void BoardRequests::RefreshLinkSettings() {
     Settings& s = state_.settings;
     s.TCPPort = state_.NetParam.TcpPort;

@@ -49,7 +49,8 @@ public:
     // STX first, zeros after its CR.
     QByteArray Answer() const;
 
-    // The PC-side TCP link settings follow the board's network parameters.
+    // The PC-side TCP link settings follow the board's network parameters,
+    // after the user has changed them; answers alone never call this.
     void RefreshLinkSettings();
 
 private:

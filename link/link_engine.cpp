@@ -36,7 +36,7 @@ LinkEngine::LinkEngine(QObject* owner, int TCPPort, int fTCPServer, int TCPServP
         serial_.customRate = IsCustomSpeedCode(ComSpeed);
         serial_.parity = ParityForCode(Parity);
     }
-    transport_ = MakeTransport(seams.transport);
+    transport_ = MakeTransport(seams);
     if (LinkType == kLinkTcp) {
         transport_->Open(serial_);
     } else if (LinkType == kLinkSerial) {
@@ -49,19 +49,20 @@ LinkEngine::~LinkEngine() {
     transport_.reset();
 }
 
-std::unique_ptr<Transport> LinkEngine::MakeTransport(const TransportFactory& factory) {
+std::unique_ptr<Transport> LinkEngine::MakeTransport(const LinkSeams& seams) {
     if (LinkType != kLinkSerial && LinkType != kLinkTcp) {
         return nullptr;
     }
     TransportSink& sink = *this;
-    if (factory) {
-        return factory(sink);
+    if (seams.transport) {
+        return seams.transport(sink);
     }
     if (LinkType == kLinkSerial) {
         return std::make_unique<SerialTransport>(sink);
     }
     if (fTCPServer != 0) {
-        return std::make_unique<TcpServerTransport>(sink, static_cast<quint16>(TCPPort));
+        return std::make_unique<TcpServerTransport>(sink, static_cast<quint16>(TCPPort),
+                                                    seams.tcpServer);
     }
     return std::make_unique<TcpClientTransport>(sink, TCPServAddr,
                                                 static_cast<quint16>(TCPServPort));

@@ -13,6 +13,7 @@
 #include "app/log/log_pane.h"
 #include "app/log/message_boxes.h"
 #include "app/log/timer_check.h"
+#include "link/bad_frame_flood.h"
 #include "link/frame.h"
 #include "link/frame_assembler.h"
 #include "link/rx_ring.h"
@@ -58,6 +59,8 @@ struct LinkSeams {
     // Device to open for the port number ComPort when the port is not a "COMn"
     // name (for example /dev/ttyUSB0); empty: "COM" + number.
     QString portDevice = {};
+    // Where the TCP server link listens and whom it lets in.
+    TcpServerAddresses tcpServer = {};
 };
 
 // The link engine: the one object every frame to and from the reader goes
@@ -135,11 +138,11 @@ public:
 
 private:
     // TransportSink
-    void Enqueue(const uint8_t* data, int n) override;
+    bool Enqueue(const uint8_t* data, int n) override;
     void SetConnected(int connected) override { fConnected = connected; }
     void ResetReceive() override;
 
-    std::unique_ptr<Transport> MakeTransport(const TransportFactory& factory);
+    std::unique_ptr<Transport> MakeTransport(const LinkSeams& seams);
     QString PortNameFor(int portNo) const;
     void CloseForReopen();
     void OpenSerial();
@@ -149,6 +152,8 @@ private:
     // frame had arrived before it.
     QString TraceText(uint8_t byte, int before, FrameAssembler::Result result) const;
     void ReportBadFrame();
+    // The bad frames the drain only counted, in one line.
+    void LogCountedBadFrames();
     void KeepFrame(int kind);
     void NoteUnaskedFrame(int kind);
 
@@ -163,6 +168,7 @@ private:
     SerialSettings serial_;
     RxRing ring_;
     FrameAssembler assembler_;
+    BadFrameFlood badFrames_;
     int IdleCount = 0;
     bool fReceiving = false;
     int recvSize_ = 0;  // bytes of RecvBuf the last kept frame used

@@ -8,10 +8,12 @@
 
 namespace qvb::link {
 
-void LinkEngine::Enqueue(const uint8_t* data, int n) {
+bool LinkEngine::Enqueue(const uint8_t* data, int n) {
     if (!ring_.Enqueue(data, n)) {
         AddLog(QStringLiteral("RX OVERFLOW: %1 bytes dropped").arg(n), 0);
+        return false;
     }
+    return true;
 }
 
 void LinkEngine::ResetReceive() {
@@ -26,6 +28,7 @@ void LinkEngine::ReceiveProc() {
     }
     fReceiving = true;
     DrainRing();
+    LogCountedBadFrames();
     fReceiving = false;
 }
 
@@ -59,7 +62,9 @@ void LinkEngine::DrainRing() {
                 DispatchResponse();
                 break;
             case FrameAssembler::Result::Bad:
-                ReportBadFrame();
+                if (badFrames_.Add() == BadFrameFlood::Action::ShowBox) {
+                    ReportBadFrame();
+                }
                 // A reopen inside the box's message loop may have emptied the ring.
                 left = std::min(left, ring_.Waiting());
                 break;
@@ -90,6 +95,16 @@ void LinkEngine::ReportBadFrame() {
     boxes_.Show({QStringLiteral("SUM EEROR: ") + FrameDump(withoutCr), QString(),
                  MessageBoxes::Icon::Question, MessageBoxes::Buttons::Yes,
                  MessageBoxes::Owner::MainWindow});
+}
+
+void LinkEngine::LogCountedBadFrames() {
+    const int counted = badFrames_.EndDrain();
+    if (counted > 0) {
+        AddLog(
+            QStringLiteral("SUM EEROR: 続けて受信した不正なフレーム %1 件 (メッセージ表示は省略)")
+                .arg(counted),
+            1);
+    }
 }
 
 bool LinkEngine::ResponseVerdict(bool boxOnNackZero) {

@@ -1,27 +1,33 @@
 #include "link/tcp_client_transport.h"
 
+#include "link/socket_receive.h"
+
 namespace qvb::link {
 
 TcpClientTransport::TcpClientTransport(TransportSink& sink, QString address, quint16 port,
-                                       int retryDelayMs)
-    : sink_(sink), address_(std::move(address)), port_(port) {
+                                       int retryDelayMs, std::unique_ptr<QTcpSocket> socket)
+    : sink_(sink),
+      address_(std::move(address)),
+      port_(port),
+      socket_(socket ? std::move(socket) : std::make_unique<QTcpSocket>()) {
+    socket_->setReadBufferSize(kSocketReadBufferBytes);
     retry_.setSingleShot(true);
     retry_.setInterval(retryDelayMs);
     QObject::connect(&retry_, &QTimer::timeout, [this] { Connect(); });
-    QObject::connect(&socket_, &QTcpSocket::connected, [this] { OnConnect(); });
-    QObject::connect(&socket_, &QTcpSocket::disconnected, [this] { OnDisconnect(); });
-    QObject::connect(&socket_, &QTcpSocket::errorOccurred,
+    QObject::connect(socket_.get(), &QTcpSocket::connected, [this] { OnConnect(); });
+    QObject::connect(socket_.get(), &QTcpSocket::disconnected, [this] { OnDisconnect(); });
+    QObject::connect(socket_.get(), &QTcpSocket::errorOccurred,
                      [this](QAbstractSocket::SocketError error) { OnError(error); });
-    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { OnRead(); });
+    QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] { OnRead(); });
 }
 
 TcpClientTransport::~TcpClientTransport() {
-    socket_.disconnect();
+    socket_->disconnect();
 }
 
 bool TcpClientTransport::Open(const SerialSettings&) {
     active_ = true;
-    if (socket_.state() == QAbstractSocket::UnconnectedState && !retry_.isActive()) {
+    if (socket_->state() == QAbstractSocket::UnconnectedState && !retry_.isActive()) {
         Connect();
     }
     return true;
@@ -30,16 +36,16 @@ bool TcpClientTransport::Open(const SerialSettings&) {
 void TcpClientTransport::Close() {
     active_ = false;
     retry_.stop();
-    socket_.abort();  // reports the disconnect when a connection was up
+    socket_->abort();  // reports the disconnect when a connection was up
 }
 
 int64_t TcpClientTransport::Write(const QByteArray& bytes) {
-    return socket_.write(bytes);
+    return socket_->write(bytes);
 }
 
 void TcpClientTransport::Connect() {
     if (active_) {
-        socket_.connectToHost(address_, port_);
+        socket_->connectToHost(address_, port_);
     }
 }
 
@@ -60,7 +66,7 @@ void TcpClientTransport::OnError(QAbstractSocket::SocketError error) {
     if (error == QAbstractSocket::RemoteHostClosedError) {
         return;
     }
-    socket_.abort();
+    socket_->abort();
     sink_.AddLog(QStringLiteral("ClientSocket1Error"), 0);
     if (active_) {
         retry_.start();
@@ -68,14 +74,9 @@ void TcpClientTransport::OnError(QAbstractSocket::SocketError error) {
 }
 
 void TcpClientTransport::OnRead() {
-    const QByteArray chunk = socket_.read(kReadCap);
-    if (!chunk.isEmpty()) {
-        sink_.Enqueue(reinterpret_cast<const uint8_t*>(chunk.constData()),
-                      static_cast<int>(chunk.size()));
-    }
-    // Qt signals new data only once; bytes left behind get their own read event.
-    if (socket_.bytesAvailable() > 0) {
-        QTimer::singleShot(0, &socket_, [this] { OnRead(); });
+    if (DrainSocket(*socket_, kReadCap, sink_) == DrainResult::RingFull) {
+        sink_.AddLog(RingFullDropText(socket_->peerAddress()), 1);
+        socket_->abort();  // reports the disconnect
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QList>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -8,19 +8,18 @@
 
 namespace qvb::link {
 
-// The TCP server link: the reader connects to us. Frames go to
-// the connection accepted last; the engine's single fConnected flag follows
-// every connect and every disconnect, whichever connection it was.
+// The TCP server link: the reader connects to us. One reader at a time:
+// while one is connected, every further connection is closed at once, and
+// a connection from any address but TCPPeerAddr (when set) is closed before
+// a byte of it is read. The reader leaving ends the link, as a pulled cable
+// does on the serial port.
 class TcpServerTransport final : public Transport {
 public:
-    // At most this many bytes are taken per read event; the rest raises the
-    // event again.
+    // The bytes the reader sent are moved into the receive ring in chunks of
+    // at most this many, all of them on each read event.
     static constexpr int kReadCap = 256;
 
-    // The reader may connect from anywhere on the network: all interfaces by
-    // default.
-    TcpServerTransport(TransportSink& sink, quint16 port,
-                       QHostAddress bindAddress = QHostAddress::Any);
+    TcpServerTransport(TransportSink& sink, quint16 port, TcpServerAddresses addresses = {});
     ~TcpServerTransport() override;
 
     bool Open(const SerialSettings& settings) override;
@@ -28,19 +27,31 @@ public:
     bool IsOpen() const override { return server_.isListening(); }
     int64_t Write(const QByteArray& bytes) override;
 
-    int ActiveConnections() const { return static_cast<int>(connections_.size()); }
+    int ActiveConnections() const { return peer_ != nullptr ? 1 : 0; }
     quint16 ListenPort() const { return server_.serverPort(); }
+    QHostAddress ListenAddress() const { return server_.serverAddress(); }
+
+    // A connection the listener has accepted, handed over with its ownership.
+    // Public so that a fuzzer can hand in sockets of its own.
+    void TakeConnection(QTcpSocket* socket);
 
 private:
-    void OnNewConnection();
-    void OnClientDisconnect(QTcpSocket* socket);
-    void OnClientRead(QTcpSocket* socket);
+    void OnNewConnections();
+    // The reason a connection is refused, empty when it may become the peer.
+    QString RefusalReason(const QTcpSocket& socket) const;
+    void Refuse(QTcpSocket* socket, const QString& reason);
+    void OnPeerRead();
+    void OnPeerDisconnect();
+    void DropPeer();
 
     TransportSink& sink_;
     quint16 port_;
-    QHostAddress bindAddress_;
+    TcpServerAddresses addresses_;
     QTcpServer server_;
-    QList<QTcpSocket*> connections_;  // in order of acceptance
+    QTcpSocket* peer_ = nullptr;
+    // A refusal is logged once until the next reader connects or leaves, so
+    // that a client connecting in a loop cannot fill the log.
+    bool refusalLogged_ = false;
 };
 
 }  // namespace qvb::link

@@ -16,7 +16,8 @@ namespace qvb::link {
 class TransportSink {
 public:
     // Received bytes; only queued here, frames are assembled on the timer tick.
-    virtual void Enqueue(const uint8_t* data, int n) = 0;
+    // False when they did not fit into the receive ring (none were taken).
+    virtual bool Enqueue(const uint8_t* data, int n) = 0;
     virtual void AddLog(const QString& text, int force) = 0;
     // A receive or transmit fault of the serial port, as the error set's text.
     virtual void ReportPortError(const QString& errorText) = 0;
@@ -48,6 +49,14 @@ public:
     // Serial control lines; nothing on other transports.
     virtual void SetRts(bool) {}
     virtual void SetDtr(bool) {}
+};
+
+// Who may reach the TCP server link, from section "Option": TCPListenAddr,
+// the local address to listen on (empty: every interface), and TCPPeerAddr,
+// the one address a reader may connect from (empty: any).
+struct TcpServerAddresses {
+    QString listen;
+    QString peer;
 };
 
 using TransportFactory = std::function<std::unique_ptr<Transport>(TransportSink&)>;

@@ -47,6 +47,7 @@ bool ProcessToolRunner::RunTool(LogPane* logPane, const ToolCommand& command, QS
                      MessageBoxes::Owner::None});
         return false;
     }
+    ToolOutputTail kept(output);
     int counter = 0;
     uint32_t lastStep = host_.TickMs() - kDotsStepMs;
     bool ended = false;
@@ -71,9 +72,9 @@ bool ProcessToolRunner::RunTool(LogPane* logPane, const ToolCommand& command, QS
             const QByteArray logged = WithoutLeadingDots(bytes);
             if (logged.size() >= 2) {
                 const QString text = QString::fromLocal8Bit(logged);
-                output << text;
+                kept.Append(text);
                 if (logPane) {
-                    logPane->AppendLine(text);
+                    AppendBounded(*logPane, text);
                     if (!ScanToolOutput(text, context)) {
                         LeaveRunning(process.release());
                         return false;

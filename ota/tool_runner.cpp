@@ -2,6 +2,20 @@
 
 namespace qvb {
 
+ToolOutputTail::ToolOutputTail(QStringList& output) : output_(output) {
+    for (const QString& read : output_) {
+        chars_ += read.size();
+    }
+}
+
+void ToolOutputTail::Append(const QString& read) {
+    output_ << read;
+    chars_ += read.size();
+    while (chars_ > kKeptChars && output_.size() > 1) {
+        chars_ -= output_.takeFirst().size();
+    }
+}
+
 QString ActivityDots(int counter) {
     static const QString kDots[] = {
         QStringLiteral("・　　"), QStringLiteral("・・　"), QStringLiteral("・・・"),

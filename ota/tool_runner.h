@@ -38,6 +38,22 @@ public:
                          const ToolRunContext& context) = 0;
 };
 
+// The uploader's output as a run keeps it: its newest reads, at most
+// kKeptChars characters in all (the oldest reads go first), so that an
+// uploader that never stops writing cannot fill the memory. The words the
+// diagnosis looks for come at the end of a run.
+class ToolOutputTail {
+public:
+    static constexpr qsizetype kKeptChars = 256 * 1024;
+
+    explicit ToolOutputTail(QStringList& output);
+    void Append(const QString& read);
+
+private:
+    QStringList& output_;
+    qsizetype chars_ = 0;
+};
+
 // The activity indicator for a pass counter 0..9.
 QString ActivityDots(int counter);
 

@@ -76,6 +76,8 @@ const Key kKeys[] = {
     {"APPassword", &Settings::ApPassword, Use::ReadOnly},
     {"EspotaURL", &Settings::EspotaUrl, Use::ReadOnly},
     {"OtaHostPort", &Settings::OtaHostPort, Use::ReadOnly},
+    {"TCPListenAddr", &Settings::TCPListenAddr, Use::ReadOnly},
+    {"TCPPeerAddr", &Settings::TCPPeerAddr, Use::ReadOnly},
 };
 
 void LoadKey(const IniFile& ini, const Key& key, Settings& s) {

@@ -23,6 +23,11 @@ struct Settings {
     int fTCPServer = 1;
     int TCPServPort = 10777;
     QString TCPServAddr = QStringLiteral("192.168.1.100");
+    // The TCP server link: the local address it listens on (empty: every
+    // interface) and the one address a reader may connect from (empty: any).
+    // Read at start only, so a file without them stays as it was.
+    QString TCPListenAddr;
+    QString TCPPeerAddr;
     int fNoVerCheck = 1;
     // Writer settings (tagESP32ProgRaram).
     int SPISpeed = 1;

@@ -47,6 +47,38 @@ TEST(UpdaterStop, StopDuringTheStartUpClosesWhenItHasReturned) {
     EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
 }
 
+// A session's end delivered by the message loop of the bad-frame box that an
+// idle receive tick opened: the close (here delivered at once, as the
+// window's end of session does) waits until the tick has returned, so the
+// drain never runs on an engine the close has destroyed.
+TEST(UpdaterStop, StopInsideTheBadFrameBoxOfAnIdleTickClosesAfterTheTick) {
+    UpdaterFixture f;
+    Updater& u = f.Make();
+    u.RunStartup();
+    ASSERT_EQ(f.closeRequests, 0);
+    f.ui->requestClose = [&] {
+        ++f.closeRequests;
+        u.Close();
+    };
+    int boxesOpen = 0;
+    bool closedInsideTheBox = false;
+    f.boxes.whileOpen = [&](const MessageBoxes::Request& request) {
+        if (request.text.startsWith("SUM EEROR: ")) {
+            ++boxesOpen;
+            u.RequestStop();
+            closedInsideTheBox = u.Closed();
+        }
+    };
+    // A bad frame, then more bytes behind it that the drain reads after the box.
+    f.port->Inject(QByteArray::fromHex("020030019003C70D") + QByteArray(64, '\x41'));
+    f.host.SleepMs(200);
+    EXPECT_EQ(boxesOpen, 1);
+    EXPECT_FALSE(closedInsideTheBox);
+    EXPECT_TRUE(u.Closed());
+    EXPECT_EQ(f.closeRequests, 1);
+    EXPECT_EQ(f.sim.Model().State().modeWord, 3);  // the close restored the mode
+}
+
 // The close is an operation too: a stop during its restore neither closes
 // again nor cuts the restore short.
 TEST(UpdaterStop, StopDuringTheCloseLetsTheRestoreFinish) {

@@ -71,17 +71,22 @@ TEST(BoardRequests, SsidAnswerWithoutTextGivesAnEmptySsid) {
     EXPECT_GE(f.host.ElapsedMs() - before, 2000u);
 }
 
-TEST(BoardRequests, NetworkParametersDecodeTheAddressAndRefreshTheLink) {
+TEST(BoardRequests, NetworkParametersDecodeTheAddressAndLeaveTheLinkSettingsAlone) {
     BoardFixture f;
     f.CreateEngine();
+    const Settings before = f.state.settings;
     ASSERT_TRUE(f.board.ReadNetworkParameters(2000));
     EXPECT_EQ(f.state.NetParam.SSID, "QVB-LAN");
     EXPECT_EQ(f.state.NetParam.Password, "qvb-lan-pass");
     EXPECT_EQ(f.SentRequests(), (QStringList{"03 02", "03 03", "03 04"}));
     EXPECT_FALSE(f.logPane.Lines().join('\n').contains("qvb-lan-pass"));
-    EXPECT_EQ(f.state.settings.fTCPServer, 1);  // stays a switch
-    EXPECT_EQ(f.state.settings.TCPServAddr, DottedAddress(f.state.NetParam.ServAddr));
-    EXPECT_EQ(f.state.settings.TCPPort, f.state.NetParam.TcpPort);
+    // The board's answers name other ports and addresses than the settings.
+    ASSERT_NE(DottedAddress(f.state.NetParam.ServAddr), before.TCPServAddr);
+    ASSERT_NE(f.state.NetParam.TcpPort, before.TCPPort);
+    EXPECT_EQ(f.state.settings.fTCPServer, before.fTCPServer);
+    EXPECT_EQ(f.state.settings.TCPServAddr, before.TCPServAddr);
+    EXPECT_EQ(f.state.settings.TCPPort, before.TCPPort);
+    EXPECT_EQ(f.state.settings.TCPServPort, before.TCPServPort);
 }
 
 TEST(BoardRequests, AddressOnTheWireLowOctetFirst) {

@@ -238,6 +238,86 @@ TEST_F(Receiving, TicksDuringTheBadFrameBoxReturnAtOnceAndBytesKeepCollecting) {
     EXPECT_EQ(engine->RespKind, kKindAck);
 }
 
+// A stream of bad frames: one box, the rest counted, one line per drain.
+class BadFrameStream : public LinkFixture {
+protected:
+    static constexpr const char* kBadFrame = "020030019003C70D";
+
+    void ReceiveBad(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Receive(kBadFrame);
+        }
+    }
+    QStringList CountLines() const { return logPane.Lines().filter("続けて受信した"); }
+    static QString CountLine(int n) {
+        return QStringLiteral(
+                   "SUM EEROR: 続けて受信した不正なフレーム %1 件 (メッセージ表示は省略)")
+            .arg(n);
+    }
+};
+
+TEST_F(BadFrameStream, OneBoxThenOneCountedLinePerDrainAfterIt) {
+    Create();
+    ReceiveBad(5);
+    Drain();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "SUM EEROR: 02 00 30 01 90 03 C7 ");
+    // The drain that showed the box writes nothing more: its count waits.
+    EXPECT_TRUE(CountLines().isEmpty());
+    ReceiveBad(3);
+    Drain();
+    EXPECT_EQ(CountLines(), QStringList{CountLine(4 + 3)});
+    ReceiveBad(2);
+    Drain();
+    Drain();  // nothing new: no line
+    EXPECT_EQ(CountLines(), (QStringList{CountLine(7), CountLine(2)}));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    // A good frame in the stream still gets through.
+    Receive(kAckFrame);
+    ReceiveBad(1);
+    Drain();
+    EXPECT_EQ(engine->RespKind, kKindAck);
+}
+
+TEST_F(BadFrameStream, TheNextBoxComesOnlyAfterASecondWithoutBadFrames) {
+    Create();
+    ReceiveBad(1);
+    Drain();
+    Drain(BadFrameFlood::kQuietDrains - 1);
+    ReceiveBad(1);
+    Drain();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(CountLines(), QStringList{CountLine(1)});
+    Drain(BadFrameFlood::kQuietDrains);
+    ReceiveBad(1);
+    Drain();
+    EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
+// What arrives while the box is open is counted when it has closed, in one
+// line, and is shown in no further box.
+TEST_F(BadFrameStream, FramesArrivingWhileTheBoxIsOpenAreCountedOnce) {
+    HookedBoxes hooked;
+    LinkSeams seams{host, hooked, IniPath(), [this](TransportSink& sink) {
+                        auto t = std::make_unique<MemoryTransport>(sink, nullptr);
+                        port = t.get();
+                        return t;
+                    }};
+    engine = std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0,
+                                          &logPane, seams);
+    hooked.whileOpen = [this] {
+        for (int tick = 0; tick < 100; ++tick) {  // five seconds of an open box
+            ReceiveBad(10);
+            engine->ReceiveProc();
+        }
+    };
+    ReceiveBad(1);
+    Drain();
+    Drain();
+    EXPECT_EQ(hooked.shown.size(), 1u);
+    EXPECT_EQ(CountLines(), QStringList{CountLine(1000)});
+}
+
 TEST_F(Receiving, MoreThanTheRingHoldsBetweenTwoDrainsIsRefusedAndLogged) {
     Create();
     Verbose();

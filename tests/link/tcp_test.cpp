@@ -25,19 +25,33 @@ namespace {
 
 const QHostAddress kLoopback = QHostAddress::LocalHost;
 
-// A sink that records what a transport reports, chunk by chunk.
+// A sink that records what a transport reports, chunk by chunk, and takes
+// at most capacity bytes in all, as a receive ring nobody drains would.
 class RecordingSink final : public TransportSink {
 public:
-    void Enqueue(const uint8_t* data, int n) override {
+    bool Enqueue(const uint8_t* data, int n) override {
+        if (taken + n > capacity) {
+            return false;
+        }
+        taken += n;
         chunks.emplace_back(reinterpret_cast<const char*>(data), n);
+        return true;
     }
-    void AddLog(const QString& text, int) override { log << text; }
+    void AddLog(const QString& text, int force) override {
+        log << text;
+        if (force != 0) {
+            shown << text;
+        }
+    }
     void ReportPortError(const QString& text) override { log << text; }
     void SetConnected(int c) override { connected = c; }
     void ResetReceive() override { ++resets; }
 
+    int capacity = 1 << 30;
+    int taken = 0;
     std::vector<QByteArray> chunks;
     QStringList log;
+    QStringList shown;  // the lines logged whatever the debug switch
     int connected = 0;
     int resets = 0;
 };
@@ -68,26 +82,108 @@ protected:
 
 // --- server -----------------------------------------------------------------
 
-TEST_F(Tcp, ServerReadsAtMost256BytesPerEventAndComesBackForTheRest) {
+TEST_F(Tcp, ServerDrainsEverythingWaitingIn256ByteChunks) {
     RecordingSink sink;
-    TcpServerTransport server(sink, 0, kLoopback);
+    TcpServerTransport server(sink, 0, {"127.0.0.1", ""});
     ASSERT_TRUE(server.Open({}));
     EXPECT_EQ(sink.log, QStringList{"ServerSocket1Listen"});
     QTcpSocket reader;
     reader.connectToHost(kLoopback, server.ListenPort());
     ASSERT_TRUE(PumpUntil(host, [&] { return sink.connected == 1; }));
-    WriteAndSettle(reader, QByteArray(300, 'x'));
-    ASSERT_TRUE(PumpUntil(host, [&] { return sink.chunks.size() == 2; }));
-    EXPECT_EQ(Sizes(sink.chunks), (std::vector<int>{256, 44}));
-    EXPECT_EQ(sink.log.count("ServerSocket1ClientRead"), 2);
+    WriteAndSettle(reader, QByteArray(600, 'x'));
+    ASSERT_TRUE(PumpUntil(host, [&] { return sink.taken == 600; }));
+    EXPECT_EQ(Sizes(sink.chunks), (std::vector<int>{256, 256, 88}));
+    EXPECT_EQ(sink.log.count("ServerSocket1ClientRead"), 1);
     EXPECT_EQ(sink.resets, 0);  // a server-side connect keeps the receive state
 }
+
+// TCPListenAddr: where the listener binds.
+struct ListenCase {
+    const char* name;
+    const char* setting;
+    bool listens;
+    QHostAddress bound;
+};
+
+class TcpListen : public Tcp, public ::testing::WithParamInterface<ListenCase> {};
+
+TEST_P(TcpListen, BindsWhereTheSettingSays) {
+    const ListenCase& c = GetParam();
+    RecordingSink sink;
+    TcpServerTransport server(sink, 0, {c.setting, ""});
+    EXPECT_EQ(server.Open({}), c.listens);
+    EXPECT_EQ(server.IsOpen(), c.listens);
+    if (!c.listens) {
+        EXPECT_EQ(
+            sink.shown,
+            QStringList{QStringLiteral("TCPListenAddr がアドレスではありません: ") + c.setting});
+        return;
+    }
+    EXPECT_TRUE(sink.shown.isEmpty());
+    EXPECT_EQ(server.ListenAddress(), c.bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, TcpListen,
+                         ::testing::Values(ListenCase{"EmptyMeansEveryInterface", "", true,
+                                                      QHostAddress::Any},
+                                           ListenCase{"OneAddress", "127.0.0.1", true, kLoopback},
+                                           ListenCase{"NotAnAddress", "reader.local", false, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// TCPPeerAddr: which reader may connect. A refused one is closed before a
+// byte of it is read, and the refusal is logged once.
+struct PeerCase {
+    const char* name;
+    const char* setting;
+    bool accepted;
+};
+
+class TcpPeer : public Tcp, public ::testing::WithParamInterface<PeerCase> {};
+
+TEST_P(TcpPeer, OnlyTheAllowedAddressMayConnect) {
+    const PeerCase& c = GetParam();
+    RecordingSink sink;
+    // Every interface, so that an IPv4 reader arrives as a mapped IPv6 address.
+    TcpServerTransport server(sink, 0, {"", c.setting});
+    ASSERT_TRUE(server.Open({}));
+    std::vector<std::unique_ptr<QTcpSocket>> readers;
+    for (int i = 0; i < 2; ++i) {
+        readers.push_back(std::make_unique<QTcpSocket>());
+        readers.back()->connectToHost(kLoopback, server.ListenPort());
+        ASSERT_TRUE(readers.back()->waitForConnected(2000));
+        readers.back()->write(BuildFrame(0, kAck, "\x90"));
+        readers.back()->flush();
+        if (c.accepted) {
+            break;
+        }
+    }
+    host.SleepMs(200);
+    EXPECT_EQ(sink.connected, c.accepted ? 1 : 0);
+    EXPECT_EQ(sink.taken, c.accepted ? BuildFrame(0, kAck, "\x90").size() : 0);
+    if (!c.accepted) {
+        EXPECT_EQ(sink.shown,
+                  QStringList{QStringLiteral("TCP接続を拒否しました: 127.0.0.1 (TCPPeerAddr (") +
+                              c.setting + QStringLiteral(") 以外のアドレスです)")});
+        for (const auto& reader : readers) {
+            EXPECT_TRUE(PumpUntil(
+                host, [&] { return reader->state() == QAbstractSocket::UnconnectedState; }));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, TcpPeer,
+                         ::testing::Values(PeerCase{"EmptyLetsAnyoneIn", "", true},
+                                           PeerCase{"SameAddress", "127.0.0.1", true},
+                                           PeerCase{"AnotherAddress", "127.0.0.2", false},
+                                           PeerCase{"NotAnAddress", "reader.local", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class TcpServerEngine : public Tcp {
 protected:
     void SetUp() override {
         LinkSeams seams{host, boxes, dir.filePath("qvb.ini"), [this](TransportSink& sink) {
-                            auto t = std::make_unique<TcpServerTransport>(sink, 0, kLoopback);
+                            auto t = std::make_unique<TcpServerTransport>(
+                                sink, 0, TcpServerAddresses{"127.0.0.1", ""});
                             server = t.get();
                             return t;
                         }};
@@ -108,27 +204,52 @@ protected:
     std::unique_ptr<LinkEngine> engine;
 };
 
-TEST_F(TcpServerEngine, FramesGoToTheLastClientAndTheFirstLeavingStopsSending) {
+// A second reader while one is connected: closed at once, logged once, and
+// the first one keeps the link. The first leaving ends the link.
+TEST_F(TcpServerEngine, OneReaderAtATimeAndItsLeavingEndsTheLink) {
     EXPECT_FALSE(engine->IsLinkOpen());
     auto first = Connect();
-    auto second = Connect();
+    std::vector<std::unique_ptr<QTcpSocket>> others;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(std::make_unique<QTcpSocket>());
+        others.back()->connectToHost(kLoopback, server->ListenPort());
+        ASSERT_TRUE(PumpUntil(
+            host, [&] { return others.back()->state() == QAbstractSocket::UnconnectedState; }));
+    }
     EXPECT_TRUE(engine->IsLinkOpen());
-    EXPECT_EQ(logPane.Lines(), (QStringList{"ServerSocket1ClientConnect", "ActiveConnections: 1",
-                                            "ServerSocket1ClientConnect", "ActiveConnections: 2"}));
+    EXPECT_EQ(server->ActiveConnections(), 1);
+    EXPECT_EQ(logPane.Lines(),
+              (QStringList{"ServerSocket1ClientConnect", "ActiveConnections: 1",
+                           "TCP接続を拒否しました: 127.0.0.1 (接続中のリーダーがあります)"}));
 
     const QByteArray frame = BuildRequest(0, QByteArray(1, '\x90'));
     EXPECT_EQ(engine->SendData(frame), frame.size());
-    ASSERT_TRUE(PumpUntil(host, [&] { return second->bytesAvailable() == frame.size(); }));
-    EXPECT_EQ(second->readAll(), frame);
-    EXPECT_EQ(first->bytesAvailable(), 0);
+    ASSERT_TRUE(PumpUntil(host, [&] { return first->bytesAvailable() == frame.size(); }));
+    EXPECT_EQ(first->readAll(), frame);
 
     first->disconnectFromHost();
     ASSERT_TRUE(PumpUntil(host, [&] { return engine->fConnected == 0; }));
     EXPECT_EQ(logPane.Lines().last(), "ServerSocket1ClientDisconnect");
     EXPECT_FALSE(engine->IsLinkOpen());
     EXPECT_EQ(engine->SendData(frame), 0);
-    host.SleepMs(50);
-    EXPECT_EQ(second->bytesAvailable(), 0);
+
+    // The next reader is taken again.
+    auto next = Connect();
+    EXPECT_TRUE(engine->IsLinkOpen());
+}
+
+// A reader that sends more than the receive ring holds before the tick reads
+// it is dropped with one line, and the link is down as after a pulled cable.
+TEST_F(TcpServerEngine, FloodingReaderIsDroppedWithOneLine) {
+    auto reader = Connect();
+    reader->write(QByteArray(RxRing::kSize * 3, '\0'));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine->fConnected == 0; }));
+    EXPECT_TRUE(
+        PumpUntil(host, [&] { return reader->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(logPane.Lines().filter(QStringLiteral("受信バッファを超えた")),
+              QStringList{QStringLiteral(
+                  "TCP受信データが受信バッファを超えたため接続を切断しました: 127.0.0.1")});
+    EXPECT_FALSE(engine->IsLinkOpen());
 }
 
 TEST_F(TcpServerEngine, ReceivedFramesReachTheWait) {
@@ -155,7 +276,7 @@ TEST_F(TcpServerEngine, OpenLinkDropsTheClientsAndWaitsForTheNextOne) {
 
 // --- client -----------------------------------------------------------------
 
-TEST_F(Tcp, ClientReadsAtMost1024BytesPerEvent) {
+TEST_F(Tcp, ClientDrainsEverythingWaitingIn1024ByteChunks) {
     QTcpServer reader;
     ASSERT_TRUE(reader.listen(kLoopback));
     RecordingSink sink;
@@ -165,8 +286,28 @@ TEST_F(Tcp, ClientReadsAtMost1024BytesPerEvent) {
         PumpUntil(host, [&] { return sink.connected == 1 && reader.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(reader.nextPendingConnection());
     WriteAndSettle(*peer, QByteArray(1300, 'y'));
-    ASSERT_TRUE(PumpUntil(host, [&] { return sink.chunks.size() == 2; }));
+    ASSERT_TRUE(PumpUntil(host, [&] { return sink.taken == 1300; }));
     EXPECT_EQ(Sizes(sink.chunks), (std::vector<int>{1024, 276}));
+}
+
+TEST_F(Tcp, ClientDropsAReaderThatFloodsTheRing) {
+    QTcpServer reader;
+    ASSERT_TRUE(reader.listen(kLoopback));
+    RecordingSink sink;
+    sink.capacity = RxRing::kSize - 1;
+    TcpClientTransport client(sink, kLoopback.toString(), reader.serverPort());
+    client.Open({});
+    ASSERT_TRUE(
+        PumpUntil(host, [&] { return sink.connected == 1 && reader.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> peer(reader.nextPendingConnection());
+    peer->write(QByteArray(RxRing::kSize * 3, 'y'));
+    ASSERT_TRUE(PumpUntil(host, [&] { return sink.connected == 0; }));
+    EXPECT_EQ(sink.shown,
+              QStringList{QStringLiteral(
+                  "TCP受信データが受信バッファを超えたため接続を切断しました: 127.0.0.1")});
+    EXPECT_LE(sink.taken, RxRing::kSize - 1);
+    EXPECT_TRUE(
+        PumpUntil(host, [&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
 }
 
 TEST_F(Tcp, ClientConnectAndDisconnectEachResetTheReceiveState) {

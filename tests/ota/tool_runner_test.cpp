@@ -114,6 +114,40 @@ TEST_F(ProcessToolRunnerTest, LargeOutputIsReadWholeInChunksOfAtMost2049) {
     }
 }
 
+// An uploader that writes without end: the run keeps only its newest
+// output, and the log pane's line cap holds for it as for every other line.
+TEST_F(ProcessToolRunnerTest, EndlessOutputIsKeptBoundedAndTheLogPaneStaysCapped) {
+    QStringList output;
+    // Lines, so that the reads are logged rather than dropped as dots, ending
+    // in the word a diagnosis would look for.
+    EXPECT_TRUE(Run(
+        &logPane, Shell("yes 'Uploading: [=====     ] 50%' | head -c 1000000; echo LAST"), output));
+    qsizetype kept = 0;
+    for (const QString& read : output) {
+        kept += read.size();
+    }
+    EXPECT_LE(kept, ToolOutputTail::kKeptChars);
+    EXPECT_GT(kept, ToolOutputTail::kKeptChars - ProcessToolRunner::kReadChunk);
+    EXPECT_TRUE(output.join("").endsWith("LAST\n"));
+    EXPECT_LE(logPane.LineCount(), kLogPaneMaxLines);
+}
+
+TEST(ToolOutputTail, DropsTheOldestReadsBeyondTheCapButKeepsTheNewest) {
+    QStringList output{"old"};
+    ToolOutputTail tail(output);
+    const QString big(ToolOutputTail::kKeptChars - 2, 'x');
+    tail.Append(big);
+    EXPECT_EQ(output, QStringList{big});  // "old" and big together are past the cap
+    tail.Append("ab");
+    EXPECT_EQ(output, (QStringList{big, "ab"}));
+    tail.Append("c");
+    EXPECT_EQ(output, (QStringList{"ab", "c"}));
+    // A single read larger than the cap stays: it is the newest there is.
+    const QString huge(ToolOutputTail::kKeptChars + 1, 'y');
+    tail.Append(huge);
+    EXPECT_EQ(output, QStringList{huge});
+}
+
 TEST_F(ProcessToolRunnerTest, SingleByteReadsAreDroppedButStillCounted) {
     QStringList output;
     EXPECT_TRUE(Run(&logPane,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "app/log/message_boxes.h"
@@ -13,6 +14,9 @@ class FakeMessageBoxes final : public MessageBoxes {
 public:
     Answer Show(const Request& request) override {
         shown.push_back(request);
+        if (whileOpen) {
+            whileOpen(request);  // what a modal box's message loop delivers
+        }
         if (answers.empty()) {
             return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
         }
@@ -24,6 +28,7 @@ public:
 
     std::vector<Request> shown;
     std::deque<Answer> answers;
+    std::function<void(const Request&)> whileOpen;
     int beeps = 0;
 };
 
