@@ -5,6 +5,7 @@ waits the board and the settings impose on a write."""
 import os
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import threading
@@ -57,26 +58,38 @@ def in_own_network():
 
 
 class Sampler(threading.Thread):
-    """Samples a process's open descriptors, threads and peak resident memory
-    from /proc until it ends; the largest of each is kept."""
+    """Samples a process's open descriptors and threads and its peak resident
+    memory from /proc until it ends. Descriptors and threads come and go with
+    the steps (the uploader's pipes, the port), so the typical count over the
+    run, the median, is what compares between runs."""
 
     def __init__(self, pid):
         super().__init__(daemon=True)
-        self.pid, self.fds, self.threads, self.peak_rss_kb = pid, 0, 0, 0
+        self.pid, self.peak_rss_kb = pid, 0
+        self.fd_samples, self.thread_samples = [], []
         self.done = threading.Event()
         self.start()
+
+    @property
+    def fds(self):
+        return statistics.median_low(self.fd_samples) if self.fd_samples else 0
+
+    @property
+    def threads(self):
+        return statistics.median_low(self.thread_samples) if self.thread_samples else 0
 
     def run(self):
         proc = Path(f"/proc/{self.pid}")
         while not self.done.is_set():
             try:
-                self.fds = max(self.fds, len(os.listdir(proc / "fd")))
+                fds = len(os.listdir(proc / "fd"))
                 for line in (proc / "status").read_text().splitlines():
                     key, _, value = line.partition(":")
                     if key == "Threads":
-                        self.threads = max(self.threads, int(value))
+                        self.thread_samples.append(int(value))
                     elif key == "VmHWM":
                         self.peak_rss_kb = max(self.peak_rss_kb, int(value.split()[0]))
+                self.fd_samples.append(fds)
             except (OSError, ValueError):
                 pass  # ended, or not yet a process of its own
             self.done.wait(0.05)
