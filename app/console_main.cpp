@@ -15,6 +15,7 @@
 
 #include "app/command_line.h"
 #include "app/console_ui.h"
+#include "app/event_loop_probe.h"
 #include "app/instance_lock.h"
 #include "app/log/qt_host.h"
 #include "app/log/stop_signals.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     };
     Updater updater(host, log, state, ui);
     OnStopSignals([&updater] { updater.RequestStop(); });
+    EventLoopProbe::StartIfAsked(&app);
     updater.RunStartup();
     int status = kNotReady;
     if (!closeRequested) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/event_loop_probe.h"
 #include "app/first_paint_probe.h"
 #include "app/instance_lock.h"
 #include "app/log/stop_signals.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     // restore must still run.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.EndSession(); });
+    qvb::EventLoopProbe::StartIfAsked(&app);
     window.ShowAtStart();
     const int status = app.exec();
     // The session's end may stop the event loop while an operation was

@@ -1,10 +1,14 @@
 // Start-up of the real program, offscreen: from the start of the process to
 // the first paint of its main window, ten times; the median is judged. The
 // program is copied into a fresh folder for each run, so it starts as on a
-// new machine, with no settings file and nobody else's lock.
+// new machine, with no settings file and nobody else's lock. A bare window of
+// the main window's size is timed the same way, turn about with the program,
+// so that the ratio of the two says what the program adds to what Qt itself
+// costs on this machine at this moment.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -22,7 +26,7 @@ const QByteArray kPainted = "first window painted";
 // Milliseconds to the first paint, or a negative value when it never came.
 double TimeToFirstPaint(const QString& program) {
     QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("qvb-updater"));
+    const QString copy = dir.filePath(QFileInfo(program).fileName());
     if (!QFile::copy(program, copy)) {
         return -1;
     }
@@ -54,15 +58,24 @@ double TimeToFirstPaint(const QString& program) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::vector<double> times;
+    std::vector<double> bareTimes;
     for (int i = 0; i < kRuns; ++i) {
         const double ms = TimeToFirstPaint(QStringLiteral(QVB_UPDATER_PATH));
-        if (ms < 0) {
-            std::fprintf(stderr, "run %d: the main window never painted\n", i + 1);
+        const double bareMs = TimeToFirstPaint(QStringLiteral(QVB_BARE_WINDOW_PATH));
+        if (ms < 0 || bareMs < 0) {
+            std::fprintf(stderr, "run %d: a window never painted\n", i + 1);
             return 2;
         }
-        std::printf("run %d: %.1f ms\n", i + 1, ms);
+        std::printf("run %d: %.1f ms, bare window %.1f ms\n", i + 1, ms, bareMs);
         times.push_back(ms);
+        bareTimes.push_back(bareMs);
     }
-    return qvb::bench::ReportFigure("start-up to the first window, offscreen",
-                                    qvb::bench::Median(times), "ms", qvb::bench::Goal::Below, 250);
+    const double median = qvb::bench::Median(times);
+    const double bareMedian = qvb::bench::Median(bareTimes);
+    std::printf("bare window of the same size: %.1f ms (median)\n", bareMedian);
+    const int absolute = qvb::bench::ReportFigure("start-up to the first window, offscreen", median,
+                                                  "ms", qvb::bench::Goal::Below, 250);
+    const int ratio = qvb::bench::ReportFigure("start-up over a bare window's", median / bareMedian,
+                                               "x", qvb::bench::Goal::Below, 2);
+    return absolute | ratio;
 }

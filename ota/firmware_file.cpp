@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace qvb {
 
@@ -26,16 +26,24 @@ QString ExtractFirmware(const QString& resourcePath, const QString& folder) {
         return QString();
     }
     const QString path = FirmwareFilePath(folder);
-    // Written through a temporary file: a full disk leaves no half image
-    // that a later run could send to a board.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written under a temporary name and then renamed: a full disk leaves no
+    // half image that a later run could send to a board (the temporary goes
+    // with the failure). Not flushed to the disk, unlike QSaveFile: the file
+    // lives for one write, and the flush held the event loop for 30 to 50 ms
+    // (scripts/bench's longest event loop stall).
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
         return QString();
     }
     const QByteArray bytes = image.readAll();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         return QString();
     }
+    QFile::remove(path);  // one left by a run that ended abruptly
+    if (!file.rename(path)) {
+        return QString();
+    }
+    file.setAutoRemove(false);
     return path;
 }
 

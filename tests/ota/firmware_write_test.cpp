@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "link/frame.h"
+#include "ota/firmware_file.h"
 #include "tests/ota/write_fixture.h"
 
 namespace qvb {
@@ -563,6 +564,27 @@ TEST(FirmwareWrite, ImageThatCannotBeWrittenEndsAsAbortedWithoutTheUploader) {
     EXPECT_TRUE(f.availability.empty());
     EXPECT_FALSE(f.writeUi.shown.front().firmwareFileExisted);
     EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+}
+
+// The image goes in under a temporary name that must become "UOf.bin" and
+// stay so, also over a file an earlier run left; nothing else is left beside it.
+TEST(FirmwareFile, ExtractionLeavesExactlyTheImageAsUOfBin) {
+    QTemporaryDir dir;
+    const QString resource = dir.filePath("image.bin");
+    QFile image(resource);
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    const QByteArray bytes = QByteArray(70000, '\xE9') + "end";
+    image.write(bytes);
+    image.close();
+    const QString folder = dir.filePath("QVBVerUPTool");
+    for (const char* run : {"first", "over a file left behind"}) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(ExtractFirmware(resource, folder), FirmwareFilePath(folder));
+        QFile written(FirmwareFilePath(folder));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), bytes);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"UOf.bin"});
+    }
 }
 
 TEST(FirmwareWrite, RefusedRestoreIsNotFollowedByARestart) {
