@@ -29,6 +29,7 @@ constexpr int kTestFirmwareRefused = 13;
 }  // namespace
 
 int main(int argc, char** argv) {
+    qvb::IgnoreClosedPipes();
     QCoreApplication app(argc, argv);
     using namespace qvb;
     const std::optional<CommandLine> options = ReadCommandLine(QCoreApplication::arguments());

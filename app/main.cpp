@@ -10,6 +10,7 @@
 #include "dialogs/about_box.h"
 
 int main(int argc, char** argv) {
+    qvb::IgnoreClosedPipes();
     QApplication app(argc, argv);
     const std::optional<qvb::CommandLine> options =
         qvb::ReadCommandLine(QCoreApplication::arguments());
