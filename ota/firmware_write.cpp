@@ -188,6 +188,9 @@ int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
 
 int FirmwareWrite::VerifyNewFirmware() {
     board_.RestartBoard(ctx_.state.settings.CHK_QVB_TIME);
+    if (ctx_.state.stopRequested) {
+        return kWriteResultAborted;  // the version reads would only delay the end
+    }
     board_.ReadModelName();
     const bool read = board_.ReadRomVersion();
     romAfter_ = read ? ctx_.state.RomVersion : QString();
@@ -202,8 +205,10 @@ int FirmwareWrite::VerifyNewFirmware() {
 }
 
 void FirmwareWrite::Close(int code, const QString& firmwarePath) {
-    if (board_.SetOperationMode(ctx_.state.SavedMode, kShortMs)) {
-        board_.RestartBoard(kShortMs);
+    // The mode goes back even when the write ends for a stop.
+    constexpr auto kWaitOn = BoardRequests::OnStop::WaitOn;
+    if (board_.SetOperationMode(ctx_.state.SavedMode, kShortMs, kWaitOn)) {
+        board_.RestartBoard(kShortMs, kWaitOn);
     }
     if (!firmwarePath.isEmpty()) {
         QFile::remove(firmwarePath);
