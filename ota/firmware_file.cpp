@@ -1,9 +1,11 @@
 #include "ota/firmware_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <optional>
 
 namespace qvb {
 
@@ -26,17 +28,39 @@ QString ExtractFirmware(const QString& resourcePath, const QString& folder) {
         return QString();
     }
     const QString path = FirmwareFilePath(folder);
-    // Written through a temporary file: a full disk leaves no half image
-    // that a later run could send to a board.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Removing a link removes the link, not its target; NewOnly (O_EXCL)
+    // then refuses anything planted at the path meanwhile, a link included.
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         return QString();
     }
     const QByteArray bytes = image.readAll();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        QFile::remove(path);  // a full disk leaves no half image behind
         return QString();
     }
     return path;
+}
+
+namespace {
+
+std::optional<QByteArray> Sha256Of(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        return std::nullopt;
+    }
+    return hash.result();
+}
+
+}  // namespace
+
+bool FirmwareFileMatches(const QString& path, const QString& resourcePath) {
+    const auto file = Sha256Of(path);
+    return file && file == Sha256Of(resourcePath);
 }
 
 }  // namespace qvb

@@ -145,6 +145,13 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
         return ctx_.state.stopRequested || ctx_.host.TickMs() - lastOutputMs >= kUploaderStallMs ||
                ctx_.timer(TimerCheck::kTest, ceilingMs) != 0;
     };
+    if (!FirmwareFileMatches(firmwarePath, deps_.firmwareResource)) {
+        ctx_.log.WriteLog(QStringLiteral("NG: ") + QDir::toNativeSeparators(firmwarePath) +
+                              QStringLiteral(" が組み込みのファームウェアと一致しません"),
+                          1);
+        dialog->Close();
+        return kWriteResultAborted;
+    }
     QStringList output;
     int code = kWriteResultOk;
     evidence_.uploaderRan = true;
