@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include "app/log/private_files.h"
+
 namespace qvb {
 
 namespace {
@@ -27,7 +29,7 @@ void PruneSessionLogs(const QString& folder, int keep) {
 
 SessionLog::SessionLog(const QString& settingsFolder, const QDateTime& startedAt) {
     const QString folder = settingsFolder + QStringLiteral("/logs");
-    if (!QDir().mkpath(folder)) {
+    if (!MakePrivateFolder(folder)) {
         return;
     }
     // Two runs started in the same second each get a file of their own.
@@ -35,7 +37,7 @@ SessionLog::SessionLog(const QString& settingsFolder, const QDateTime& startedAt
     for (int n = 1; !file_.isOpen() && n < 100; ++n) {
         const QString unique = n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.log").arg(n);
         file_.setFileName(folder + QLatin1Char('/') + unique);
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!OpenPrivateFile(file_, QIODevice::ReadWrite | QIODevice::NewOnly)) {
             if (!file_.exists()) {
                 return;  // not writable at all
             }

@@ -1,6 +1,7 @@
 #include "app/settings/ini_file.h"
 
 #include "app/log/capped_file.h"
+#include "app/log/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -277,7 +278,8 @@ bool EnsureFileExists(const QString& path) {
     if (file.exists()) {
         return true;
     }
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The settings hold the passwords; the save keeps this file's access.
+    if (!OpenPrivateFile(file, QIODevice::WriteOnly)) {
         return false;
     }
     file.close();

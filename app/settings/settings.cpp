@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "app/log/private_files.h"
 #include "app/settings/ini_file.h"
 #include "qvb/build_defaults.h"
 
@@ -146,9 +147,9 @@ QString MakeIniPath(const QString& programPath, const QString& fallbackFolder) {
         path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("QVBVerUPTool");
     // An existing folder is kept even when it is read-only: then the save
     // fails and says so, as it always did.
-    if (!QDir().mkpath(folder) && !fallbackFolder.isEmpty()) {
+    if (!MakePrivateFolder(folder) && !fallbackFolder.isEmpty()) {
         folder = fallbackFolder;
-        QDir().mkpath(folder);  // a failure shows up later, when the save fails
+        MakePrivateFolder(folder);  // a failure shows up later, when the save fails
     }
     const QFileInfo program(path);
     const QString base =
