@@ -40,14 +40,16 @@ QString WriteHistoryLine(const WriteHistoryRecord& record);
 
 // Appends one record (the header first when the file is new) and flushes it,
 // so a crash later loses nothing written before. False when it could not be
-// written; the file then holds no part of the line.
+// written, and for a link at the path, which is never written through; the
+// file then holds no part of the line.
 bool AppendWriteHistory(const QString& path, const WriteHistoryRecord& record);
 
 // RFC 4180 records; a field may hold quotes, commas and line breaks.
 QList<QStringList> ParseCsv(const QString& text);
 
 // The file as rows: the header first, then the records newest first. Empty
-// when there is no file.
-QList<QStringList> ReadWriteHistory(const QString& path);
+// when there is no file. Only a regular file within the read cap is read;
+// anything else gives no rows and, in problem, what to tell the user.
+QList<QStringList> ReadWriteHistory(const QString& path, QString* problem = nullptr);
 
 }  // namespace qvb
