@@ -52,6 +52,25 @@ void SessionLog::Append(const QString& line, const QTime& at) {
     }
     file_.write((at.toString(QStringLiteral("HH:mm:ss.zzz ")) + line).toUtf8() + '\n');
     file_.flush();
+    if (file_.size() > kMaxSessionLogBytes) {
+        DropOlderHalf();
+    }
+}
+
+void SessionLog::DropOlderHalf() {
+    if (!file_.seek(file_.size() - kMaxSessionLogBytes / 2)) {
+        return;
+    }
+    QByteArray kept = file_.readAll();
+    kept.remove(0, kept.indexOf('\n') + 1);  // from the first whole line on
+    const QByteArray note =
+        QStringLiteral("--- ログが上限 (%1 MiB) を超えたため、古い行を削除しました ---\n")
+            .arg(kMaxSessionLogBytes / (1024 * 1024))
+            .toUtf8();
+    file_.resize(0);
+    file_.seek(0);
+    file_.write(note + kept);
+    file_.flush();
 }
 
 }  // namespace qvb
