@@ -52,7 +52,7 @@ TEST(EspotaCommand, PythonIsTakenFromAbsolutePathEntriesOnly) {
     const QString system = dir.filePath("bin");
     for (const QString& folder : {planted, system}) {
         ASSERT_TRUE(QDir().mkpath(folder));
-        for (const QString& name : {"python3", "python3.exe"}) {
+        for (const char* name : {"python3", "python3.exe"}) {
             QFile file(folder + '/' + name);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
