@@ -34,6 +34,11 @@ bool IsComment(QByteArrayView line) {
     return line.trimmed().startsWith(';');
 }
 
+// The bytes QByteArrayView::trimmed() takes off.
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 bool IsBlank(QByteArrayView line) {
     return line.trimmed().isEmpty();
 }
@@ -82,7 +87,32 @@ void IniFile::Parse(const QByteArray& content) {
         }
         AddLine(QByteArrayView(content.constData() + start, textEnd - start), end);
         start = next;
+        if (EndsInBlankRun()) {
+            start = SkipBlankLines(content, start);
+        }
     }
+}
+
+bool IniFile::EndsInBlankRun() const {
+    return !lines_.empty() && lines_.back().kind == LineKind::Other &&
+           IsBlank(lines_.back().text) && !lines_.back().end.isEmpty();
+}
+
+// Whole blank lines after a blank run join it in one step: a file of
+// millions of them costs one pass over its bytes, not one entry each.
+qsizetype IniFile::SkipBlankLines(const QByteArray& content, qsizetype start) {
+    qsizetype stop = start;
+    qsizetype lastEnd = -1;
+    for (; stop < content.size() && IsSpace(content[stop]); ++stop) {
+        if (content[stop] == '\n') {
+            lastEnd = stop;
+        }
+    }
+    if (lastEnd < start) {
+        return start;
+    }
+    lines_.back().end.append(QByteArrayView(content.constData() + start, lastEnd + 1 - start));
+    return lastEnd + 1;
 }
 
 void IniFile::AddLine(QByteArrayView text, QByteArrayView end) {

@@ -56,6 +56,8 @@ private:
     };
     void Parse(const QByteArray& content);
     void AddLine(QByteArrayView text, QByteArrayView end);
+    bool EndsInBlankRun() const;
+    qsizetype SkipBlankLines(const QByteArray& content, qsizetype start);
     std::optional<size_t> FindSection(const QString& section) const;
     // End of the section's lines (the next section header, or the end).
     size_t SectionEnd(size_t header) const;
