@@ -67,6 +67,7 @@ class FirmwareFileMatchTest : public FirmwareFileTest,
                               public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(FirmwareFileMatchTest, OnlyTheImageItselfMatches) {
+    ASSERT_TRUE(QDir().mkpath(folder));
     if (!GetParam().fileBytes.isEmpty()) {
         ASSERT_TRUE(WriteFile(target, GetParam().fileBytes));
     }
