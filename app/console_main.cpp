@@ -60,6 +60,7 @@ int Reply(const qvb::CommandLineReply& reply) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qvb::IgnoreClosedPipes();
     QCoreApplication app(argc, argv);
     using namespace qvb;
     const QString programPath = QCoreApplication::applicationFilePath();

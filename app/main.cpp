@@ -50,6 +50,7 @@ int Reply(const qvb::CommandLineReply& reply, int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qvb::IgnoreClosedPipes();
     const Invocation invocation = ReadInvocation(argc, argv);
     if (invocation.options.action != qvb::CommandLineAction::Run) {
         return Reply(qvb::ReplyTo(invocation.options, qvb::Program::Window, invocation.programPath),

@@ -101,8 +101,11 @@ bool Updater::ConfirmTestFirmware() {
 }
 
 void Updater::StartWrite() {
-    if (!engine_) {
-        return;  // no board has been found to write to
+    // No board found to write to yet, or an operation (the start-up's board
+    // reads, another write) is still using the link: its waits pump events,
+    // and Ctrl+S arrives through them.
+    if (!engine_ || Busy()) {
+        return;
     }
     const Operation operation(*this);
     if (!ConfirmTestFirmware()) {

@@ -4,14 +4,16 @@ namespace qvb {
 
 namespace {
 constexpr uint32_t kRestoreMs = 2000;
-}
+// A stop is what the restore runs for: it waits out its own short time-outs.
+constexpr auto kWaitOn = BoardRequests::OnStop::WaitOn;
+}  // namespace
 
 // Puts the board back as it was found, or after a USB-mode run restarts it
 // and tells the user to choose a mode; nothing is shown when it is silent.
 void Updater::RestoreBoardMode() {
     if (state_.usbModeFlag == 1) {
         // Nobody is left to read the message when the system ends the program.
-        if (board_.RestartBoard(kRestoreMs) && !state_.stopRequested) {
+        if (board_.RestartBoard(kRestoreMs, kWaitOn) && !state_.stopRequested) {
             ui_.boxes.Show({QStringLiteral("動作モードが「USBモード」に切り替わっています。\n\n設定"
                                            "ツールで任意のモードに切り替えてください。"),
                             QStringLiteral("動作モードの再設定"), MessageBoxes::Icon::Information,
@@ -20,8 +22,8 @@ void Updater::RestoreBoardMode() {
         return;
     }
     // A board whose mode was never read was never switched by this run.
-    if (state_.savedModeKnown && board_.SetOperationMode(state_.SavedMode, kRestoreMs)) {
-        board_.RestartBoard(kRestoreMs);
+    if (state_.savedModeKnown && board_.SetOperationMode(state_.SavedMode, kRestoreMs, kWaitOn)) {
+        board_.RestartBoard(kRestoreMs, kWaitOn);
     }
 }
 

@@ -99,6 +99,10 @@ void Updater::ReportSettingsLoad() {
 
 void Updater::RunStartup() {
     const Operation operation(*this);
+    // The connection enables the window again before the board's version,
+    // model and target are checked; the write is offered only once all of
+    // them have passed.
+    ui_.setWriteCommandAvailable(false);
     ReportSettingsLoad();
     bool ok = !state_.stopRequested && CheckProgramPath();
     if (ok) {
@@ -128,14 +132,17 @@ void Updater::RunStartup() {
         }
     }
     // Once the program is asked to end, nothing more is read from the board.
-    ok = ok && !state_.stopRequested && CheckRomVersionRule() && CheckModelRule();
-    if (ok && !board_.ReadTargetId()) {
+    const auto goOn = [this, &ok] { return ok && !state_.stopRequested; };
+    ok = goOn() && CheckRomVersionRule();
+    ok = goOn() && CheckModelRule();
+    if (goOn() && !board_.ReadTargetId()) {
         ShowError(kFirmwareFault);
         ok = false;
     }
-    ok = ok && SelectEspotaAtStart();
+    ok = goOn() && SelectEspotaAtStart();
     if (ok) {
         ui_.showSelection(state_.settings.App_ESPOta, QStringLiteral("Ver : ") + state_.FirmwareId);
+        ui_.setWriteCommandAvailable(true);
     } else {
         AskToClose();
     }

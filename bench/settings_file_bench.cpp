@@ -1,6 +1,9 @@
 // Loading and saving a 24 MB settings file: foreign lines a user or another
 // tool left, which the program must keep byte for byte, beside its own
 // section. Each is timed five times; the medians are judged.
+// With --blank-lines: one load of a 64 MiB file of nothing but line ends,
+// where a reader that pays per line runs out of time and memory; its time
+// and the program's peak memory are judged (Linux: getrusage).
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,7 +11,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "app/settings/settings.h"
 #include "bench/bench_report.h"
@@ -41,12 +47,54 @@ double Seconds(const QElapsedTimer& timer) {
     return timer.nsecsElapsed() / 1e9;
 }
 
+// Written in slices, so the program's own peak stays the reader's.
+bool WriteBlankLines(const QString& path, qint64 bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const QByteArray slice(1024 * 1024, '\n');
+    for (qint64 written = 0; written < bytes; written += slice.size()) {
+        if (file.write(slice) != slice.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double PeakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+int LoadBlankLines(const QString& path) {
+    if (!WriteBlankLines(path, 64LL * 1024 * 1024)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 2;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const qvb::Settings settings = qvb::LoadSettings(path);
+    const double seconds = Seconds(timer);
+    std::printf("load %.3f s, ComPort %d\n", seconds, settings.ComPort);
+    const int timeCode = qvb::bench::ReportFigure("load of a 64 MiB settings file of blank lines",
+                                                  seconds, "s", qvb::bench::Goal::Below, 5.0);
+    const int memoryCode =
+        qvb::bench::ReportFigure("peak memory loading 64 MiB of blank lines", PeakResidentMb(),
+                                 "MB", qvb::bench::Goal::Below, 500.0);
+    return timeCode | memoryCode;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     qvb::bench::SilentMessageBoxes boxes;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("qvb-updater.ini"));
+    if (argc > 1 && std::strcmp(argv[1], "--blank-lines") == 0) {
+        return LoadBlankLines(path);
+    }
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(LargeSettingsText()) < 0) {

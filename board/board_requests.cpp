@@ -54,9 +54,16 @@ bool BoardRequests::Send(const QByteArray& data, Dump dump) {
     return true;
 }
 
-bool BoardRequests::AckWait(uint32_t timeoutMs, const std::function<bool()>& giveUp) {
+bool BoardRequests::AckWait(uint32_t timeoutMs, OnStop onStop) {
     link::LinkEngine* engine = Engine();
-    return engine && engine->WaitResponseKind(link::kKindAck, timeoutMs, giveUp);
+    if (!engine) {
+        return false;
+    }
+    if (onStop == OnStop::WaitOn) {
+        return engine->WaitResponseKind(link::kKindAck, timeoutMs);
+    }
+    return engine->WaitResponseKind(link::kKindAck, timeoutMs,
+                                    [this] { return state_.stopRequested; });
 }
 
 bool BoardRequests::ShortWait() {
@@ -82,18 +89,18 @@ bool BoardRequests::GetOperationMode(uint16_t& place, uint32_t timeoutMs) {
     return true;
 }
 
-bool BoardRequests::SetOperationMode(uint16_t word, uint32_t timeoutMs) {
+bool BoardRequests::SetOperationMode(uint16_t word, uint32_t timeoutMs, OnStop onStop) {
     return Send(Bytes({link::kSubSetMode, static_cast<uint8_t>(word & 0xFF),
                        static_cast<uint8_t>(word >> 8)})) &&
-           AckWait(timeoutMs);
+           AckWait(timeoutMs, onStop);
 }
 
-bool BoardRequests::RestartBoard(uint32_t timeoutMs) {
+bool BoardRequests::RestartBoard(uint32_t timeoutMs, OnStop onStop) {
     link::LinkEngine* engine = Engine();
     if (engine && engine->fDebugLog) {
         log_.WriteLog(QStringLiteral("RESTART_CMD: "), 0);
     }
-    return Send(Bytes({link::kSubRestart})) && AckWait(timeoutMs);
+    return Send(Bytes({link::kSubRestart})) && AckWait(timeoutMs, onStop);
 }
 
 bool BoardRequests::ReadTargetId() {

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 #include "app/log/host.h"
 #include "app/log/log_pane.h"
@@ -21,13 +20,20 @@ class LinkEngine;
 // runs on through NACKs to an acknowledgement or its time-out, a "short wait"
 // takes the first answer within 2000 ms. All return true only when the board
 // acknowledged. Without an engine every request fails.
+//
+// Once the program is asked to end (MainState::stopRequested) an ack wait
+// gives up at once, however long its time-out (CHK_QVB_TIME may be minutes),
+// except in the restore that puts the board's mode back: that one is bounded
+// by its own short time-outs and is what the end is waiting for.
 class BoardRequests {
 public:
     BoardRequests(AppLog& log, MainState& state) : log_(log), state_(state) {}
 
+    enum class OnStop { GiveUp, WaitOn };
+
     bool GetOperationMode(uint16_t& place, uint32_t timeoutMs);
-    bool SetOperationMode(uint16_t word, uint32_t timeoutMs);
-    bool RestartBoard(uint32_t timeoutMs);
+    bool SetOperationMode(uint16_t word, uint32_t timeoutMs, OnStop onStop = OnStop::GiveUp);
+    bool RestartBoard(uint32_t timeoutMs, OnStop onStop = OnStop::GiveUp);
     bool ReadTargetId();
     bool ReadRomVersion();
     bool ReadModelName();
@@ -43,7 +49,7 @@ public:
     // Shared by every sender of the main window: builds the request frame
     // with the engine's reader ID, writes its dump, and sends it.
     bool Send(const QByteArray& data, Dump dump = Dump::Diagnostic);
-    bool AckWait(uint32_t timeoutMs, const std::function<bool()>& giveUp = {});
+    bool AckWait(uint32_t timeoutMs, OnStop onStop = OnStop::GiveUp);
     bool ShortWait();
     // The engine's response buffer: the ACK, NACK or gate frame it kept last,
     // STX first, zeros after its CR.

@@ -33,7 +33,7 @@ bool SwitchToUsbMode(BoardRequests& board, Host& host, MainState& state, uint32_
     }
     host.SleepMs(kSettleMs);
     // Nothing is sent: the set may still be acknowledged late.
-    if (board.AckWait(kLateAckWaitMs, [&state] { return state.stopRequested; })) {
+    if (board.AckWait(kLateAckWaitMs)) {
         uint16_t mode = 0xFFFF;
         return board.GetOperationMode(mode, t) && (mode & 7) == 0;
     }
@@ -57,6 +57,9 @@ bool SwitchInNormalRun(BoardRequests& board, Host& host, AppLog& log, MainState&
         log.WriteLog(QStringLiteral("OK: ESP32_RestartCmd"), 0);
         host.SleepMs(kSettleMs);
         return true;
+    }
+    if (state.stopRequested) {
+        return false;  // the close's restore is all that is sent now
     }
     board.RestartBoard(t);
     host.SleepMs(kSettleMs);

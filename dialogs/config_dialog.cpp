@@ -10,9 +10,11 @@
 #include "board/credential_limit.h"
 #include "dialogs/partition_table.h"
 #include "dialogs/text_file.h"
+#include "ota/espota_selection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -244,6 +246,7 @@ QWidget* ConfigDialog::BuildTcpIpGroup() {
 void ConfigDialog::Load(const ConfigDialogValues& values) {
     espTool_->setText(values.espToolPath);
     espOta_->setText(values.espOtaPath);
+    loadedEspOta_ = values.espOtaPath;
     partitionFile_->setText(values.partitionTables);
     spiffsOffset_->SetValue(static_cast<uint32_t>(values.spiffsOffset));
     useSpiffs_->setChecked(values.writeSpiffs);
@@ -287,10 +290,29 @@ ConfigDialogValues ConfigDialog::Values() const {
 }
 
 void ConfigDialog::accept() {
-    if (CheckFitsInFrame(ssid_->currentText(), QStringLiteral("SSID"), ssid_) &&
+    if (CheckEspota() && CheckFitsInFrame(ssid_->currentText(), QStringLiteral("SSID"), ssid_) &&
         CheckFitsInFrame(password_->text(), QStringLiteral("パスワード"), password_)) {
         QDialog::accept();
     }
+}
+
+// A changed uploader path passes what the uploader selection asks of it and
+// is kept absolute; an unchanged one is left as it was stored.
+bool ConfigDialog::CheckEspota() {
+    if (espOta_->text() == loadedEspOta_) {
+        return true;
+    }
+    const QString chosen =
+        AbsoluteEspotaPath(espOta_->text(), QCoreApplication::applicationDirPath());
+    const EspotaPathCheck check = CheckEspotaPath(chosen);
+    if (check != EspotaPathCheck::Ok) {
+        pages_->setCurrentWidget(otaPage_);
+        espOta_->setFocus();
+        ShowEspotaRefusal(boxes_, check);
+        return false;
+    }
+    espOta_->setText(chosen);
+    return true;
 }
 
 bool ConfigDialog::CheckFitsInFrame(const QString& text, const QString& what, QWidget* control) {

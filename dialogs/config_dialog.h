@@ -34,8 +34,10 @@ public:
     void Load(const ConfigDialogValues& values);
     ConfigDialogValues Values() const;
 
-    // Refuses an SSID or password the board's parameter frame cannot hold;
-    // the dialog then stays open.
+    // Refuses an uploader path the uploader selection would refuse (a
+    // relative one is taken from the program's folder), and an SSID or
+    // password the board's parameter frame cannot hold; the dialog then
+    // stays open.
     void accept() override;
 
 protected:
@@ -57,6 +59,7 @@ private:
     void DropPartitionTable(const QStringList& paths);
     void ReadSpiffsOffsetFrom(const QString& path);
     bool CheckFitsInFrame(const QString& text, const QString& what, QWidget* control);
+    bool CheckEspota();
 
     MessageBoxes& boxes_;
     FilePicker picker_;
@@ -76,6 +79,7 @@ private:
     QLabel* offsetLabel_ = nullptr;
     HexSpinBox* spiffsOffset_ = nullptr;
     QLineEdit* espOta_ = nullptr;
+    QString loadedEspOta_;  // App_ESPOta as stored
     QCheckBox* apMode_ = nullptr;
     QComboBox* ssid_ = nullptr;
     QLineEdit* password_ = nullptr;

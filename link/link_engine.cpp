@@ -170,7 +170,7 @@ int LinkEngine::SendData(const QByteArray& frame) {
 
 void LinkEngine::AddLog(const QString& text, int force) {
     if ((fDebugLog != 0 || force != 0) && logPane_ != nullptr) {
-        AppendBounded(*logPane_, text);
+        AppendBounded(*logPane_, EscapeControlCharacters(text));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ota/espota_command.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <QStandardPaths>
@@ -37,11 +38,27 @@ QString Quoted(const QString& text) {
 }
 }  // namespace
 
+QString FindPython(const QString& pathVariable) {
+    // A relative entry ("." or "tools") names a different folder for every
+    // working folder the program is started from: whatever python3 lies
+    // there would be run with the OTA password.
+    QStringList absolute;
+    for (const QString& entry : pathVariable.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(entry)) {
+            absolute << entry;
+        }
+    }
+    if (absolute.isEmpty()) {
+        return QString();
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("python3"), absolute);
+}
+
 QString PythonInterpreter() {
-    // Looked up once, on PATH: the uploader then runs with the same
-    // interpreter for the whole run, and the log names it.
-    static const QString found = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    return found.isEmpty() ? QStringLiteral("python3") : found;
+    // Looked up once: the uploader then runs with the same interpreter for
+    // the whole run, and the log names it.
+    static const QString found = FindPython(qEnvironmentVariable("PATH"));
+    return found;
 }
 
 UploaderInterpreter InterpreterFor(const QString& espotaPath) {

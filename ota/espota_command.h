@@ -18,8 +18,11 @@ struct EspotaInvocation {
     uint16_t hostPort = 0;  // OtaHostPort: the PC's fixed port, 0 = the uploader picks one
 };
 
-// The absolute path of python3 as found on PATH at the first call ("python3"
-// when there is none, so that the run fails as a tool error).
+// python3 in the absolute entries of a PATH value (relative ones are
+// skipped); empty when there is none.
+QString FindPython(const QString& pathVariable);
+// FindPython on the program's PATH at the first call. Empty when there is
+// none: the uploader then fails to start, a tool error.
 QString PythonInterpreter();
 
 // Whether the uploader at this path needs python3 and whether there is one.

@@ -36,18 +36,6 @@ bool HasAcceptedName(const QString& path) {
     return false;
 }
 
-void ShowRefusal(MessageBoxes& boxes, EspotaPathCheck check) {
-    const QString text =
-        check == EspotaPathCheck::NotExecutable
-            ? QStringLiteral(
-                  "選択したファイルは実行できません。\n\n実行権限を確認するか、"
-                  "「espota.exe」を再選択してください。")
-            : QStringLiteral(
-                  "有効なファイルパスではありません。\n\n「espota.exe」を再選択してください。");
-    boxes.Show({text, QString(), MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok,
-                MessageBoxes::Owner::MainWindow});
-}
-
 }  // namespace
 
 QString AbsoluteEspotaPath(const QString& path, const QString& programFolder) {
@@ -76,6 +64,18 @@ bool IsOpenableDownloadUrl(const QString& url) {
     const QString scheme = parsed.scheme().toLower();
     return parsed.isValid() && (scheme == u"http" || scheme == u"https") &&
            !parsed.host().isEmpty();
+}
+
+void ShowEspotaRefusal(MessageBoxes& boxes, EspotaPathCheck check) {
+    const QString text =
+        check == EspotaPathCheck::NotExecutable
+            ? QStringLiteral(
+                  "選択したファイルは実行できません。\n\n実行権限を確認するか、"
+                  "「espota.exe」を再選択してください。")
+            : QStringLiteral(
+                  "有効なファイルパスではありません。\n\n「espota.exe」を再選択してください。");
+    boxes.Show({text, QString(), MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok,
+                MessageBoxes::Owner::MainWindow});
 }
 
 bool IsValidEspotaPath(const QString& path) {
@@ -110,7 +110,7 @@ bool SelectEspota(EspotaDialog& dialog, MessageBoxes& boxes, QString& espotaPath
                 return true;
             }
             dialog.SetPath(QString());
-            ShowRefusal(boxes, check);
+            ShowEspotaRefusal(boxes, check);
             continue;
         }
         if (choice.mandatory != 1 || ConfirmGiveUp(boxes)) {

@@ -27,6 +27,8 @@ enum class EspotaPathCheck { Ok, Invalid, NotExecutable };
 // Invalid for a path with a line break.
 EspotaPathCheck CheckEspotaPath(const QString& path);
 bool IsValidEspotaPath(const QString& path);
+// The message for a path CheckEspotaPath did not pass; choose again.
+void ShowEspotaRefusal(MessageBoxes& boxes, EspotaPathCheck check);
 // True when a dropped file exists and has an accepted extension.
 bool IsAcceptableEspotaDrop(const QString& path);
 

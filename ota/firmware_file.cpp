@@ -1,9 +1,12 @@
 #include "ota/firmware_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <optional>
 
 namespace qvb {
 
@@ -26,11 +29,12 @@ QString ExtractFirmware(const QString& resourcePath, const QString& folder) {
         return QString();
     }
     const QString path = FirmwareFilePath(folder);
-    // Written under a temporary name and then renamed: a full disk leaves no
-    // half image that a later run could send to a board (the temporary goes
-    // with the failure). Not flushed to the disk, unlike QSaveFile: the file
-    // lives for one write, and the flush held the event loop for 30 to 50 ms
-    // (scripts/bench's longest event loop stall).
+    // Written under a new temporary name (created exclusively) and then
+    // renamed: a full disk leaves no half image that a later run could send
+    // to a board (the temporary goes with the failure), and a link planted at
+    // the path is replaced, never written through. Not flushed to the disk, unlike QSaveFile: the
+    // file lives for one write, and the flush held the event loop for 30 to 50 ms (scripts/bench's
+    // longest event loop stall).
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     if (!file.open()) {
         return QString();
@@ -45,6 +49,24 @@ QString ExtractFirmware(const QString& resourcePath, const QString& folder) {
     }
     file.setAutoRemove(false);
     return path;
+}
+
+namespace {
+
+std::optional<QByteArray> Sha256Of(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        return std::nullopt;
+    }
+    return hash.result();
+}
+
+}  // namespace
+
+bool FirmwareFileMatches(const QString& path, const QString& resourcePath) {
+    const auto file = Sha256Of(path);
+    return file && file == Sha256Of(resourcePath);
 }
 
 }  // namespace qvb

@@ -149,6 +149,13 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
         return ctx_.state.stopRequested || ctx_.host.TickMs() - lastOutputMs >= kUploaderStallMs ||
                ctx_.timer(TimerCheck::kTest, ceilingMs) != 0;
     };
+    if (!FirmwareFileMatches(firmwarePath, deps_.firmwareResource)) {
+        ctx_.log.WriteLog(QStringLiteral("NG: ") + QDir::toNativeSeparators(firmwarePath) +
+                              QStringLiteral(" が組み込みのファームウェアと一致しません"),
+                          1);
+        dialog->Close();
+        return kWriteResultAborted;
+    }
     QStringList output;
     int code = kWriteResultOk;
     evidence_.uploaderRan = true;
@@ -194,6 +201,9 @@ int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
 
 int FirmwareWrite::VerifyNewFirmware() {
     board_.RestartBoard(ctx_.state.settings.CHK_QVB_TIME);
+    if (ctx_.state.stopRequested) {
+        return kWriteResultAborted;  // the version reads would only delay the end
+    }
     board_.ReadModelName();
     const bool read = board_.ReadRomVersion();
     romAfter_ = read ? ctx_.state.RomVersion : QString();
@@ -208,8 +218,10 @@ int FirmwareWrite::VerifyNewFirmware() {
 }
 
 void FirmwareWrite::Close(int code, const QString& firmwarePath) {
-    if (board_.SetOperationMode(ctx_.state.SavedMode, kShortMs)) {
-        board_.RestartBoard(kShortMs);
+    // The mode goes back even when the write ends for a stop.
+    constexpr auto kWaitOn = BoardRequests::OnStop::WaitOn;
+    if (board_.SetOperationMode(ctx_.state.SavedMode, kShortMs, kWaitOn)) {
+        board_.RestartBoard(kShortMs, kWaitOn);
     }
     if (!firmwarePath.isEmpty()) {
         QFile::remove(firmwarePath);

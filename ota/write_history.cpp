@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "ota/upload_diagnosis.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "app/log/capped_file.h"
+#include "app/log/private_files.h"
 
 namespace qvb {
 
@@ -108,8 +112,11 @@ QString WriteHistoryLine(const WriteHistoryRecord& r) {
 }
 
 bool AppendWriteHistory(const QString& path, const WriteHistoryRecord& record) {
+    if (QFileInfo(path).isSymLink()) {
+        return false;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
+    if (!OpenPrivateFile(file, QIODevice::ReadWrite)) {
         return false;
     }
     QByteArray text;
@@ -182,12 +189,38 @@ QList<QStringList> ParseCsv(const QString& text) {
     return rows;
 }
 
-QList<QStringList> ReadWriteHistory(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+namespace {
+
+QString HistoryReadProblem(CappedRead::Status status, const QString& path) {
+    const QString shown = QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+    switch (status) {
+        case CappedRead::Status::TooLarge:
+            return FileTooLargeText(path);
+        case CappedRead::Status::NotAFile:
+            return QStringLiteral(
+                       "書き込み履歴が通常のファイルではないため、読み込みませんでした。\n"
+                       "「フォルダを開く」で history.csv を確認し、別の名前に変えてください。") +
+                   shown;
+        case CappedRead::Status::Unreadable:
+            return QStringLiteral("書き込み履歴を読み込めませんでした。") + shown;
+        case CappedRead::Status::Ok:
+        case CappedRead::Status::Missing:
+            break;
+    }
+    return QString();
+}
+
+}  // namespace
+
+QList<QStringList> ReadWriteHistory(const QString& path, QString* problem) {
+    CappedRead read = ReadFileCapped(path);
+    if (read.status != CappedRead::Status::Ok) {
+        if (problem) {
+            *problem = HistoryReadProblem(read.status, path);
+        }
         return {};
     }
-    QList<QStringList> rows = ParseCsv(QString::fromUtf8(file.readAll()));
+    QList<QStringList> rows = ParseCsv(QString::fromUtf8(read.bytes));
     if (rows.size() > 1) {
         std::reverse(rows.begin() + 1, rows.end());
     }

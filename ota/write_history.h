@@ -49,8 +49,9 @@ QString WriteHistoryLine(const WriteHistoryRecord& record);
 
 // Appends one record (a UTF-8 byte-order mark and the header first when the
 // file is new) with CRLF line ends and flushes it, so a crash later loses
-// nothing written before. False when it could not be written; the file then
-// holds no part of the line.
+// nothing written before. False when it could not be written, and for a link
+// at the path, which is never written through; the file then holds no part of
+// the line.
 bool AppendWriteHistory(const QString& path, const WriteHistoryRecord& record);
 
 // The log lines for a record that could not be appended: what happened, what
@@ -62,7 +63,8 @@ QStringList HistoryNotSavedLines(const QString& path, const WriteHistoryRecord& 
 QList<QStringList> ParseCsv(const QString& text);
 
 // The file as rows: the header first, then the records newest first. Empty
-// when there is no file.
-QList<QStringList> ReadWriteHistory(const QString& path);
+// when there is no file. Only a regular file within the read cap is read;
+// anything else gives no rows and, in problem, what to tell the user.
+QList<QStringList> ReadWriteHistory(const QString& path, QString* problem = nullptr);
 
 }  // namespace qvb

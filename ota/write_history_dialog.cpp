@@ -46,7 +46,11 @@ WriteHistoryDialog::WriteHistoryDialog(QWidget* owner, const QString& historyPat
     column->addWidget(table, 1);
     column->addLayout(buttons);
 
-    Fill(ReadWriteHistory(historyPath));
+    QString problem;
+    Fill(ReadWriteHistory(historyPath, &problem));
+    if (!problem.isEmpty()) {
+        emptyNote->setText(problem);
+    }
 }
 
 void WriteHistoryDialog::Fill(const QList<QStringList>& rows) {

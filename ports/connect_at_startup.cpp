@@ -75,7 +75,7 @@ Offer OfferUsbMode(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog
     dialog.SetUsbOta(true);
     ctx.state.usbModeFlag = 1;
     const uint32_t t = ctx.state.settings.CHK_QVB_TIME;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 2 && !ctx.state.stopRequested; ++attempt) {
         ctx.host.SleepMs(kRetryPauseMs);
         if (CheckBoard(ctx, board, t, true)) {
             return Offer::Found;

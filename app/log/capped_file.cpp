@@ -2,14 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace qvb {
 
 CappedRead ReadFileCapped(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         return {};
     }
+    if (!info.isFile()) {
+        return {CappedRead::Status::NotAFile, {}};
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {CappedRead::Status::Unreadable, {}};
     }

@@ -11,13 +11,15 @@ namespace qvb {
 inline constexpr qint64 kMaxReadFileBytes = 64LL * 1024 * 1024;
 
 struct CappedRead {
-    enum class Status { Ok, Missing, Unreadable, TooLarge };
+    // NotAFile: something else at the path (a device such as /dev/zero, a
+    // FIFO, a folder), which is never opened: it could be endless or block.
+    enum class Status { Ok, Missing, Unreadable, TooLarge, NotAFile };
     Status status = Status::Missing;
     QByteArray bytes;
 };
 
-// Reads the whole file when it is no larger than kMaxReadFileBytes; a larger
-// one is not read at all.
+// Reads the whole file when it is a regular file (a link to one counts) no
+// larger than kMaxReadFileBytes; a larger one is not read at all.
 CappedRead ReadFileCapped(const QString& path);
 
 // The user's message for a file above the cap; the file is left as it is.

@@ -32,8 +32,15 @@ inline constexpr int kLogPaneMaxLines = 2000;
 // Appends one line, emptying the pane first when it already holds the maximum.
 void AppendBounded(LogPane& pane, const QString& text);
 
+// A log line's text with every control character (C0, DEL, C1, the Unicode
+// line and paragraph separators) written as an escape: "\r", "\n", "\t" or
+// "\xHH" / "\uHHHH". Texts from the board reach the log inside program lines;
+// a CR or LF among them must not start a line that looks like the program's.
+QString EscapeControlCharacters(const QString& text);
+
 // The main window's log: always-shown lines and diagnostic lines, the latter
-// only while fDiagLog is on.
+// only while fDiagLog is on. Every line is written escaped
+// (EscapeControlCharacters): one call, one line.
 class AppLog {
 public:
     explicit AppLog(LogPane* pane = nullptr) : pane_(pane) {}

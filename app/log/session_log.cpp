@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include "app/log/private_files.h"
+
 namespace qvb {
 
 namespace {
@@ -27,7 +29,7 @@ void PruneSessionLogs(const QString& folder, int keep) {
 
 SessionLog::SessionLog(const QString& settingsFolder, const QDateTime& startedAt) {
     const QString folder = settingsFolder + QStringLiteral("/logs");
-    if (!QDir().mkpath(folder)) {
+    if (!MakePrivateFolder(folder)) {
         return;
     }
     // Two runs started in the same second each get a file of their own.
@@ -35,7 +37,7 @@ SessionLog::SessionLog(const QString& settingsFolder, const QDateTime& startedAt
     for (int n = 1; !file_.isOpen() && n < 100; ++n) {
         const QString unique = n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.log").arg(n);
         file_.setFileName(folder + QLatin1Char('/') + unique);
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!OpenPrivateFile(file_, QIODevice::ReadWrite | QIODevice::NewOnly)) {
             if (!file_.exists()) {
                 return;  // not writable at all
             }
@@ -49,6 +51,25 @@ void SessionLog::Append(const QString& line, const QTime& at) {
         return;
     }
     file_.write((at.toString(QStringLiteral("HH:mm:ss.zzz ")) + line).toUtf8() + '\n');
+    file_.flush();
+    if (file_.size() > kMaxSessionLogBytes) {
+        DropOlderHalf();
+    }
+}
+
+void SessionLog::DropOlderHalf() {
+    if (!file_.seek(file_.size() - kMaxSessionLogBytes / 2)) {
+        return;
+    }
+    QByteArray kept = file_.readAll();
+    kept.remove(0, kept.indexOf('\n') + 1);  // from the first whole line on
+    const QByteArray note =
+        QStringLiteral("--- ログが上限 (%1 MiB) を超えたため、古い行を削除しました ---\n")
+            .arg(kMaxSessionLogBytes / (1024 * 1024))
+            .toUtf8();
+    file_.resize(0);
+    file_.seek(0);
+    file_.write(note + kept);
     file_.flush();
 }
 

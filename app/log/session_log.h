@@ -10,6 +10,11 @@ namespace qvb {
 // technician's run after the window is gone: logs/YYYYMMDD-HHMMSS.log in the
 // settings folder, the newest kKeptSessionLogs kept.
 inline constexpr int kKeptSessionLogs = 50;
+// A run that logs without end (a board flooding the link for hours) keeps
+// its newest part: once a file passes this size its older half is cut away
+// at a line start, and a line saying so opens what is left. Fifty files
+// then take at most 200 MiB.
+inline constexpr qint64 kMaxSessionLogBytes = 4 * 1024 * 1024;
 
 class SessionLog {
 public:
@@ -26,6 +31,8 @@ public:
     void Append(const QString& line, const QTime& at = QTime::currentTime());
 
 private:
+    void DropOlderHalf();
+
     QFile file_;
 };
 

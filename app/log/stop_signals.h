@@ -11,4 +11,9 @@ namespace qvb {
 // early.
 void OnStopSignals(std::function<void()> onStop);
 
+// A reader that goes away (`qvb-write-cli | head`) must not end the program
+// before it has put the board's mode back: writes to a closed pipe then fail
+// instead, and the output is dropped. Call it first thing in main.
+void IgnoreClosedPipes();
+
 }  // namespace qvb

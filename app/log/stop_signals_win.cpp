@@ -56,4 +56,7 @@ void OnStopSignals(std::function<void()> onStop) {
     QCoreApplication::instance()->installNativeEventFilter(&closeMessages);
 }
 
+// Windows has no signal for a closed pipe: the write only fails.
+void IgnoreClosedPipes() {}
+
 }  // namespace qvb

@@ -1,6 +1,7 @@
 #include "app/settings/ini_file.h"
 
 #include "app/log/capped_file.h"
+#include "app/log/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,22 +15,32 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-bool IsSectionHeader(const QByteArray& line, QByteArray* name) {
-    const QByteArray t = line.trimmed();
+bool IsSectionHeader(QByteArrayView line, QByteArrayView* name = nullptr) {
+    const QByteArrayView t = line.trimmed();
     if (!t.startsWith('[')) {
         return false;
     }
-    const int close = t.indexOf(']');
+    const qsizetype close = t.indexOf(']');
     if (close < 0) {
         return false;
     }
-    *name = t.mid(1, close - 1).trimmed();
+    if (name) {
+        *name = t.sliced(1, close - 1).trimmed();
+    }
     return true;
 }
 
-bool IsComment(const QByteArray& line) {
-    const QByteArray t = line.trimmed();
-    return t.startsWith(';');
+bool IsComment(QByteArrayView line) {
+    return line.trimmed().startsWith(';');
+}
+
+// The bytes QByteArrayView::trimmed() takes off.
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsBlank(QByteArrayView line) {
+    return line.trimmed().isEmpty();
 }
 
 bool IsValidUtf8(const QByteArray& bytes) {
@@ -58,23 +69,76 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
     // Files from older installs may be in the system code page (Shift-JIS on
     // Japanese Windows); UTF-8 is taken whenever the bytes are valid UTF-8.
     utf8_ = bom_ || IsValidUtf8(content);
-    if (content.isEmpty()) {
-        return;
-    }
+    Parse(content);
+}
+
+void IniFile::Parse(const QByteArray& content) {
+    bool endingSeen = false;
     qsizetype start = 0;
     while (start < content.size()) {
         const qsizetype nl = content.indexOf('\n', start);
-        if (nl < 0) {
-            lines_.push_back({content.mid(start), {}});
-            break;
+        const qsizetype next = nl < 0 ? content.size() : nl + 1;
+        const qsizetype textEnd =
+            nl < 0 ? next : (nl > start && content[nl - 1] == '\r' ? nl - 1 : nl);
+        const QByteArrayView end(content.constData() + textEnd, next - textEnd);
+        if (!endingSeen && !end.isEmpty()) {
+            endingSeen = true;
+            eol_ = end.toByteArray();
         }
-        const bool crlf = nl > start && content[nl - 1] == '\r';
-        lines_.push_back({content.mid(start, nl - start - (crlf ? 1 : 0)), crlf ? "\r\n" : "\n"});
-        start = nl + 1;
+        AddLine(QByteArrayView(content.constData() + start, textEnd - start), end);
+        start = next;
+        if (EndsInBlankRun()) {
+            start = SkipBlankLines(content, start);
+        }
     }
-    if (!lines_.front().end.isEmpty()) {
-        eol_ = lines_.front().end;
+}
+
+bool IniFile::EndsInBlankRun() const {
+    return !lines_.empty() && lines_.back().kind == LineKind::Other &&
+           IsBlank(lines_.back().text) && !lines_.back().end.isEmpty();
+}
+
+// Whole blank lines after a blank run join it in one step: a file of
+// millions of them costs one pass over its bytes, not one entry each.
+qsizetype IniFile::SkipBlankLines(const QByteArray& content, qsizetype start) {
+    qsizetype stop = start;
+    qsizetype lastEnd = -1;
+    for (; stop < content.size() && IsSpace(content[stop]); ++stop) {
+        if (content[stop] == '\n') {
+            lastEnd = stop;
+        }
     }
+    if (lastEnd < start) {
+        return start;
+    }
+    lines_.back().end.append(QByteArrayView(content.constData() + start, lastEnd + 1 - start));
+    return lastEnd + 1;
+}
+
+void IniFile::AddLine(QByteArrayView text, QByteArrayView end) {
+    LineKind kind = LineKind::Other;
+    if (IsSectionHeader(text)) {
+        kind = LineKind::Section;
+    } else if (text.indexOf('=') > 0 && !IsComment(text)) {
+        kind = LineKind::Key;
+    }
+    // A run is only joined after a line that has its ending: the last line
+    // of a file without one stays on its own, for InsertLine.
+    if (kind == LineKind::Other && !lines_.empty() && lines_.back().kind == LineKind::Other &&
+        !lines_.back().end.isEmpty()) {
+        Line& run = lines_.back();
+        const bool blank = IsBlank(text);
+        if (blank && IsBlank(run.text) && !end.isEmpty()) {
+            run.end.append(text).append(end);
+            return;
+        }
+        if (!blank && !IsBlank(run.text)) {
+            run.text.append(run.end).append(text);
+            run.end = end.toByteArray();
+            return;
+        }
+    }
+    lines_.push_back({text.toByteArray(), end.toByteArray(), kind});
 }
 
 QString IniFile::Decode(const QByteArray& bytes) const {
@@ -88,10 +152,10 @@ QByteArray IniFile::Encode(const QString& text) const {
 }
 
 std::optional<size_t> IniFile::FindSection(const QString& section) const {
-    QByteArray name;
+    QByteArrayView name;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (IsSectionHeader(lines_[i].text, &name) &&
-            Decode(name).compare(section, Qt::CaseInsensitive) == 0) {
+        if (lines_[i].kind == LineKind::Section && IsSectionHeader(lines_[i].text, &name) &&
+            Decode(name.toByteArray()).compare(section, Qt::CaseInsensitive) == 0) {
             return i;
         }
     }
@@ -99,9 +163,8 @@ std::optional<size_t> IniFile::FindSection(const QString& section) const {
 }
 
 size_t IniFile::SectionEnd(size_t header) const {
-    QByteArray name;
     size_t i = header + 1;
-    while (i < lines_.size() && !IsSectionHeader(lines_[i].text, &name)) {
+    while (i < lines_.size() && lines_[i].kind != LineKind::Section) {
         ++i;
     }
     return i;
@@ -114,11 +177,11 @@ std::optional<IniFile::KeyLine> IniFile::FindKey(const QString& section, const Q
     }
     const size_t end = SectionEnd(*header);
     for (size_t i = *header + 1; i < end; ++i) {
-        const QByteArray& line = lines_[i].text;
-        const int eq = line.indexOf('=');
-        if (eq <= 0 || IsComment(line)) {
+        if (lines_[i].kind != LineKind::Key) {
             continue;
         }
+        const QByteArray& line = lines_[i].text;
+        const qsizetype eq = line.indexOf('=');
         if (Decode(line.left(eq).trimmed()).compare(key, Qt::CaseInsensitive) == 0) {
             return KeyLine{i, Decode(line.mid(eq + 1).trimmed())};
         }
@@ -151,20 +214,20 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     const QByteArray entry = Encode(key) + '=' + Encode(value);
     const auto header = FindSection(section);
     if (!header) {
-        InsertLine(lines_.size(), '[' + Encode(section) + ']');
-        InsertLine(lines_.size(), entry);
+        InsertLine(lines_.size(), '[' + Encode(section) + ']', LineKind::Section);
+        InsertLine(lines_.size(), entry, LineKind::Key);
         return;
     }
     // After the section's last non-blank line, so a blank separator stays last.
     size_t at = SectionEnd(*header);
-    while (at > *header + 1 && lines_[at - 1].text.trimmed().isEmpty()) {
+    while (at > *header + 1 && IsBlank(lines_[at - 1].text)) {
         --at;
     }
-    InsertLine(at, entry);
+    InsertLine(at, entry, LineKind::Key);
 }
 
-void IniFile::InsertLine(size_t at, const QByteArray& text) {
-    Line line{text, eol_};
+void IniFile::InsertLine(size_t at, const QByteArray& text, LineKind kind) {
+    Line line{text, eol_, kind};
     // A file without a final line end keeps that form: the new last line
     // takes over the missing ending.
     if (at == lines_.size() && at > 0 && lines_.back().end.isEmpty()) {
@@ -245,7 +308,8 @@ bool EnsureFileExists(const QString& path) {
     if (file.exists()) {
         return true;
     }
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The settings hold the passwords; the save keeps this file's access.
+    if (!OpenPrivateFile(file, QIODevice::WriteOnly)) {
         return false;
     }
     file.close();

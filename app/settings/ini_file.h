@@ -42,17 +42,27 @@ private:
         size_t index;
         QString value;
     };
+    enum class LineKind { Section, Key, Other };
     // A line and the ending it had: "\r\n", "\n", or none for a last line
-    // without one. Hand-edited files mix endings, and each is kept.
+    // without one. Hand-edited files mix endings, and each is kept. A run of
+    // Other lines is one Line, so that the memory and time the file costs
+    // follow its bytes, not its number of lines: blank lines as one (the
+    // first one's text, then every byte after it in `end`), other text as
+    // another (every line but the last one's ending in `text`).
     struct Line {
         QByteArray text;
         QByteArray end;
+        LineKind kind = LineKind::Other;
     };
+    void Parse(const QByteArray& content);
+    void AddLine(QByteArrayView text, QByteArrayView end);
+    bool EndsInBlankRun() const;
+    qsizetype SkipBlankLines(const QByteArray& content, qsizetype start);
     std::optional<size_t> FindSection(const QString& section) const;
     // End of the section's lines (the next section header, or the end).
     size_t SectionEnd(size_t header) const;
     std::optional<KeyLine> FindKey(const QString& section, const QString& key) const;
-    void InsertLine(size_t at, const QByteArray& text);
+    void InsertLine(size_t at, const QByteArray& text, LineKind kind);
     QString Decode(const QByteArray& bytes) const;
     QByteArray Encode(const QString& text) const;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "app/log/private_files.h"
 #include "app/settings/ini_file.h"
 #include "qvb/build_defaults.h"
 
@@ -173,8 +174,8 @@ QString MakeIniPath(const QString& programPath, const QString& fallbackFolder) {
     const QFileInfo beside(IniPathBesideProgram(programPath));
     // An existing folder is kept even when it is read-only: then the save
     // fails and says so, as it always did.
-    if (!QDir().mkpath(beside.path()) && !fallbackFolder.isEmpty()) {
-        QDir().mkpath(fallbackFolder);  // a failure shows up later, when the save fails
+    if (!MakePrivateFolder(beside.path()) && !fallbackFolder.isEmpty()) {
+        MakePrivateFolder(fallbackFolder);  // a failure shows up later, when the save fails
         return fallbackFolder + QLatin1Char('/') + beside.fileName();
     }
     return beside.filePath();

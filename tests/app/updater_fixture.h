@@ -4,7 +4,9 @@
 #include <QFile>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/updater.h"
 #include "ports/com_port_list.h"
@@ -124,14 +126,20 @@ public:
             .ports = ports,
             .logPane = &logPane,
             .setStatusText = [this](const QString& t) { status = t; },
-            .setEnabled = [this](bool on) { enabled = on; },
+            .setEnabled =
+                [this](bool on) {
+                    enabled = on;
+                    if (onEnabled) {
+                        onEnabled(on);
+                    }
+                },
             .requestClose = [this] { ++closeRequests; },
             .showSelection =
                 [this](const QString& e, const QString& fw) {
                     shownEspota = e;
                     shownFirmware = fw;
                 },
-            .setWriteCommandAvailable = [](bool) {},
+            .setWriteCommandAvailable = [this](bool on) { writeOffered = on; },
             .makeComPortDialog = [this] { return std::make_unique<ComPortDialogProxy>(comDialog); },
             .makeEspotaDialog =
                 [this] { return std::make_unique<ScriptedEspotaDialog>(espotaDialog); },
@@ -175,6 +183,9 @@ public:
     ScriptedComPortDialog comDialog;
     ScriptedEspotaDialog espotaDialog;
     int closeRequests = 0;
+    // What the user can do the moment the window is enabled or disabled.
+    std::function<void(bool)> onEnabled;
+    std::optional<bool> writeOffered;  // the last state of "書き込み開始"
     QString shownEspota;
     QString shownFirmware;
     std::unique_ptr<UpdaterUi> ui;

@@ -61,6 +61,59 @@ INSTANTIATE_TEST_SUITE_P(Table, TestImageConfirmation,
                              return std::string(info.param.name);
                          });
 
+struct StartupWriteCase {
+    const char* name;
+    QByteArray romVersion;
+    bool offeredAtTheEnd;
+};
+
+class WriteDuringTheStartup : public ::testing::TestWithParam<StartupWriteCase> {};
+
+// The connection enables the window before the version, model and target
+// reads; Ctrl+S pressed right then starts nothing, and the write is offered
+// only after every check has passed.
+TEST_P(WriteDuringTheStartup, StartsNothingAndIsOfferedOnlyAfterTheChecks) {
+    sim::Scenario scenario;
+    scenario.romVersion = GetParam().romVersion;
+    UpdaterFixture f(scenario);
+    Updater& u = f.Make();
+    std::optional<bool> offeredWhenEnabled;
+    bool pressed = false;
+    f.onEnabled = [&](bool on) {
+        if (on && !pressed) {
+            pressed = true;
+            offeredWhenEnabled = f.writeOffered;
+            u.StartWrite();
+        }
+    };
+    u.RunStartup();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(offeredWhenEnabled, std::optional<bool>(false));
+    EXPECT_TRUE(f.writeUi.questions.empty());  // no write got as far as the access point
+    EXPECT_EQ(f.writeOffered, std::optional<bool>(GetParam().offeredAtTheEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Startups, WriteDuringTheStartup,
+                         ::testing::Values(StartupWriteCase{"ChecksPass", "1040QVB00", true},
+                                           StartupWriteCase{"RomRefused", "2050QVB00", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A second write asked for while one runs (its waits pump events) is refused.
+TEST(UpdaterGuards, AWriteAskedForDuringAWriteIsRefused) {
+    UpdaterFixture f;
+    Updater& u = f.Make();
+    u.RunStartup();
+    int nested = 0;
+    f.onEnabled = [&](bool on) {
+        if (!on && nested++ == 0) {
+            u.StartWrite();
+        }
+    };
+    f.writeUi.confirm = false;  // the first write ends at the access point's question
+    u.StartWrite();
+    EXPECT_EQ(f.writeUi.questions.size(), 1u);
+}
+
 TEST(UpdaterGuards, RefusedSettingsAreLoggedOneLineEachAtTheStart) {
     UpdaterFixture f;
     f.state.settings.refused = {{"CHK_QVB_TIME", "-1", 10000, 500, 600000},

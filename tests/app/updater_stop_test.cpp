@@ -93,6 +93,59 @@ TEST(UpdaterStop, StopDuringTheCloseLetsTheRestoreFinish) {
     EXPECT_EQ(f.sim.Model().State().modeWord, 3);
 }
 
+struct LongWaitCase {
+    const char* name;
+    sim::Scenario scenario;
+    int usbWaitMode;
+    QStringList restoreSent;  // what the close sends once the start-up has returned
+};
+
+sim::Scenario SetModeAckedAfterMs(uint32_t delayMs) {
+    sim::Scenario s;
+    s.setModeAckDelayMs = delayMs;
+    return s;
+}
+
+sim::Scenario SilentFirst(int requests) {
+    sim::Scenario s;
+    s.silentFirstRequests = requests;
+    return s;
+}
+
+class StopDuringALongWait : public ::testing::TestWithParam<LongWaitCase> {};
+
+// The board check waits up to CHK_QVB_TIME (ten minutes here) for each
+// acknowledgement; a stop ends the wait on the next pass of its loop and
+// nothing more is sent before the close's restore.
+TEST_P(StopDuringALongWait, EndsTheStartUpAtOnceAndTheCloseRestores) {
+    constexpr uint32_t kStopAtMs = 5000;
+    UpdaterFixture f(GetParam().scenario);
+    f.state.settings.CHK_QVB_TIME = 600000;
+    f.state.settings.USBWait_Mode = GetParam().usbWaitMode;
+    Updater& u = f.Make();
+    const uint32_t start = f.host.TickMs();
+    f.host.Schedule(kStopAtMs, [&] { u.RequestStop(); });
+    u.RunStartup();
+    EXPECT_LE(f.host.TickMs() - start, kStopAtMs + 100);
+    EXPECT_EQ(f.closeRequests, 1);
+    EXPECT_TRUE(f.boxes.shown.empty());
+    f.ClearSent();
+    u.Close();
+    EXPECT_EQ(f.SentRequests(), GetParam().restoreSent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, StopDuringALongWait,
+    ::testing::Values(
+        // The mode was read (3), the switch to USB mode is never acknowledged.
+        LongWaitCase{
+            "SwitchToUsbModeUnacknowledged", SetModeAckedAfterMs(3600000), 1, {"01 03 00", "0A"}},
+        LongWaitCase{
+            "SwitchUnacknowledgedNoFallback", SetModeAckedAfterMs(3600000), 0, {"01 03 00", "0A"}},
+        // The first mode read is never answered: no mode known, none written.
+        LongWaitCase{"ModeReadUnanswered", SilentFirst(1), 1, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A USB-mode run ends with a message for the user; when the system ends the
 // program it only restarts the board.
 TEST(UpdaterStop, UsbModeRunStoppedShowsNoMessageAtTheClose) {

@@ -351,6 +351,58 @@ TEST_F(ConfigDialogTest, OkRefusesCredentialsTheFrameCannotHold) {
     }
 }
 
+struct UploaderPathCase {
+    const char* name;
+    // The typed path; "$DIR" stands for a folder holding an executable
+    // espota.exe and a text file.
+    QString typed;
+    bool accepted;
+};
+
+class ConfigDialogUploaderPath : public ConfigDialogTest,
+                                 public ::testing::WithParamInterface<UploaderPathCase> {};
+
+// The hidden dialog stores App_ESPOta only as the uploader selection would:
+// an existing uploader, made absolute; the stored path untouched passes.
+TEST_P(ConfigDialogUploaderPath, OkTakesOnlyAPathTheSelectionWouldTake) {
+    QTemporaryDir dir;
+    const QString espota = dir.filePath("espota.exe");
+    QFile file(espota);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile text(dir.filePath("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    dialog_.Load(SampleValues());  // its stored path does not exist
+    QString typed = GetParam().typed;
+    typed.replace("$DIR", dir.path());
+    Find<QLineEdit>("espOta")->setText(typed);
+    dialog_.setResult(QDialog::Rejected);
+    dialog_.show();
+    Find<QPushButton>("okButton")->click();
+    EXPECT_EQ(dialog_.result(), GetParam().accepted ? QDialog::Accepted : QDialog::Rejected);
+    if (GetParam().accepted) {
+        EXPECT_TRUE(boxes_.shown.empty());
+        if (typed != SampleValues().espOtaPath) {
+            EXPECT_EQ(dialog_.Values().espOtaPath, QDir::toNativeSeparators(espota));
+        }
+    } else {
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_TRUE(boxes_.shown[0].text.contains("「espota.exe」を再選択してください"));
+        EXPECT_EQ(Find<QTabWidget>("pages")->currentWidget()->objectName(), "otaPage");
+    }
+    dialog_.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ConfigDialogUploaderPath,
+    ::testing::Values(UploaderPathCase{"ExistingUploader", "$DIR/espota.exe", true},
+                      UploaderPathCase{"StoredPathUnchanged", "/opt/ota/espota.exe", true},
+                      UploaderPathCase{"Missing", "$DIR/none/espota.exe", false},
+                      UploaderPathCase{"NotAnUploader", "$DIR/notes.txt", false},
+                      UploaderPathCase{"LineBreak", "$DIR/espota.exe\nx", false},
+                      UploaderPathCase{"Emptied", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConfigDialogTest, TypedSsidIsReadBack) {
     dialog_.Load(SampleValues());
     auto* ssid = Find<QComboBox>("ssid");

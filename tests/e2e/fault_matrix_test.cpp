@@ -76,6 +76,7 @@ enum class Inject {
     CloseBox,        // WM_DELETE_WINDOW to the main window
     Sigterm,         // to the updater
     SigintToCli,     // Ctrl+C to qvb-write-cli
+    SigtermToCli,    // a service manager's stop to qvb-write-cli
 };
 
 // What a case expects of the board after the run.
@@ -176,6 +177,7 @@ protected:
             case Inject::Nothing:
             case Inject::Sigterm:
             case Inject::SigintToCli:
+            case Inject::SigtermToCli:
                 break;
         }
         return {};
@@ -420,7 +422,8 @@ using SignalFaults = FaultMatrix;
 TEST_P(SignalFaults, EndInOrder) {
     const FaultCase& c = GetParam();
     RigSetup setup = RigFor(c);
-    setup.cli = c.inject == Inject::SigintToCli;
+    setup.cli = c.inject == Inject::SigintToCli || c.inject == Inject::SigtermToCli;
+    const int signal = c.inject == Inject::SigintToCli ? SIGINT : SIGTERM;
     if (setup.cli) {
         ASSERT_TRUE(rig_.Start(setup)) << rig_.Error().toStdString();
     } else {
@@ -438,10 +441,10 @@ TEST_P(SignalFaults, EndInOrder) {
     const qsizetype consoleFrom = rig_.Console().size();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(rig_.SignalUpdater(setup.cli ? SIGINT : SIGTERM));
+    ASSERT_TRUE(rig_.SignalUpdater(signal));
     // A second signal while it ends changes nothing.
     SpinEventsFor(100);
-    rig_.SignalUpdater(setup.cli ? SIGINT : SIGTERM);
+    rig_.SignalUpdater(signal);
     EXPECT_EQ(rig_.UpdaterExitCode(c.timeLimitMs), c.resultCode) << rig_.Console().toStdString();
     EXPECT_LE(clock.elapsed(), c.timeLimitMs);
     EXPECT_FALSE(rig_.UploaderRunning()) << "the uploader ran on";
@@ -462,9 +465,43 @@ INSTANTIATE_TEST_SUITE_P(Matrix, SignalFaults, ::testing::Values(
     FaultCase{"SigtermDuringUpload", {}, {}, {}, {}, Inject::Sigterm, 0, kAborted,
               BoardEnd::Restored, kSlackMs, QStringLiteral("OTA authentication OK")},
     FaultCase{"SigintToCliDuringUpload", {}, {}, {}, {}, Inject::SigintToCli, 11, kAborted,
-              BoardEnd::Restored, kSlackMs, QStringLiteral("OTA authentication OK")}),
+              BoardEnd::Restored, kSlackMs, QStringLiteral("OTA authentication OK")},
+    // The board check waits CHK_QVB_TIME for the switch to USB mode, which
+    // the board never acknowledges: the stop ends that wait, and only the
+    // restore's own time-outs remain.
+    FaultCase{"SigtermToCliDuringALongBoardCheck", {"--set-mode-ack-after", "3600000"},
+              {{QStringLiteral("CHK_QVB_TIME"), QStringLiteral("600000")}}, {}, {},
+              Inject::SigtermToCli, 11, QStringLiteral("COM Port  : "), BoardEnd::Restored, 5000,
+              QStringLiteral("set-mode")}),
     CaseName);
 // clang-format on
+
+// `qvb-write-cli | head -n 4`: the reader goes away at the start; the
+// program's writes to the closed pipe fail, and the run still goes to its
+// end: the write, the board's mode put back, the settings saved, the lock
+// gone.
+TEST_F(UpdaterSession, WriteCliOutlivesAReaderThatWentAway) {
+    ASSERT_TRUE(rig_.Start(
+        RigSetup{.settings = {{QStringLiteral("Prog_WAIT_TIME"), QString::number(kProgWaitMs)},
+                              {QStringLiteral("CONECT_WAIT_TIME"), QString::number(kConnectWaitMs)},
+                              {QStringLiteral("binPath_Mode"), QStringLiteral("1")}},
+                 .cli = true}))
+        << rig_.Error().toStdString();
+    ASSERT_TRUE(rig_.Board().WaitForTrace(QStringLiteral("state"), kStartupMs));
+    rig_.CloseUpdaterOutput();
+    EXPECT_EQ(rig_.UpdaterExitCode(kWriteMs), 0) << "ended by a signal, or the write failed";
+    EXPECT_FALSE(QFile::exists(rig_.SettingsFolder() + QStringLiteral("/updater.lock")));
+    EXPECT_EQ(rig_.SavedOptions().value(QStringLiteral("OldDousaMode")), QStringLiteral("3"));
+    // The history the write began is its owner's only.
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(rig_.SettingsFolder() + QStringLiteral("/history.csv")) & everyone,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(ModeRestoredAfter(rig_.BoardTrace(), 0)) << rig_.BoardTrace().toStdString();
+    EXPECT_EQ(rig_.Board().Stop(), 0);
+    EXPECT_TRUE(rig_.Board().Output().trimmed().section(u'\n', -1).startsWith("state: mode=3 "));
+}
 
 }  // namespace
 }  // namespace qvb::e2e

@@ -215,6 +215,11 @@ bool UpdaterRig::StartUpdater(const QString& mounts) {
     return true;
 }
 
+void UpdaterRig::CloseUpdaterOutput() {
+    console_ += updater_.readAllStandardOutput();
+    updater_.closeReadChannel(QProcess::StandardOutput);
+}
+
 bool UpdaterRig::WaitUntilReady(int timeoutMs) {
     QElapsedTimer clock;
     clock.start();

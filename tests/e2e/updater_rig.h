@@ -84,6 +84,9 @@ public:
     bool UploaderRunning() const;
     // Sends the updater a signal, as a service manager or Ctrl+C does.
     bool SignalUpdater(int signal);
+    // Closes the reading end of the updater's output, as a reader such as
+    // `head` does when it has read enough; what it writes after is lost.
+    void CloseUpdaterOutput();
 
     // Waits for the board to have answered the start-up reads.
     bool WaitUntilReady(int timeoutMs);

@@ -47,6 +47,43 @@ TEST(WriteLog, HiddenDiagnosticLineDoesNotEmptyAFullPane) {
     EXPECT_EQ(pane.LineCount(), 2000);
 }
 
+struct EscapeCase {
+    const char* name;
+    QString text;
+    QString logged;
+};
+
+class ControlCharacters : public ::testing::TestWithParam<EscapeCase> {};
+
+// A model name from the board with a line break must not make a line of its
+// own that reads like the program's verdict.
+TEST_P(ControlCharacters, AreEscapedSoOneCallStaysOneLine) {
+    MemoryLogPane pane;
+    AppLog log(&pane);
+    log.WriteLog(GetParam().text, 1);
+    EXPECT_EQ(pane.Lines(), QStringList{GetParam().logged});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ControlCharacters,
+    ::testing::Values(
+        EscapeCase{"PlainTextUnchanged", QStringLiteral("QVB-ModelName : PL7-MX-RT01"),
+                   QStringLiteral("QVB-ModelName : PL7-MX-RT01")},
+        EscapeCase{
+            "ForgedVerdictLine",
+            QStringLiteral("QVB-ModelName : X\r\nOK:ファームウェア書き込みが正常に完了しました。"),
+            QStringLiteral(
+                "QVB-ModelName : X\\r\\nOK:ファームウェア書き込みが正常に完了しました。")},
+        EscapeCase{"TabNulEscAndDel", QString::fromUtf16(u"a\tb\0c\x1b[2Jd\x7f", 11),
+                   QStringLiteral("a\\tb\\x00c\\x1b[2Jd\\x7f")},
+        EscapeCase{"C1NextLineAndUnicodeSeparators",
+                   QString::fromUtf16(u"a\x85"
+                                      u"b\u2028c\u2029"),
+                   QStringLiteral("a\\x85b\\u2028c\\u2029")},
+        EscapeCase{"JapaneseUntouched", QStringLiteral("動作モードの再設定"),
+                   QStringLiteral("動作モードの再設定")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WriteLog, NoPaneIsHarmless) {
     AppLog log;
     log.WriteLog("x", 1);

@@ -57,6 +57,28 @@ TEST(SessionLog, KeepsTheNewestFifty) {
     EXPECT_TRUE(QFile::exists(dir.filePath("logs/notes.txt")));
 }
 
+// Past the cap the older half goes: what is left starts with a note and
+// whole lines, and ends with the newest one.
+TEST(SessionLog, AFileAboveTheCapKeepsItsNewestHalf) {
+    QTemporaryDir dir;
+    SessionLog log(dir.path(), kStart);
+    const QString filler(1000, u'x');
+    const int lines = static_cast<int>(kMaxSessionLogBytes / 1000) + 100;
+    for (int i = 0; i < lines; ++i) {
+        log.Append(QString::number(i) + u' ' + filler, QTime(1, 2, 3));
+    }
+    const QByteArray text = Read(log.Path());
+    EXPECT_LE(text.size(), kMaxSessionLogBytes);
+    EXPECT_GE(text.size(), kMaxSessionLogBytes / 2);
+    const QList<QByteArray> kept = text.trimmed().split('\n');
+    EXPECT_TRUE(QString::fromUtf8(kept.first()).contains("古い行を削除しました"));
+    for (qsizetype i = 1; i < kept.size(); ++i) {
+        ASSERT_TRUE(kept[i].startsWith("01:02:03.000 ")) << "line " << i << " cut";
+    }
+    EXPECT_TRUE(kept.last().startsWith("01:02:03.000 " + QByteArray::number(lines - 1) + ' '));
+    EXPECT_FALSE(text.contains("01:02:03.000 0 "));
+}
+
 TEST(SessionLog, UnwritableFolderLeavesTheLogClosed) {
     QTemporaryDir dir;
     QFile blocker(dir.filePath("logs"));

@@ -1,7 +1,10 @@
 #include "ota/espota_command.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,31 @@ TEST(EspotaCommand, LoggedFormIsQuotedAndHidesThePassword) {
               "\"C:\\Tools\\espota.exe\" -i 192.168.4.1 -p 3232 --auth=******** -f "
               "\"C:\\Tools\\QVBVerUPTool\\UOf.bin\"");
     EXPECT_FALSE(line.contains("PASS"));
+}
+
+// Only absolute PATH entries count: a python3 in the working folder (".",
+// an empty entry's meaning, or a relative folder) is never taken.
+TEST(EspotaCommand, PythonIsTakenFromAbsolutePathEntriesOnly) {
+    QTemporaryDir dir;
+    const QString planted = dir.filePath("work");
+    const QString system = dir.filePath("bin");
+    for (const QString& folder : {planted, system}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char* name : {"python3", "python3.exe"}) {
+            QFile file(folder + '/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QChar sep = QDir::listSeparator();
+    const QString relativeOnly = QStringList{".", "work", "./work"}.join(sep);
+    const QString found = FindPython(relativeOnly + sep + sep + system);
+    const QString none = FindPython(relativeOnly);
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(found.startsWith(system)) << found.toStdString();
+    EXPECT_TRUE(none.isEmpty()) << none.toStdString();
 }
 
 TEST(EspotaCommand, LoggedFormOfAPythonUploaderNamesTheInterpreter) {

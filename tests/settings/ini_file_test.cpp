@@ -133,6 +133,51 @@ INSTANTIATE_TEST_SUITE_P(
                                   "[Option]\r\nApp_ESPOta=x\r\nComPort=5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LineRunsCase {
+    const char* name;
+    QByteArray original;
+    QByteArray saved;  // after ComPort is set to 5
+};
+
+void PrintTo(const LineRunsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniFileLineRunsTest : public IniFileTest,
+                            public ::testing::WithParamInterface<LineRunsCase> {};
+
+// Runs of blank lines and of other text are held together; every byte of
+// them still comes back, a key after them is still found, and a new key
+// still goes before the blank lines that end its section.
+TEST_P(IniFileLineRunsTest, KeepEveryByteAndTheKeysAroundThem) {
+    Write(GetParam().original);
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Option", "App", 0), 7);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(), GetParam().original);
+    ini.WriteInteger("Option", "ComPort", 5);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(), GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniFileLineRunsTest,
+    ::testing::Values(
+        LineRunsCase{"BlankLinesWithSpacesAndMixedEndings",
+                     "\n \r\n\t\n[Option]\n\n  \r\n\nApp=7\n\n \n\r\n[Other]\n",
+                     "\n \r\n\t\n[Option]\n\n  \r\n\nApp=7\nComPort=5\n\n \n\r\n[Other]\n"},
+        LineRunsCase{"CommentsAndJunkBetweenKeys",
+                     "[Option]\r\n; one\r\n;two\r\n[not a header\r\nApp=7\r\n# x\r\n",
+                     "[Option]\r\n; one\r\n;two\r\n[not a header\r\nApp=7\r\n# x\r\nComPort=5\r\n"},
+        LineRunsCase{"JunkLineWithABracketLaterDoesNotMakeAHeader", "[Option]\n[abc\nx]\nApp=7\n",
+                     "[Option]\n[abc\nx]\nApp=7\nComPort=5\n"},
+        LineRunsCase{"LastBlankLineWithoutEnding", "[Option]\nApp=7\n\n   ",
+                     "[Option]\nApp=7\nComPort=5\n\n   "},
+        LineRunsCase{"ManyBlankLinesBeforeTheSection",
+                     QByteArray(100000, '\n') + "[Option]\nApp=7\n",
+                     QByteArray(100000, '\n') + "[Option]\nApp=7\nComPort=5\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IniFileTest, MissingFileIsEmptyAndLoaded) {
     IniFile ini(dir.filePath("none.ini"));
     EXPECT_TRUE(ini.IsLoaded());
