@@ -11,13 +11,15 @@ std::optional<CommandLine> ReadCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption accept(QStringLiteral("accept-test-firmware"));
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({accept, version});
+    const QCommandLineOption skipCheck(QStringLiteral("skip-network-check"));
+    const QCommandLineOption goOn(QStringLiteral("continue-despite-network-findings"));
+    parser.addOptions({accept, version, skipCheck, goOn});
     (void)parser.parse(arguments);
     if (parser.isSet(version)) {
         QTextStream(stdout) << FirmwareVersionText(EmbeddedFirmwareInfo()) << Qt::endl;
         return std::nullopt;
     }
-    return CommandLine{parser.isSet(accept)};
+    return CommandLine{parser.isSet(accept), parser.isSet(skipCheck), parser.isSet(goOn)};
 }
 
 }  // namespace qvb

@@ -10,6 +10,11 @@ struct CommandLine {
     // Only the test set-ups pass this: a write of the generated test image
     // then needs no confirmation.
     bool acceptTestFirmware = false;
+    // The headless front end's answers to the network check before the
+    // upload: leave it out, or go on after a finding that makes the upload
+    // fail (the safe default stops there).
+    bool skipNetworkCheck = false;
+    bool continueDespiteNetworkFindings = false;
 };
 
 // Reads the program's options. --version prints the embedded firmware's

@@ -16,6 +16,7 @@
 #include "app/log/stop_signals.h"
 #include "app/updater.h"
 #include "link/link_engine.h"
+#include "ota/network_facts.h"
 #include "ota/process_tool_runner.h"
 #include "ports/port_source.h"
 #include "resources/firmware/firmware_info.h"
@@ -92,7 +93,9 @@ int main(int argc, char** argv) {
         .firmwareResource = FirmwareResourcePath(),
         .testFirmware = testFirmware,
         .testFirmwareAccepted = options->acceptTestFirmware,
+        .networkFacts = options->skipNetworkCheck ? NetworkFactsSource() : ReadNetworkFacts,
     };
+    writeUi.continueDespiteFindings = options->continueDespiteNetworkFindings;
     Updater updater(host, log, state, ui);
     OnStopSignals([&updater] { updater.RequestStop(); });
     updater.RunStartup();

@@ -80,6 +80,14 @@ QString FirewallRemedy(uint16_t hostPort) {
         "（設定OtaHostPortで受信ポートを固定すると、そのポートだけを許可できます）。");
 }
 
+// What the network check saw before the upload, as one more sentence.
+QString FirewallSeenBefore(const QString& finding) {
+    if (finding.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("書き込み前の確認: ") + finding + QStringLiteral("。");
+}
+
 QString PortInUseRemedy(uint16_t hostPort) {
     if (hostPort != 0) {
         return QStringLiteral(
@@ -93,7 +101,7 @@ QString PortInUseRemedy(uint16_t hostPort) {
 
 }  // namespace
 
-UploadDiagnosis DiagnoseUpload(const UploadEvidence& e) {
+UploadDiagnosis DiagnoseUpload(const UploadEvidence& e, const QString& firewallFinding) {
     const UploadCause cause = CauseOf(e);
     switch (cause) {
         case UploadCause::None:
@@ -116,7 +124,8 @@ UploadDiagnosis DiagnoseUpload(const UploadEvidence& e) {
             return {
                 cause,
                 QStringLiteral("原因: I/FボードがPCに接続できませんでした。PCのファイアウォールが"
-                               "espotaへの受信接続を遮断しています。"),
+                               "espotaへの受信接続を遮断しています。") +
+                    FirewallSeenBefore(firewallFinding),
                 FirewallRemedy(e.hostPort)};
         case UploadCause::HostPortInUse:
             return {cause, QStringLiteral("原因: PC側の受信ポートが使用中です。"),

@@ -37,8 +37,9 @@ struct UploadDiagnosis {
     QString remedyLine;  // likewise
 };
 
-// Only failed writes (codes 1 to 3) get a cause.
-UploadDiagnosis DiagnoseUpload(const UploadEvidence& evidence);
+// Only failed writes (codes 1 to 3) get a cause. firewallFinding is what the
+// network check saw of a firewall before the upload (empty: nothing).
+UploadDiagnosis DiagnoseUpload(const UploadEvidence& evidence, const QString& firewallFinding = {});
 
 // A short ASCII name for the cause, for records ("no-connect-back"); empty for None.
 QString UploadCauseName(UploadCause cause);
