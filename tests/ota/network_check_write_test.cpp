@@ -1,5 +1,7 @@
 #include <QFile>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "ota/firmware_write.h"
@@ -58,11 +60,15 @@ TEST(NetworkCheckInTheWrite, RunsAfterTheConnectionWaitAndBeforeTheUploader) {
     EXPECT_EQ(f.targets.front().hostPort, 40123);
     EXPECT_EQ(f.targets.front().uploader, WriteFixture::kEspota);
     EXPECT_LE(f.checkedAtMs.front(), f.runner.startedAtMs);
-    EXPECT_TRUE(
-        ContainsInOrder(f.logPane.Lines(),
-                        {"Connection: ", kHeading, "Wi-Fi: 192.168.4.2 (Wi-Fi)",
-                         "OK: Network Check", "OK:ファームウェア書き込みが正常に完了しました。"}))
-        << f.logPane.Lines().join('\n').toStdString();
+    const QStringList log = f.logPane.Lines();
+    const auto connected = std::find_if(log.begin(), log.end(), [](const QString& line) {
+        return line.startsWith("Connection: ");
+    });
+    ASSERT_NE(connected, log.end());
+    EXPECT_TRUE(ContainsInOrder(log.mid(connected - log.begin()),
+                                {kHeading, "Wi-Fi: 192.168.4.2 (Wi-Fi)", "OK: Network Check",
+                                 "OK:ファームウェア書き込みが正常に完了しました。"}))
+        << log.join('\n').toStdString();
     EXPECT_TRUE(f.writeUi.answers.networkQuestions.empty());
 }
 
