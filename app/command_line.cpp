@@ -51,6 +51,15 @@ const std::vector<Option>& Options() {
                         "指定しないと再接続しません。"),
          {Program::Headless},
          [](CommandLine& c) { c.usbModeRetry = UsbModeRetry::Accept; }},
+        {QStringLiteral("--skip-network-check"),
+         QStringLiteral("アップロード前のネットワーク診断を行いません。"),
+         {Program::Headless},
+         [](CommandLine& c) { c.networkCheck = NetworkCheckChoice::Skip; }},
+        {QStringLiteral("--continue-despite-network-findings"),
+         QStringLiteral("ネットワーク診断で書き込みが失敗する原因が見つかっても書き込みを続けます。"
+                        "指定しないと書き込みを中止します。"),
+         {Program::Headless},
+         [](CommandLine& c) { c.networkFindings = NetworkFindingsAnswer::Continue; }},
     };
     return options;
 }

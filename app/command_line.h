@@ -23,10 +23,17 @@ enum class TestFirmwareConsent { NotGiven, Given };
 // must be chosen again by hand at the end, so the safe answer is no.
 enum class UsbModeRetry { Decline, Accept };
 
+// The headless run's network check before the upload, and its answer when a
+// finding makes the upload fail: the safe answer stops the write there.
+enum class NetworkCheckChoice { Run, Skip };
+enum class NetworkFindingsAnswer { Stop, Continue };
+
 struct CommandLine {
     CommandLineAction action = CommandLineAction::Run;
     TestFirmwareConsent testFirmware = TestFirmwareConsent::NotGiven;
     UsbModeRetry usbModeRetry = UsbModeRetry::Decline;
+    NetworkCheckChoice networkCheck = NetworkCheckChoice::Run;
+    NetworkFindingsAnswer networkFindings = NetworkFindingsAnswer::Stop;
     QString error;  // for Refuse: one line naming the argument and --help
 };
 

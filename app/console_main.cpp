@@ -21,6 +21,7 @@
 #include "app/log/stop_signals.h"
 #include "app/updater.h"
 #include "link/link_engine.h"
+#include "ota/network_facts.h"
 #include "ota/process_tool_runner.h"
 #include "ports/port_source.h"
 #include "resources/firmware/firmware_info.h"
@@ -147,7 +148,10 @@ int main(int argc, char** argv) {
         .firmwareResource = FirmwareResourcePath(),
         .testFirmware = testFirmware,
         .testFirmwareAccepted = testFirmwareAccepted,
+        .networkFacts = options.networkCheck == NetworkCheckChoice::Skip ? NetworkFactsSource()
+                                                                         : ReadNetworkFacts,
     };
+    writeUi.continueDespiteFindings = options.networkFindings == NetworkFindingsAnswer::Continue;
     Updater updater(host, log, state, ui);
     OnStopSignals([&updater] { updater.RequestStop(); });
     EventLoopProbe::StartIfAsked(&app);

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "link/link_engine.h"
+#include "ota/network_check.h"
 #include "ota/write_texts.h"
 #include "ports/com_port_list.h"
 #include "ports/connect_at_startup.h"
@@ -91,6 +92,14 @@ bool ConsoleWriteUi::ConfirmAccessPoint(const QString& apName, const QString&) {
     // The password is for joining by hand; the terminal run has nothing to join.
     Out() << "SSID      : " << apName << Qt::endl;
     return true;
+}
+
+bool ConsoleWriteUi::ContinueDespiteNetworkFindings(const QStringList&) {
+    // The findings are in the log already; the answer was given on the command line.
+    Out() << kNetworkCheckQuestion << " "
+          << (continueDespiteFindings ? QStringLiteral("はい") : QStringLiteral("いいえ"))
+          << Qt::endl;
+    return continueDespiteFindings;
 }
 
 void ConsoleWriteUi::ShowResult(int code) {

@@ -59,8 +59,11 @@ public:
 class ConsoleWriteUi final : public WriteUi {
 public:
     bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) override;
+    // Answered by --continue-despite-network-findings; no by default.
+    bool ContinueDespiteNetworkFindings(const QStringList& findingLines) override;
     void ShowResult(int code) override;
     int result = -1;
+    bool continueDespiteFindings = false;
 };
 
 // Takes the port the settings name, at the stored speed, and no other: when

@@ -23,6 +23,7 @@
 #include "dialogs/qt_config_dialog_port.h"
 #include "link/link_engine.h"
 #include "ota/firmware_file.h"
+#include "ota/network_facts.h"
 #include "ota/qt_espota_dialog.h"
 #include "ota/write_history.h"
 #include "ota/write_history_dialog.h"
@@ -153,6 +154,9 @@ void MainWindow::BuildMenus() {
     QAction* history = file->addAction(QStringLiteral("書き込み履歴..."));
     history->setObjectName(QStringLiteral("writeHistoryMenuItem"));
     connect(history, &QAction::triggered, this, &MainWindow::ShowWriteHistory);
+    QAction* networkCheck = file->addAction(QStringLiteral("ネットワーク診断..."));
+    networkCheck->setObjectName(QStringLiteral("networkCheckMenuItem"));
+    connect(networkCheck, &QAction::triggered, this, [this] { updater_->CheckNetwork(); });
     file->addSeparator();
     QAction* exitItem = file->addAction(exitAction_->icon(), exitAction_->text());
     exitItem->setObjectName(QStringLiteral("exitMenuItem"));
@@ -382,6 +386,7 @@ void MainWindow::BuildUpdater() {
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),
         .testFirmware = EmbeddedFirmwareInfo().testImage,
+        .networkFacts = ReadNetworkFacts,
     });
     updater_ = std::make_unique<Updater>(host_, log_, state_, *ui_);
 }

@@ -118,7 +118,8 @@ void Updater::StartWrite() {
                    ui_.firmwareResource,
                    ui_.adapters,
                    ui_.setWriteCommandAvailable,
-                   QFileInfo(state_.iniPath).path()};
+                   QFileInfo(state_.iniPath).path(),
+                   ui_.networkFacts};
     FirmwareWrite(ctx_, board_, deps).WriteFirmwareOta();
     ui_.setEnabled(true);
 }
@@ -150,6 +151,17 @@ void Updater::ResetBoard() {
 
 void Updater::ShowNetworkAdapters() {
     ListWifiAdapters(ui_.adapters(), log_);
+}
+
+void Updater::CheckNetwork() {
+    if (!ui_.networkFacts) {
+        return;
+    }
+    const Operation operation(*this);
+    if (state_.WiFi_AP.OTAAddr == 0 && engine_) {
+        ApRequests(ctx_, board_).ReadApInfo(state_.WiFi_AP, 0);
+    }
+    RunNetworkCheck(ui_.networkFacts, NetworkCheckTargetFor(state_), log_);
 }
 
 void Updater::EditBoardParameters() {

@@ -14,6 +14,7 @@
 #include "board/main_context.h"
 #include "board/parameter_setting.h"
 #include "ota/espota_selection.h"
+#include "ota/network_check_run.h"
 #include "ota/tool_runner.h"
 #include "ota/wifi_adapters.h"
 #include "ota/write_ui.h"
@@ -48,6 +49,9 @@ struct UpdaterUi {
     // unless the run was started for the simulator (--accept-test-firmware).
     bool testFirmware = false;
     bool testFirmwareAccepted = false;
+    // The network check's facts (the write's check before the upload and
+    // "ネットワーク診断..."); empty skips the write's check.
+    NetworkFactsSource networkFacts = {};
 };
 
 // What the main window does, without its widgets: start-up, the write, the
@@ -81,6 +85,9 @@ public:
     void RestartBoard();
     void ResetBoard();
     void ShowNetworkAdapters();
+    // "ネットワーク診断...": the network check on its own, into the log. The
+    // board's address is asked for when no write has read it yet.
+    void CheckNetwork();
     // "パラメータ設定...": the settings dialog and the board's parameters.
     void EditBoardParameters();
     void ReceiveTick();

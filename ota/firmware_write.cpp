@@ -48,6 +48,8 @@ bool FirmwareWrite::WriteFirmwareOta() {
     ctx_.state.fToolOK = 1;
     evidence_ = {};
     romAfter_.clear();
+    networkStop_.clear();
+    firewallFinding_.clear();
     if (!ap_.ReadApInfo(ctx_.state.WiFi_AP, 1)) {
         EarlyEnd();
         return false;
@@ -74,6 +76,8 @@ bool FirmwareWrite::WriteFirmwareOta() {
         // again once the PC has joined the access point.
         ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
         code = ctx_.state.stopRequested ? kWriteResultAborted : kWriteResultTimeout;
+    } else if (!CheckNetworkBeforeUpload()) {
+        code = kWriteResultAborted;
     } else {
         const QString folder =
             FirmwareFolder(ctx_.state.settings.binPath_Mode, ctx_.state.programPath,
@@ -90,6 +94,25 @@ bool FirmwareWrite::WriteFirmwareOta() {
     }
     Close(code, firmwarePath);
     return code == kWriteResultOk;
+}
+
+bool FirmwareWrite::CheckNetworkBeforeUpload() {
+    if (!deps_.networkFacts) {
+        return true;
+    }
+    const NetworkCheckReport report =
+        RunNetworkCheck(deps_.networkFacts, NetworkCheckTargetFor(ctx_.state), ctx_.log);
+    firewallFinding_ = report.FirewallSummary();
+    if (!report.HasCertainFinding()) {
+        return true;
+    }
+    if (deps_.ui.ContinueDespiteNetworkFindings(report.FindingLines())) {
+        ctx_.log.WriteLog(
+            QStringLiteral("ネットワーク診断の指摘を承知のうえで書き込みを続けます。"), 1);
+        return true;
+    }
+    networkStop_ = report.FindingLines();
+    return false;
 }
 
 void FirmwareWrite::EarlyEnd() {
@@ -227,8 +250,8 @@ void FirmwareWrite::Close(int code, const QString& firmwarePath) {
         QFile::remove(firmwarePath);
     }
     evidence_.resultCode = code;
-    const UploadDiagnosis diagnosis = DiagnoseUpload(evidence_);
-    QStringList detail;
+    const UploadDiagnosis diagnosis = DiagnoseUpload(evidence_, firewallFinding_);
+    QStringList detail = networkStop_;
     if (diagnosis.cause != UploadCause::None) {
         detail << diagnosis.causeLine << diagnosis.remedyLine;
     }

@@ -8,6 +8,7 @@
 #include "board/board_requests.h"
 #include "board/main_context.h"
 #include "ota/ap_requests.h"
+#include "ota/network_check_run.h"
 #include "ota/tool_runner.h"
 #include "ota/upload_diagnosis.h"
 #include "ota/wifi_adapters.h"
@@ -27,6 +28,9 @@ struct WriteDeps {
     std::function<void(bool)> setWriteCommandAvailable;
     // Where history.csv goes; empty keeps no history.
     QString historyFolder = {};
+    // The network check between the connection wait and the uploader;
+    // empty skips it.
+    NetworkFactsSource networkFacts = {};
 };
 
 // The firmware write over Wi-Fi, from the access-point question to the result.
@@ -40,6 +44,9 @@ public:
 
 private:
     void EarlyEnd();
+    // False when a finding makes the upload fail for certain and the user
+    // does not want to go on.
+    bool CheckNetworkBeforeUpload();
     int RunUploader(const QString& firmwarePath);
     int AwaitVerdict(uint32_t uploaderEndMs);
     int VerifyNewFirmware();
@@ -55,9 +62,12 @@ private:
     uint32_t stopwatchStart_ = 0;
     // What the diagnosis and the history look at once the write has ended.
     UploadEvidence evidence_;
+    QString firewallFinding_;  // what the network check saw of a firewall
     QDateTime confirmedAt_;
     QString romBefore_;
     QString romAfter_;
+    // The findings that stopped the write before the uploader, for the result.
+    QStringList networkStop_;
 };
 
 }  // namespace qvb

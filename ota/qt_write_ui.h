@@ -12,6 +12,7 @@ public:
     explicit QtWriteUi(QWidget* mainWindow) : mainWindow_(mainWindow) {}
 
     bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) override;
+    bool ContinueDespiteNetworkFindings(const QStringList& findingLines) override;
     void ShowResult(int code) override;
     void ShowResultWithDetail(int code, const QStringList& detail) override;
 

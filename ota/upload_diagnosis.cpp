@@ -106,8 +106,16 @@ QString ReselectUploader() {
         .arg(EspotaDisplayName());
 }
 
-// Nothing on the PC was examined: the firewall is the likely reason, not a
-// proven one.
+// What the network check saw before the upload, as one more sentence.
+QString FirewallSeenBefore(const QString& finding) {
+    if (finding.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("書き込み前の確認: ") + finding + QStringLiteral("。");
+}
+
+// The board's connection never came: the firewall is the likely reason, not a
+// proven one, even where the check saw a rule missing.
 QString FirewallSuspicion() {
     return QStringLiteral("PCのファイアウォールが接続を遮断している可能性があります。");
 }
@@ -132,7 +140,8 @@ QString PortInUseRemedy(const UploadEvidence& e) {
             .arg(QString::number(e.hostPort), SettingsKey(e, QStringLiteral("OtaHostPort"))));
 }
 
-UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e) {
+UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e,
+                          const QString& firewallFinding) {
     switch (cause) {
         case UploadCause::None:
             return {};
@@ -165,7 +174,7 @@ UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e) {
                     Cause(QStringLiteral("%1の待ち時間内に、I/FボードからPCへの接続がありませんで"
                                          "した。")
                               .arg(EspotaDisplayName()) +
-                          FirewallSuspicion()),
+                          FirewallSuspicion() + FirewallSeenBefore(firewallFinding)),
                     FirewallRemedy(e)};
         case UploadCause::HostPortInUse:
             return {cause,
@@ -208,8 +217,8 @@ UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e) {
 
 }  // namespace
 
-UploadDiagnosis DiagnoseUpload(const UploadEvidence& e) {
-    return Diagnosis(CauseOf(e), e);
+UploadDiagnosis DiagnoseUpload(const UploadEvidence& e, const QString& firewallFinding) {
+    return Diagnosis(CauseOf(e), e, firewallFinding);
 }
 
 QString UploadCauseName(UploadCause cause) {

@@ -52,8 +52,9 @@ struct UploadDiagnosis {
 // The prefix of every cause line; the history keeps the cause without it.
 inline const QString kCausePrefix = QStringLiteral("原因: ");
 
-// Only failed writes (codes 1 to 3) get a cause.
-UploadDiagnosis DiagnoseUpload(const UploadEvidence& evidence);
+// Only failed writes (codes 1 to 3) get a cause. firewallFinding is what the
+// network check saw of a firewall before the upload (empty: nothing).
+UploadDiagnosis DiagnoseUpload(const UploadEvidence& evidence, const QString& firewallFinding = {});
 
 // A short ASCII name for the cause, for records ("no-connect-back"); empty for None.
 QString UploadCauseName(UploadCause cause);

@@ -13,6 +13,10 @@ public:
     // Shows the access point's name and password; true only when the user
     // confirms with OK ("キャンセル" and the close box answer false).
     virtual bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) = 0;
+    // The network check found what makes the upload fail for certain (the
+    // lines say what and what to do): true goes on all the same. The safe
+    // answer, and the default, is no.
+    virtual bool ContinueDespiteNetworkFindings(const QStringList& findingLines) = 0;
     // Shows the result of the write (0 success, 1 aborted, 2 time-out, 3 tool
     // error) and returns when the user has closed it.
     virtual void ShowResult(int code) = 0;

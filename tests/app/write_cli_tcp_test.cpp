@@ -53,10 +53,10 @@ protected:
         ini.write(QStringLiteral("[Option]\r\nUseUSB=2\r\nfTCPServer=%1\r\nTCPPort=%2\r\n"
                                  "TCPServAddr=127.0.0.1\r\nTCPServPort=%2\r\nApp_ESPOta=%3\r\n"
                                  "CHK_QVB_TIME=3000\r\nCONECT_WAIT_TIME=15000\r\n"
-                                 "Prog_WAIT_TIME=120000\r\n")
+                                 "Prog_WAIT_TIME=120000\r\n%4")
                       .arg(GetParam().updaterListens ? 1 : 0)
                       .arg(port)
-                      .arg(espota)
+                      .arg(espota, extraSettings_)
                       .toUtf8());
     }
 
@@ -113,7 +113,8 @@ protected:
     QString folder_;
     QString program_;
     QProcess sim_;
-    QByteArray simOutput_;  // what it has printed so far
+    QByteArray simOutput_;   // what it has printed so far
+    QString extraSettings_;  // more "key=value\r\n" lines for section "Option"
 };
 
 TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {
@@ -130,6 +131,31 @@ TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {
     EXPECT_TRUE(log.contains(QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("QVB-ROMVer : 1050QVB00"))) << log.toStdString();
+    EXPECT_EQ(LastModeSet(), QStringLiteral("03"));
+    // The network check ran on the system's own facts and let the write go on.
+    EXPECT_TRUE(log.contains(QStringLiteral("------- Network Check ----------\n")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("I/Fボード: 127.0.0.1\n"))) << log.toStdString();
+}
+
+// The fixed PC port is taken: the upload cannot work, and the terminal's
+// answer to "go on?" is no unless the option says otherwise.
+TEST_P(WriteCliOverTcp, FixedPortInUseStopsBeforeTheUploader) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    extraSettings_ = QStringLiteral("OtaHostPort=%1\r\n").arg(holder.serverPort());
+    const uint16_t port = StartBoard();
+    ASSERT_NE(port, 0);
+    WriteSettings(port);
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::MergedChannels);
+    cli.start(program_, {QStringLiteral("--accept-test-firmware")});
+    ASSERT_TRUE(cli.waitForFinished(300000));
+    const QString log = QString::fromUtf8(cli.readAll());
+    EXPECT_EQ(cli.exitCode(), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("NG: Network Check"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("続行しますか？ いいえ"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Sending invitation"))) << log.toStdString();
     EXPECT_EQ(LastModeSet(), QStringLiteral("03"));
 }
 

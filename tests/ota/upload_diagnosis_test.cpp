@@ -67,6 +67,20 @@ TEST_P(DiagnoseUploadTest, NamesTheCauseAndItsRemedy) {
     }
 }
 
+TEST(DiagnoseUploadTest, ConnectBackCauseNamesWhatTheNetworkCheckSaw) {
+    const QStringList output = kInvitedClassicAuthOk.mid(0, 3)
+                               << "19:01:52 [ERROR]: No response from device\n";
+    const QString finding =
+        "パブリック ネットワークで espota.exe の受信を許可するルールがありません";
+    UploadEvidence evidence{output, kWriteResultTimeout, true, {}, 0};
+    const QString general = DiagnoseUpload(evidence).causeLine;
+    EXPECT_EQ(DiagnoseUpload(evidence, finding).causeLine,
+              general + "書き込み前の確認: " + finding + "。");
+    // Another cause does not borrow the firewall's finding.
+    evidence.output = {"19:01:30 [ERROR]: Listen Failed\n"};
+    EXPECT_FALSE(DiagnoseUpload(evidence, finding).causeLine.contains(finding));
+}
+
 const QString kRetry = QStringLiteral("もう一度書き込み");
 
 // clang-format off

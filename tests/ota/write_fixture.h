@@ -35,6 +35,9 @@ public:
         answeredAtMs = host_.ElapsedMs();
         return answers.ConfirmAccessPoint(apName, apPassword);
     }
+    bool ContinueDespiteNetworkFindings(const QStringList& findingLines) override {
+        return answers.ContinueDespiteNetworkFindings(findingLines);
+    }
     void ShowResult(int code) override {
         answers.ShowResult(code);
         shown.push_back(look_(code));

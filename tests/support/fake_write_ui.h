@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,10 +21,16 @@ public:
         questions.push_back({apName, apPassword});
         return confirm;
     }
+    bool ContinueDespiteNetworkFindings(const QStringList& findingLines) override {
+        networkQuestions.push_back(findingLines);
+        return continueDespiteFindings;
+    }
     void ShowResult(int code) override { results.push_back(code); }
 
     bool confirm = true;  // the user's answer to every question
     std::vector<Question> questions;
+    bool continueDespiteFindings = false;
+    std::vector<QStringList> networkQuestions;
     std::vector<int> results;
 };
 

@@ -1,0 +1,67 @@
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "ota/network_facts.h"
+
+namespace qvb {
+
+namespace {
+
+// A system bus that does not answer must not hold the check up.
+constexpr int kBusAnswerMs = 150;
+
+// firewalld holds its well-known name on the system bus while it runs.
+bool FirewalldRuns() {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << QStringLiteral("org.fedoraproject.FirewallD1");
+    const QDBusMessage answer = bus.call(ask, QDBus::Block, kBusAnswerMs);
+    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
+           answer.arguments().front().toBool();
+}
+
+// ufw's switch is in its configuration, readable by everyone.
+bool UfwEnabled() {
+    QFile conf(QStringLiteral("/etc/ufw/ufw.conf"));
+    if (!conf.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    static const QRegularExpression enabled(
+        QStringLiteral("^ENABLED\\s*=\\s*yes\\s*$"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return enabled.match(QString::fromUtf8(conf.readAll())).hasMatch();
+}
+
+// Reading the nftables ruleset needs root; the service being enabled at boot
+// is what an ordinary user can see.
+bool NftablesEnabled() {
+    return QFileInfo::exists(
+        QStringLiteral("/etc/systemd/system/sysinit.target.wants/nftables.service"));
+}
+
+}  // namespace
+
+FirewallFacts ReadFirewallFacts(const NetworkCheckTarget&, const AdapterFacts*) {
+    FirewallFacts facts;
+    if (FirewalldRuns()) {
+        facts.active << QStringLiteral("firewalld");
+    }
+    if (UfwEnabled()) {
+        facts.active << QStringLiteral("ufw");
+    }
+    if (NftablesEnabled()) {
+        facts.active << QStringLiteral("nftables");
+    }
+    return facts;
+}
+
+}  // namespace qvb

@@ -1,0 +1,417 @@
+#include "ota/network_check.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+
+#include <algorithm>
+
+namespace qvb {
+
+const QString kNetworkCheckQuestion = QStringLiteral("続行しますか？");
+
+namespace {
+
+constexpr uint32_t kLoopbackNet = 127;
+constexpr uint32_t kSelfAssignedNet = 0xA9FE;  // 169.254
+
+QString AddressText(uint32_t ipv4) {
+    return QHostAddress(ipv4).toString();
+}
+
+bool InSubnet(const AdapterAddress& address, uint32_t other) {
+    if (address.prefixLength <= 0 || address.prefixLength > 32) {
+        return false;
+    }
+    return ((address.ipv4 ^ other) >> (32 - address.prefixLength)) == 0;
+}
+
+QList<AdapterAddress>::const_iterator AddressInNetwork(const AdapterFacts& adapter,
+                                                       uint32_t other) {
+    return std::find_if(adapter.addresses.begin(), adapter.addresses.end(),
+                        [other](const AdapterAddress& a) { return InSubnet(a, other); });
+}
+
+bool IsSelfAssigned(uint32_t ipv4) {
+    return ipv4 >> 16 == kSelfAssignedNet;
+}
+
+QString KindLabel(AdapterKind kind) {
+    switch (kind) {
+        case AdapterKind::Wifi:
+            return QStringLiteral("Wi-Fi");
+        case AdapterKind::Wired:
+            return QStringLiteral("有線 LAN");
+        case AdapterKind::Tunnel:
+            return QStringLiteral("VPN");
+        case AdapterKind::Loopback:
+            return QStringLiteral("ループバック");
+        case AdapterKind::Other:
+            break;
+    }
+    return QStringLiteral("アダプタ");
+}
+
+QString CategoryLabel(NetworkCategory category) {
+    switch (category) {
+        case NetworkCategory::Public:
+            return QStringLiteral("パブリック");
+        case NetworkCategory::Private:
+            return QStringLiteral("プライベート");
+        case NetworkCategory::Domain:
+            return QStringLiteral("ドメイン");
+        case NetworkCategory::Unknown:
+            break;
+    }
+    return QStringLiteral("不明");
+}
+
+QString AdapterLine(const AdapterFacts& adapter, const AdapterAddress& address) {
+    return KindLabel(adapter.kind) + QStringLiteral(": ") + AddressText(address.ipv4) +
+           QStringLiteral(" (") + adapter.name + QLatin1Char(')');
+}
+
+QString YesNo(Known known) {
+    return known == Known::Yes ? QStringLiteral("あり") : QStringLiteral("なし");
+}
+
+// Builds the report one rule at a time.
+class Checker {
+public:
+    Checker(const NetworkCheckTarget& target, const NetworkFacts& facts)
+        : target_(target), facts_(facts) {}
+
+    NetworkCheckReport Run() {
+        report_.facts << QStringLiteral("I/Fボード: ") + (target_.boardAddress != 0
+                                                              ? AddressText(target_.boardAddress)
+                                                              : QStringLiteral("不明"));
+        CheckAdapters();
+        // A board on this PC (the simulator) is reached over loopback, which
+        // no firewall here stands in the way of.
+        if (!BoardOnThisPc()) {
+            CheckWindowsFirewall();
+            CheckOtherFirewalls();
+        }
+        CheckHostPort();
+        return report_;
+    }
+
+private:
+    void Find(FindingKind kind, FindingSeverity severity, const QString& summary,
+              const QString& consequence, const QString& remedy) {
+        report_.findings.push_back(
+            {kind, severity, summary,
+             QStringLiteral("原因: ") + summary + QStringLiteral("。") + consequence,
+             QStringLiteral("対処: ") + remedy});
+    }
+
+    void CheckAdapters() {
+        if (!facts_.adaptersRead) {
+            report_.facts << QStringLiteral("アダプタ一覧: 読めません");
+            return;
+        }
+        // Without the board's address (it did not answer) only the adapters
+        // themselves can be looked at; a board on this PC needs none.
+        const bool boardElsewhere = target_.boardAddress != 0 && !BoardOnThisPc();
+        const AdapterFacts* home = boardElsewhere ? ListBoardNetwork() : nullptr;
+        CheckWifiAddresses();
+        if (boardElsewhere) {
+            CheckRoute(home);
+        }
+        CheckTunnels();
+    }
+
+    // The adapters holding an address in the board's network, each with the
+    // address; the one the upload should leave through is returned.
+    const AdapterFacts* ListBoardNetwork() {
+        const AdapterFacts* home = BoardNetworkAdapter(facts_.adapters, target_.boardAddress);
+        if (home == nullptr) {
+            report_.facts << QStringLiteral("I/Fボードのネットワークのアドレス: なし");
+            Find(FindingKind::NoAdapterInBoardNetwork, FindingSeverity::Certain,
+                 QStringLiteral("PC に I/Fボード（%1）と同じネットワークのアドレスがありません")
+                     .arg(AddressText(target_.boardAddress)),
+                 QStringLiteral("アップロードは I/Fボードに届きません。"),
+                 QStringLiteral(
+                     "PC の Wi-Fi を I/Fボードのアクセスポイントに接続し直してください。"));
+            return nullptr;
+        }
+        for (const AdapterFacts& adapter : facts_.adapters) {
+            const auto address = AddressInNetwork(adapter, target_.boardAddress);
+            if (address == adapter.addresses.end()) {
+                continue;
+            }
+            report_.facts << AdapterLine(adapter, *address);
+            if (&adapter != home) {
+                Find(FindingKind::SecondAdapterInSubnet, FindingSeverity::Probable,
+                     QStringLiteral("「%1」にも I/Fボードと同じネットワークのアドレスがあります")
+                         .arg(adapter.name),
+                     QStringLiteral("通信が I/Fボードに届かない可能性があります。"),
+                     QStringLiteral("「%1」のケーブルを抜くか切断してから書き込んでください。")
+                         .arg(adapter.name));
+            }
+        }
+        return home;
+    }
+
+    // Wi-Fi adapters outside the board's network, with a self-assigned
+    // address as the sign of an assignment that failed.
+    void CheckWifiAddresses() {
+        for (const AdapterFacts& adapter : facts_.adapters) {
+            if (adapter.kind != AdapterKind::Wifi || HoldsBoardNetwork(adapter)) {
+                continue;
+            }
+            for (const AdapterAddress& address : adapter.addresses) {
+                report_.facts << AdapterLine(adapter, address);
+                if (IsSelfAssigned(address.ipv4)) {
+                    Find(FindingKind::SelfAssignedAddress, FindingSeverity::Probable,
+                         QStringLiteral("Wi-Fi（%1）のアドレスが自動割り当ての %2 です")
+                             .arg(adapter.name, AddressText(address.ipv4)),
+                         QStringLiteral("アクセスポイントからアドレスを受け取れなかった可能性があ"
+                                        "ります。"),
+                         QStringLiteral("Wi-Fi をいったん切断し、I/Fボードのアクセスポイントに"
+                                        "接続し直してください。"));
+                }
+            }
+        }
+    }
+
+    void CheckRoute(const AdapterFacts* home) {
+        if (facts_.routeAdapter.isEmpty()) {
+            return;
+        }
+        report_.facts << QStringLiteral("I/Fボードへの経路: ") + facts_.routeAdapter;
+        if (home != nullptr && facts_.routeAdapter != home->name) {
+            Find(FindingKind::RouteThroughOtherAdapter, FindingSeverity::Probable,
+                 QStringLiteral("I/Fボードへの経路が「%1」を通っています").arg(facts_.routeAdapter),
+                 QStringLiteral("アップロードが I/Fボードに届かない可能性があります。"),
+                 QStringLiteral("「%1」を切断してから書き込んでください。")
+                     .arg(facts_.routeAdapter));
+        }
+    }
+
+    void CheckTunnels() {
+        for (const AdapterFacts& adapter : facts_.adapters) {
+            if (adapter.kind != AdapterKind::Tunnel || adapter.addresses.isEmpty() ||
+                HoldsBoardNetwork(adapter)) {
+                continue;
+            }
+            report_.facts << AdapterLine(adapter, adapter.addresses.front());
+            // A tunnel that takes the route is named by the route's finding.
+            if (adapter.name != facts_.routeAdapter) {
+                Find(FindingKind::TunnelUp, FindingSeverity::Probable,
+                     QStringLiteral("VPN（%1）が接続されています").arg(adapter.name),
+                     QStringLiteral("通信が VPN に流れる可能性があります。"),
+                     QStringLiteral("VPN を切断してから書き込んでください。"));
+            }
+        }
+    }
+
+    void CheckWindowsFirewall() {
+        const FirewallFacts& fw = facts_.firewall;
+        if (fw.category != NetworkCategory::Unknown) {
+            report_.facts << QStringLiteral("ネットワークの種類: ") + CategoryLabel(fw.category);
+        }
+        if (fw.enabled == Known::Unknown) {
+            return;
+        }
+        report_.facts << QStringLiteral("Windows ファイアウォール: ") +
+                             (fw.enabled == Known::Yes ? QStringLiteral("有効")
+                                                       : QStringLiteral("無効"));
+        if (fw.enabled != Known::Yes) {
+            return;
+        }
+        const QString profile = CategoryLabel(fw.category);
+        const QString uploader = UploaderName();
+        if (fw.blocksAllInbound == Known::Yes) {
+            report_.facts << QStringLiteral("すべての受信をブロック: オン");
+            Find(FindingKind::FirewallBlocksAllInbound, FindingSeverity::Certain,
+                 QStringLiteral("Windows ファイアウォールが%1 ネットワークの受信をすべてブロックし"
+                                "ています")
+                     .arg(profile),
+                 QStringLiteral("I/Fボードは PC に接続できません。"),
+                 QStringLiteral("Windows セキュリティ＞ファイアウォールとネットワーク保護＞%1 ネ"
+                                "ットワークで「すべての着信接続をブロック」をオフにしてください。")
+                     .arg(profile));
+            return;
+        }
+        if (fw.blockRule == Known::Yes) {
+            report_.facts << uploader + QStringLiteral(" の受信ブロックルール: あり");
+            Find(
+                FindingKind::FirewallBlockRule, FindingSeverity::Certain,
+                QStringLiteral("Windows ファイアウォールに %1 の受信をブロックするルールがあります")
+                    .arg(uploader),
+                QStringLiteral("I/Fボードは PC に接続できません。"),
+                QStringLiteral("「セキュリティが強化された Windows Defender ファイアウォール」の"
+                               "受信の規則で %1 のブロックの規則を削除してください。")
+                    .arg(uploader));
+            return;
+        }
+        if (fw.allowRule == Known::Unknown) {
+            return;
+        }
+        report_.facts << uploader + QStringLiteral(" の受信許可ルール: ") + YesNo(fw.allowRule);
+        if (fw.allowRule == Known::No) {
+            FindNoAllowRule(uploader, profile);
+        }
+    }
+
+    // Windows asks for a new listener on a Private network and allows it by
+    // default; on a Public one the connection is refused until a rule exists.
+    void FindNoAllowRule(const QString& uploader, const QString& profile) {
+        const bool isPublic = facts_.firewall.category == NetworkCategory::Public;
+        const QString summary =
+            QStringLiteral("%1 ネットワークで %2 の受信を許可するルールがありません")
+                .arg(profile, uploader);
+        if (isPublic) {
+            Find(FindingKind::FirewallNoAllowRule, FindingSeverity::Certain, summary,
+                 QStringLiteral("I/Fボードからの接続は Windows ファイアウォールに遮断されます。"),
+                 QStringLiteral("Windows の設定＞ネットワークとインターネット＞Wi-Fi で I/Fボード"
+                                "のアクセスポイントを「プライベート ネットワーク」にするか、%1 を"
+                                "パブリック ネットワークで許可してください。")
+                     .arg(uploader));
+            return;
+        }
+        Find(FindingKind::FirewallNoAllowRule, FindingSeverity::Probable, summary,
+             QStringLiteral("I/Fボードからの接続が遮断される可能性があります。"),
+             QStringLiteral("書き込み中に Windows セキュリティの確認画面が出たら「アクセスを許可す"
+                            "る」を押してください（ほかのウィンドウの後ろに隠れていることがあり"
+                            "ます）。"));
+    }
+
+    void CheckOtherFirewalls() {
+        const QString uploader = UploaderName();
+        for (const QString& product : facts_.firewall.thirdParty) {
+            report_.facts << QStringLiteral("他社製ファイアウォール: ") + product;
+            Find(FindingKind::ThirdPartyFirewall, FindingSeverity::Probable,
+                 QStringLiteral("%1 がファイアウォールとして登録されています").arg(product),
+                 QStringLiteral("そのルールはこのツールからは見えないため、I/Fボードからの接続が"
+                                "遮断される可能性があります。"),
+                 QStringLiteral("%1 の設定で %2 の受信接続を許可してください。")
+                     .arg(product, uploader));
+        }
+        for (const QString& firewall : facts_.firewall.active) {
+            report_.facts << QStringLiteral("ファイアウォール: ") + firewall +
+                                 QStringLiteral("（動作中）");
+            Find(FindingKind::ActiveFirewall, FindingSeverity::Probable,
+                 QStringLiteral("ファイアウォール（%1）が動作しています").arg(firewall),
+                 QStringLiteral("I/Fボードからの接続が遮断される可能性があります。"),
+                 ActiveFirewallRemedy(firewall));
+        }
+    }
+
+    QString ActiveFirewallRemedy(const QString& firewall) const {
+        if (target_.hostPort != 0) {
+            return QStringLiteral("%1 で TCP ポート %2 の受信を許可してください。")
+                .arg(firewall)
+                .arg(target_.hostPort);
+        }
+        return QStringLiteral(
+                   "設定 OtaHostPort で PC 側の受信ポートを固定し、%1 でそのポートの"
+                   "受信を許可してください。")
+            .arg(firewall);
+    }
+
+    void CheckHostPort() {
+        if (target_.hostPort == 0 || facts_.hostPort == HostPortState::NotSet) {
+            return;
+        }
+        const bool inUse = facts_.hostPort == HostPortState::InUse;
+        report_.facts << QStringLiteral("受信ポート TCP %1 (OtaHostPort): ").arg(target_.hostPort) +
+                             (inUse ? QStringLiteral("使用中") : QStringLiteral("使用可"));
+        if (inUse) {
+            Find(FindingKind::HostPortInUse, FindingSeverity::Certain,
+                 QStringLiteral("PC 側の受信ポート TCP %1 をほかのプログラムが使っています")
+                     .arg(target_.hostPort),
+                 QStringLiteral("espota は受信を始められません。"),
+                 QStringLiteral("TCP ポート %1 を使っているプログラムを終了するか、設定 "
+                                "OtaHostPort を変えてください。")
+                     .arg(target_.hostPort));
+        }
+    }
+
+    bool BoardOnThisPc() const { return target_.boardAddress >> 24 == kLoopbackNet; }
+
+    bool HoldsBoardNetwork(const AdapterFacts& adapter) const {
+        return AddressInNetwork(adapter, target_.boardAddress) != adapter.addresses.end();
+    }
+
+    QString UploaderName() const {
+        const QString name = QFileInfo(target_.uploader).fileName();
+        const QString subject = name.isEmpty() ? QStringLiteral("espota") : name;
+        if (target_.hostPort == 0) {
+            return subject;
+        }
+        return subject + QStringLiteral(" / TCP %1").arg(target_.hostPort);
+    }
+
+    const NetworkCheckTarget& target_;
+    const NetworkFacts& facts_;
+    NetworkCheckReport report_;
+};
+
+bool IsFirewallFinding(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::FirewallBlocksAllInbound:
+        case FindingKind::FirewallBlockRule:
+        case FindingKind::FirewallNoAllowRule:
+        case FindingKind::ThirdPartyFirewall:
+        case FindingKind::ActiveFirewall:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+const AdapterFacts* BoardNetworkAdapter(const QList<AdapterFacts>& adapters,
+                                        uint32_t boardAddress) {
+    const AdapterFacts* first = nullptr;
+    for (const AdapterFacts& adapter : adapters) {
+        if (AddressInNetwork(adapter, boardAddress) == adapter.addresses.end()) {
+            continue;
+        }
+        if (adapter.kind == AdapterKind::Wifi) {
+            return &adapter;
+        }
+        first = first != nullptr ? first : &adapter;
+    }
+    return first;
+}
+
+bool NetworkCheckReport::HasCertainFinding() const {
+    return std::any_of(findings.begin(), findings.end(), [](const NetworkFinding& f) {
+        return f.severity == FindingSeverity::Certain;
+    });
+}
+
+QString NetworkCheckReport::FirewallSummary() const {
+    const auto found = std::find_if(findings.begin(), findings.end(), [](const NetworkFinding& f) {
+        return IsFirewallFinding(f.kind);
+    });
+    return found == findings.end() ? QString() : found->summary;
+}
+
+QStringList NetworkCheckReport::FindingLines() const {
+    QStringList lines;
+    for (const NetworkFinding& finding : findings) {
+        lines << finding.causeLine << finding.remedyLine;
+    }
+    return lines;
+}
+
+QStringList NetworkCheckReport::LogBlock() const {
+    QStringList block{QStringLiteral("------- Network Check ----------")};
+    block << facts << FindingLines();
+    if (HasCertainFinding()) {
+        block << QStringLiteral("NG: Network Check");
+    } else if (findings.empty()) {
+        block << QStringLiteral("OK: Network Check");
+    }
+    return block;
+}
+
+NetworkCheckReport CheckNetwork(const NetworkCheckTarget& target, const NetworkFacts& facts) {
+    return Checker(target, facts).Run();
+}
+
+}  // namespace qvb

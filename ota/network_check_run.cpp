@@ -1,0 +1,23 @@
+#include "ota/network_check_run.h"
+
+#include "ota/espota_command.h"
+
+namespace qvb {
+
+NetworkCheckTarget NetworkCheckTargetFor(const MainState& state) {
+    const uint16_t hostPort = HostPortSetting(state.settings.OtaHostPort);
+    const EspotaInvocation invocation{
+        state.settings.App_ESPOta, state.WiFi_AP.OTAAddr, 0, {}, {}, hostPort};
+    return {state.WiFi_AP.OTAAddr, hostPort, MakeEspotaCommand(invocation).program};
+}
+
+NetworkCheckReport RunNetworkCheck(const NetworkFactsSource& source,
+                                   const NetworkCheckTarget& target, AppLog& log) {
+    const NetworkCheckReport report = CheckNetwork(target, source(target));
+    for (const QString& line : report.LogBlock()) {
+        log.WriteLog(line, 1);
+    }
+    return report;
+}
+
+}  // namespace qvb

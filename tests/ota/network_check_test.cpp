@@ -1,0 +1,279 @@
+#include "ota/network_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "tests/support/qt_printers.h"
+
+namespace qvb {
+namespace {
+
+constexpr uint32_t kBoard = 0xC0A80401;  // 192.168.4.1
+const QString kEspota = QStringLiteral("C:/Tools/espota.exe");
+
+AdapterAddress Address(uint32_t ipv4, int prefixLength = 24) {
+    return {ipv4, prefixLength};
+}
+
+// The PC as it should be: its Wi-Fi on the board's access point, the route
+// through it, a Private network whose firewall lets espota.exe in.
+NetworkFacts Healthy() {
+    NetworkFacts facts;
+    facts.adaptersRead = true;
+    facts.adapters = {
+        {"Wi-Fi", AdapterKind::Wifi, 12, {Address(0xC0A80402)}},            // 192.168.4.2
+        {"イーサネット", AdapterKind::Wired, 7, {Address(0x0A000005, 8)}},  // 10.0.0.5
+    };
+    facts.routeAdapter = "Wi-Fi";
+    facts.firewall.category = NetworkCategory::Private;
+    facts.firewall.enabled = Known::Yes;
+    facts.firewall.blocksAllInbound = Known::No;
+    facts.firewall.allowRule = Known::Yes;
+    facts.firewall.blockRule = Known::No;
+    return facts;
+}
+
+struct Finding {
+    FindingKind kind;
+    FindingSeverity severity;
+};
+
+bool operator==(const Finding& a, const Finding& b) {
+    return a.kind == b.kind && a.severity == b.severity;
+}
+
+void PrintTo(const Finding& f, std::ostream* os) {
+    *os << "kind " << static_cast<int>(f.kind) << " severity " << static_cast<int>(f.severity);
+}
+
+struct Row {
+    const char* name;
+    std::function<void(NetworkFacts&, NetworkCheckTarget&)> change;
+    std::vector<Finding> findings;
+    QString factLine;  // one of the evidence lines, empty: none asked for
+};
+
+void PrintTo(const Row& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class CheckNetworkTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(CheckNetworkTest, FindsWhatTheFactsShow) {
+    const Row& r = GetParam();
+    NetworkFacts facts = Healthy();
+    NetworkCheckTarget target{kBoard, 0, kEspota};
+    r.change(facts, target);
+
+    const NetworkCheckReport report = CheckNetwork(target, facts);
+
+    std::vector<Finding> found;
+    for (const NetworkFinding& f : report.findings) {
+        found.push_back({f.kind, f.severity});
+        EXPECT_TRUE(f.causeLine.startsWith("原因: " + f.summary)) << f.causeLine.toStdString();
+        EXPECT_TRUE(f.remedyLine.startsWith("対処: ")) << f.remedyLine.toStdString();
+    }
+    EXPECT_EQ(found, r.findings);
+    if (!r.factLine.isEmpty()) {
+        EXPECT_TRUE(report.facts.contains(r.factLine)) << report.facts.join('\n').toStdString();
+    }
+    const bool certain = std::any_of(r.findings.begin(), r.findings.end(), [](const Finding& f) {
+        return f.severity == FindingSeverity::Certain;
+    });
+    EXPECT_EQ(report.HasCertainFinding(), certain);
+}
+
+using K = FindingKind;
+constexpr FindingSeverity kProbable = FindingSeverity::Probable;
+constexpr FindingSeverity kCertain = FindingSeverity::Certain;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
+    Row{"PrivateNetworkWithARuleIsFine", [](NetworkFacts&, NetworkCheckTarget&) {}, {},
+        "Wi-Fi: 192.168.4.2 (Wi-Fi)"},
+    Row{"PublicNetworkFirewallOnNoRule",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.firewall.category = NetworkCategory::Public;
+            f.firewall.allowRule = Known::No;
+        },
+        {{K::FirewallNoAllowRule, kCertain}}, "espota.exe の受信許可ルール: なし"},
+    // Windows offers to allow a new listener there: it may still work.
+    Row{"PrivateNetworkNoRule",
+        [](NetworkFacts& f, NetworkCheckTarget&) { f.firewall.allowRule = Known::No; },
+        {{K::FirewallNoAllowRule, kProbable}}, "ネットワークの種類: プライベート"},
+    Row{"PublicNetworkWithARule",
+        [](NetworkFacts& f, NetworkCheckTarget&) { f.firewall.category = NetworkCategory::Public; },
+        {}, "ネットワークの種類: パブリック"},
+    Row{"PublicNetworkFirewallOff",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.firewall.category = NetworkCategory::Public;
+            f.firewall.enabled = Known::No;
+            f.firewall.allowRule = Known::No;
+        },
+        {}, "Windows ファイアウォール: 無効"},
+    Row{"InboundBlockedOutright",
+        [](NetworkFacts& f, NetworkCheckTarget&) { f.firewall.blocksAllInbound = Known::Yes; },
+        {{K::FirewallBlocksAllInbound, kCertain}}, "すべての受信をブロック: オン"},
+    Row{"BlockRuleBeatsAllowRule",
+        [](NetworkFacts& f, NetworkCheckTarget&) { f.firewall.blockRule = Known::Yes; },
+        {{K::FirewallBlockRule, kCertain}}, "espota.exe の受信ブロックルール: あり"},
+    Row{"RuleForTheFixedPortNamed",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.hostPort = 40123;
+            f.hostPort = HostPortState::Free;
+            f.firewall.category = NetworkCategory::Public;
+            f.firewall.allowRule = Known::No;
+        },
+        {{K::FirewallNoAllowRule, kCertain}}, "espota.exe / TCP 40123 の受信許可ルール: なし"},
+    Row{"ThirdPartyFirewall",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.firewall = {};
+            f.firewall.thirdParty = {"ESET Firewall"};
+        },
+        {{K::ThirdPartyFirewall, kProbable}}, "他社製ファイアウォール: ESET Firewall"},
+    Row{"LinuxFirewallActive",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.firewall = {};
+            f.firewall.active = {"firewalld"};
+        },
+        {{K::ActiveFirewall, kProbable}}, "ファイアウォール: firewalld（動作中）"},
+    Row{"NoAdapterInTheBoardNetwork",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.adapters[0].addresses = {Address(0xC0A80002)};  // 192.168.0.2
+            f.routeAdapter = "Wi-Fi";
+        },
+        {{K::NoAdapterInBoardNetwork, kCertain}}, "I/Fボードのネットワークのアドレス: なし"},
+    Row{"SelfAssignedWifiAddress",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.adapters[0].addresses = {Address(0xA9FE0709, 16)};  // 169.254.7.9
+            f.routeAdapter.clear();
+        },
+        {{K::NoAdapterInBoardNetwork, kCertain}, {K::SelfAssignedAddress, kProbable}},
+        "Wi-Fi: 169.254.7.9 (Wi-Fi)"},
+    Row{"SecondAdapterInTheSameSubnet",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.adapters[1].addresses = {Address(0xC0A80405)};  // 192.168.4.5
+        },
+        {{K::SecondAdapterInSubnet, kProbable}}, "有線 LAN: 192.168.4.5 (イーサネット)"},
+    // The Wi-Fi adapter is the one to use even when listed after the other.
+    Row{"WifiChosenOverAnEarlierWiredAdapter",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            std::swap(f.adapters[0], f.adapters[1]);
+            f.adapters[0].addresses = {Address(0xC0A80405)};
+        },
+        {{K::SecondAdapterInSubnet, kProbable}}, {}},
+    Row{"RouteLeavesThroughAnotherAdapter",
+        [](NetworkFacts& f, NetworkCheckTarget&) { f.routeAdapter = "イーサネット"; },
+        {{K::RouteThroughOtherAdapter, kProbable}}, "I/Fボードへの経路: イーサネット"},
+    Row{"VpnUp",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.adapters.append({"Corp VPN", AdapterKind::Tunnel, 30, {Address(0xAC100001, 16)}});
+        },
+        {{K::TunnelUp, kProbable}}, "VPN: 172.16.0.1 (Corp VPN)"},
+    // One finding for one cause: the route's names the tunnel.
+    Row{"VpnTakingTheRouteNamedOnce",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.adapters.append({"Corp VPN", AdapterKind::Tunnel, 30, {Address(0xAC100001, 16)}});
+            f.routeAdapter = "Corp VPN";
+        },
+        {{K::RouteThroughOtherAdapter, kProbable}}, {}},
+    Row{"FixedPortInUse",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.hostPort = 40123;
+            f.hostPort = HostPortState::InUse;
+        },
+        {{K::HostPortInUse, kCertain}}, "受信ポート TCP 40123 (OtaHostPort): 使用中"},
+    Row{"FixedPortFree",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.hostPort = 40123;
+            f.hostPort = HostPortState::Free;
+        },
+        {}, "受信ポート TCP 40123 (OtaHostPort): 使用可"},
+    // The simulator on this PC: no firewall stands between, whatever it says.
+    Row{"BoardOnLoopbackIgnoresTheFirewall",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.boardAddress = 0x7F000001;
+            f.adapters = {{"lo", AdapterKind::Loopback, 1, {Address(0x7F000001, 8)}}};
+            f.routeAdapter = "lo";
+            f.firewall.category = NetworkCategory::Public;
+            f.firewall.allowRule = Known::No;
+            f.firewall.active = {"ufw"};
+        },
+        {}, "I/Fボード: 127.0.0.1"},
+    // Loopback is there on any system, listed or not.
+    Row{"BoardOnLoopbackNeedsNoListedAdapter",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.boardAddress = 0x7F000001;
+            f.routeAdapter.clear();
+        },
+        {}, {}},
+    // No list is no proof that the PC has no address there.
+    Row{"AdaptersUnreadable",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.adaptersRead = false;
+            f.adapters.clear();
+            f.routeAdapter.clear();
+        },
+        {}, "アダプタ一覧: 読めません"},
+    // "ネットワーク診断..." before the board has told its address.
+    Row{"BoardAddressUnknown",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.boardAddress = 0;
+            f.adapters[0].addresses = {Address(0xA9FE0709, 16)};
+            f.firewall.active = {"ufw"};
+        },
+        {{K::SelfAssignedAddress, kProbable}, {K::ActiveFirewall, kProbable}}, "I/Fボード: 不明"},
+    Row{"UnknownFirewallSaysNothing",
+        [](NetworkFacts& f, NetworkCheckTarget&) { f.firewall = {}; }, {}, {}}),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(NetworkCheckReportTest, LogBlockHasHeadingFactsFindingsAndVerdict) {
+    NetworkFacts facts = Healthy();
+    facts.firewall.category = NetworkCategory::Public;
+    facts.firewall.allowRule = Known::No;
+    const NetworkCheckReport report = CheckNetwork({kBoard, 0, kEspota}, facts);
+
+    const QStringList block = report.LogBlock();
+    ASSERT_GE(block.size(), 4);
+    EXPECT_EQ(block.front(), "------- Network Check ----------");
+    EXPECT_EQ(block.mid(1, report.facts.size()), report.facts);
+    EXPECT_TRUE(block.contains(report.findings.front().causeLine));
+    EXPECT_TRUE(block.contains(report.findings.front().remedyLine));
+    EXPECT_EQ(block.back(), "NG: Network Check");
+    EXPECT_EQ(report.FirewallSummary(), report.findings.front().summary);
+    EXPECT_TRUE(report.FirewallSummary().contains("espota.exe"))
+        << report.FirewallSummary().toStdString();
+
+    const NetworkCheckReport clean = CheckNetwork({kBoard, 0, kEspota}, Healthy());
+    EXPECT_EQ(clean.LogBlock().back(), "OK: Network Check");
+    EXPECT_TRUE(clean.FirewallSummary().isEmpty());
+}
+
+TEST(NetworkCheckReportTest, FirewallSummaryIgnoresFindingsOfOtherKinds) {
+    NetworkFacts facts = Healthy();
+    facts.routeAdapter = "イーサネット";
+    facts.firewall = {};
+    facts.firewall.active = {"ufw"};
+    const NetworkCheckReport report = CheckNetwork({kBoard, 0, kEspota}, facts);
+    ASSERT_EQ(report.findings.size(), 2u);
+    EXPECT_EQ(report.FirewallSummary(), report.findings.back().summary);
+}
+
+TEST(BoardNetworkAdapterTest, NeedsTheSubnetNotJustAnAddress) {
+    const QList<AdapterFacts> adapters{
+        {"Wi-Fi", AdapterKind::Wifi, 1, {Address(0xC0A80402, 0)}},    // no prefix: no network
+        {"Wired", AdapterKind::Wired, 2, {Address(0xC0A80502, 24)}},  // 192.168.5.0/24
+        {"Wide", AdapterKind::Wired, 3, {Address(0xC0A80502, 16)}},   // 192.168.0.0/16
+    };
+    const AdapterFacts* found = BoardNetworkAdapter(adapters, kBoard);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name, "Wide");
+    EXPECT_EQ(BoardNetworkAdapter(adapters.mid(0, 2), kBoard), nullptr);
+}
+
+}  // namespace
+}  // namespace qvb
