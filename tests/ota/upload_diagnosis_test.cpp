@@ -72,7 +72,10 @@ TEST(DiagnoseUploadTest, ConnectBackCauseNamesWhatTheNetworkCheckSaw) {
                                << "19:01:52 [ERROR]: No response from device\n";
     const QString finding =
         "パブリック ネットワークで espota.exe の受信を許可するルールがありません";
-    UploadEvidence evidence{output, kWriteResultTimeout, true, {}, 0};
+    UploadEvidence evidence;
+    evidence.output = output;
+    evidence.resultCode = kWriteResultTimeout;
+    evidence.uploaderRan = true;
     const QString general = DiagnoseUpload(evidence).causeLine;
     EXPECT_EQ(DiagnoseUpload(evidence, finding).causeLine,
               general + "書き込み前の確認: " + finding + "。");
