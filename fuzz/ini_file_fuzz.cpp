@@ -1,8 +1,6 @@
 // Arbitrary bytes as the settings file: reads of a few keys, a write, a save
 // and a read back. A save must keep every byte the write did not touch, and a
 // write of the value already there must leave the file as it was.
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,30 +8,19 @@
 
 #include "app/settings/ini_file.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/scratch_file.h"
 
 namespace {
 
 using qvb::fuzz::Check;
+using qvb::fuzz::ScratchFile;
 
 const char* const kSections[] = {"Option", "ComDebug", "option", "New"};
 const char* const kKeys[] = {"ComPort", "App_ESPOta", "comport", "SpiffSOffset"};
 
-const QString& FilePath() {
-    static QTemporaryDir dir;
-    static const QString path = dir.filePath("t.ini");
-    return path;
-}
-
-void WriteFile(const QByteArray& content) {
-    QFile file(FilePath());
-    Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    Check(file.write(content) == content.size());
-}
-
-QByteArray ReadFile() {
-    QFile file(FilePath());
-    Check(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+const ScratchFile& File() {
+    static const ScratchFile file(QStringLiteral("t.ini"));
+    return file;
 }
 
 // The decimal and the hexadecimal reading agree on every value either gives.
@@ -73,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString section = kSections[choice % std::size(kSections)];
     const QString key = kKeys[(choice >> 2) % std::size(kKeys)];
     const QByteArray original = in.Rest();
-    WriteFile(original);
+    File().Write(original);
 
-    qvb::IniFile ini(FilePath());
+    qvb::IniFile ini(File().Path());
     Check(ini.IsLoaded());
     const QString absent = QStringLiteral("\x01absent");
     const QString old = ini.ReadString(section, key, absent);
@@ -86,13 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (old != absent) {
         ini.WriteString(section, key, old);
         Check(ini.UpdateFile());
-        Check(ReadFile() == original);
+        Check(File().Read() == original);
     }
 
     ini.WriteInteger(section, key, newValue);
     Check(ini.UpdateFile());
-    const QByteArray saved = ReadFile();
+    const QByteArray saved = File().Read();
     CheckOnlyOneLineChanged(original, saved);
-    Check(qvb::IniFile(FilePath()).ReadInteger(section, key, newValue + 1) == newValue);
+    Check(qvb::IniFile(File().Path()).ReadInteger(section, key, newValue + 1) == newValue);
     return 0;
 }

@@ -1,8 +1,6 @@
 // Arbitrary bytes as the settings file, through the program's own load and
 // save: neither may crash, and the save is a fixed point: loading what it
 // wrote and saving again writes the same bytes.
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +8,12 @@
 
 #include "app/settings/settings.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/scratch_file.h"
 
 namespace {
 
 using qvb::fuzz::Check;
+using qvb::fuzz::ScratchFile;
 
 class NoBoxes final : public qvb::MessageBoxes {
 public:
@@ -21,22 +21,9 @@ public:
     void Beep() override {}
 };
 
-const QString& FilePath() {
-    static QTemporaryDir dir;
-    static const QString path = dir.filePath("qvb-updater.ini");
-    return path;
-}
-
-void WriteFile(const QByteArray& content) {
-    QFile file(FilePath());
-    Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    Check(file.write(content) == content.size());
-}
-
-QByteArray ReadFile() {
-    QFile file(FilePath());
-    Check(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+const ScratchFile& File() {
+    static const ScratchFile file(QStringLiteral("qvb-updater.ini"));
+    return file;
 }
 
 }  // namespace
@@ -47,22 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Without a mode from the board the stored one stays.
     const std::optional<uint16_t> mode =
         modeByte & 0x80 ? std::nullopt : std::optional<uint16_t>(modeByte);
-    WriteFile(in.Rest());
+    File().Write(in.Rest());
     NoBoxes boxes;
 
-    const qvb::Settings loaded = qvb::LoadSettings(FilePath());
+    const qvb::Settings loaded = qvb::LoadSettings(File().Path());
     Check(!loaded.fileTooLarge);
-    Check(qvb::SaveSettings(FilePath(), loaded, mode, boxes));
-    const QByteArray saved = ReadFile();
+    Check(qvb::SaveSettings(File().Path(), loaded, mode, boxes));
+    const QByteArray saved = File().Read();
 
-    const qvb::Settings reloaded = qvb::LoadSettings(FilePath());
+    const qvb::Settings reloaded = qvb::LoadSettings(File().Path());
     if (mode) {
         Check(reloaded.OldDousaMode == (*mode & 7));
     }
     Check(reloaded.ComPort == loaded.ComPort && reloaded.CHK_QVB_TIME == loaded.CHK_QVB_TIME);
     Check(reloaded.App_ESPOta == loaded.App_ESPOta || loaded.App_ESPOta.contains('\n') ||
           loaded.App_ESPOta.contains('\r'));
-    Check(qvb::SaveSettings(FilePath(), reloaded, mode, boxes));
-    Check(ReadFile() == saved);
+    Check(qvb::SaveSettings(File().Path(), reloaded, mode, boxes));
+    Check(File().Read() == saved);
     return 0;
 }
