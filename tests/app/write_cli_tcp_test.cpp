@@ -109,6 +109,18 @@ protected:
         return last;
     }
 
+    struct CliRun {
+        int exitCode = -1;
+        QString log;  // standard output and error as one
+    };
+    CliRun RunCli() {
+        QProcess cli;
+        cli.setProcessChannelMode(QProcess::MergedChannels);
+        cli.start(program_, {QStringLiteral("--accept-test-firmware")});
+        EXPECT_TRUE(cli.waitForFinished(300000));
+        return {cli.exitCode(), QString::fromUtf8(cli.readAll())};
+    }
+
     QTemporaryDir dir_;
     QString folder_;
     QString program_;
@@ -121,12 +133,9 @@ TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {
     const uint16_t port = StartBoard();
     ASSERT_NE(port, 0);
     WriteSettings(port);
-    QProcess cli;
-    cli.setProcessChannelMode(QProcess::MergedChannels);
-    cli.start(program_, {QStringLiteral("--accept-test-firmware")});
-    ASSERT_TRUE(cli.waitForFinished(300000));
-    const QString log = QString::fromUtf8(cli.readAll());
-    EXPECT_EQ(cli.exitCode(), 0) << log.toStdString();
+    const CliRun run = RunCli();
+    const QString& log = run.log;
+    EXPECT_EQ(run.exitCode, 0) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("NG: Port Open"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。")))
         << log.toStdString();
@@ -147,12 +156,9 @@ TEST_P(WriteCliOverTcp, FixedPortInUseStopsBeforeTheUploader) {
     const uint16_t port = StartBoard();
     ASSERT_NE(port, 0);
     WriteSettings(port);
-    QProcess cli;
-    cli.setProcessChannelMode(QProcess::MergedChannels);
-    cli.start(program_, {QStringLiteral("--accept-test-firmware")});
-    ASSERT_TRUE(cli.waitForFinished(300000));
-    const QString log = QString::fromUtf8(cli.readAll());
-    EXPECT_EQ(cli.exitCode(), 1) << log.toStdString();
+    const CliRun run = RunCli();
+    const QString& log = run.log;
+    EXPECT_EQ(run.exitCode, 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("NG: Network Check"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("続行しますか？ いいえ"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Sending invitation"))) << log.toStdString();

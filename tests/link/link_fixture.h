@@ -32,11 +32,13 @@ protected:
         int parityCode = 0;
         bool openFails = false;
         QString portDevice = {};
+        MessageBoxes* messageBoxes = nullptr;  // the fixture's own when none is given
     };
 
     void Create() { Create(Options()); }
     void Create(const Options& o) {
-        LinkSeams seams{host, boxes, IniPath(), nullptr, o.portDevice};
+        LinkSeams seams{host, o.messageBoxes ? *o.messageBoxes : boxes, IniPath(), nullptr,
+                        o.portDevice};
         seams.transport = [this, o](TransportSink& sink) {
             auto t = std::make_unique<MemoryTransport>(
                 sink, [this](const QByteArray& bytes) { sent.push_back(bytes); });

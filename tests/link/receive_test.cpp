@@ -218,13 +218,9 @@ public:
 
 TEST_F(Receiving, TicksDuringTheBadFrameBoxReturnAtOnceAndBytesKeepCollecting) {
     HookedBoxes hooked;
-    LinkSeams seams{host, hooked, IniPath(), [this](TransportSink& sink) {
-                        auto t = std::make_unique<MemoryTransport>(sink, nullptr);
-                        port = t.get();
-                        return t;
-                    }};
-    engine = std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0,
-                                          &logPane, seams);
+    Options withHookedBoxes;
+    withHookedBoxes.messageBoxes = &hooked;
+    Create(withHookedBoxes);
     hooked.whileOpen = [this] {
         Receive(kAckFrame);
         engine->ReceiveProc();  // a receive tick inside the box's message loop
@@ -298,13 +294,9 @@ TEST_F(BadFrameStream, TheNextBoxComesOnlyAfterASecondWithoutBadFrames) {
 // line, and is shown in no further box.
 TEST_F(BadFrameStream, FramesArrivingWhileTheBoxIsOpenAreCountedOnce) {
     HookedBoxes hooked;
-    LinkSeams seams{host, hooked, IniPath(), [this](TransportSink& sink) {
-                        auto t = std::make_unique<MemoryTransport>(sink, nullptr);
-                        port = t.get();
-                        return t;
-                    }};
-    engine = std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0,
-                                          &logPane, seams);
+    Options withHookedBoxes;
+    withHookedBoxes.messageBoxes = &hooked;
+    Create(withHookedBoxes);
     hooked.whileOpen = [this] {
         for (int tick = 0; tick < 100; ++tick) {  // five seconds of an open box
             ReceiveBad(10);
