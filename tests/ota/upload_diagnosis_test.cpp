@@ -71,8 +71,11 @@ TEST(DiagnoseUploadTest, ConnectBackCauseNamesWhatTheNetworkCheckSaw) {
     const QStringList output = kInvitedClassicAuthOk.mid(0, 3)
                                << "19:01:52 [ERROR]: No response from device\n";
     const QString finding =
-        "パブリック ネットワークで espota.exe の受信を許可するルールがありません";
-    UploadEvidence evidence{output, kWriteResultTimeout, true, {}, 0};
+        "「パブリック ネットワーク」でespota.exeの受信を許可する規則がありません";
+    UploadEvidence evidence;
+    evidence.output = output;
+    evidence.resultCode = kWriteResultTimeout;
+    evidence.uploaderRan = true;
     const QString general = DiagnoseUpload(evidence).causeLine;
     EXPECT_EQ(DiagnoseUpload(evidence, finding).causeLine,
               general + "書き込み前の確認: " + finding + "。");
