@@ -133,7 +133,10 @@ CommandLine ReadCommandLine(const QStringList& arguments, Program program) {
     for (const QString& argument : arguments.mid(1)) {
         const Option* option = FindOption(argument, program);
         if (!option) {
-            return {CommandLineAction::Refuse, {}, {}, RefusalFor(argument, program)};
+            CommandLine refused;
+            refused.action = CommandLineAction::Refuse;
+            refused.error = RefusalFor(argument, program);
+            return refused;
         }
         const CommandLineAction before = line.action;
         option->apply(line);
