@@ -71,7 +71,7 @@ TEST(DiagnoseUploadTest, ConnectBackCauseNamesWhatTheNetworkCheckSaw) {
     const QStringList output = kInvitedClassicAuthOk.mid(0, 3)
                                << "19:01:52 [ERROR]: No response from device\n";
     const QString finding =
-        "「パブリック ネットワーク」でespota.exeの受信を許可する規則がありません";
+        "パブリック ネットワークで espota.exe の受信を許可するルールがありません";
     UploadEvidence evidence;
     evidence.output = output;
     evidence.resultCode = kWriteResultTimeout;
