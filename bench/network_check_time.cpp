@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::vector<double> timesMs;
     for (int i = 0; i < kRuns; ++i) {
         for (uint32_t board : {0x7F000001u, 0xC0A80401u}) {
-            const qvb::NetworkCheckTarget target{board, 40123, QStringLiteral("espota")};
+            const qvb::NetworkCheckTarget target{board, 40123, QStringLiteral("espota"), {}, {}};
             QElapsedTimer timer;
             timer.start();
             const qvb::NetworkCheckReport report =

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#include "ota/espota_selection.h"
+#include "ota/remedy_steps.h"
+#include "ota/upload_diagnosis.h"
+
 namespace qvb {
 
 const QString kNetworkCheckQuestion = QStringLiteral("続行しますか？");
@@ -40,7 +44,7 @@ QString KindLabel(AdapterKind kind) {
         case AdapterKind::Wifi:
             return QStringLiteral("Wi-Fi");
         case AdapterKind::Wired:
-            return QStringLiteral("有線 LAN");
+            return QStringLiteral("有線LAN");
         case AdapterKind::Tunnel:
             return QStringLiteral("VPN");
         case AdapterKind::Loopback:
@@ -65,9 +69,19 @@ QString CategoryLabel(NetworkCategory category) {
     return QStringLiteral("不明");
 }
 
+// The profile as the Windows firewall's screens name it: 「パブリック ネットワーク」.
+// With the category unread, the firewall facts are those of the profile
+// Windows has active (firewall_facts_win.cpp).
+QString ProfileName(NetworkCategory category) {
+    if (category == NetworkCategory::Unknown) {
+        return QStringLiteral("アクティブなネットワーク");
+    }
+    return QStringLiteral("「%1 ネットワーク」").arg(CategoryLabel(category));
+}
+
 QString AdapterLine(const AdapterFacts& adapter, const AdapterAddress& address) {
     return KindLabel(adapter.kind) + QStringLiteral(": ") + AddressText(address.ipv4) +
-           QStringLiteral(" (") + adapter.name + QLatin1Char(')');
+           QStringLiteral("（") + adapter.name + QStringLiteral("）");
 }
 
 QString YesNo(Known known) {
@@ -127,11 +141,10 @@ private:
         if (home == nullptr) {
             report_.facts << QStringLiteral("I/Fボードのネットワークのアドレス: なし");
             Find(FindingKind::NoAdapterInBoardNetwork, FindingSeverity::Certain,
-                 QStringLiteral("PC に I/Fボード（%1）と同じネットワークのアドレスがありません")
+                 QStringLiteral("PCにI/Fボード（%1）と同じネットワークのアドレスがありません")
                      .arg(AddressText(target_.boardAddress)),
-                 QStringLiteral("アップロードは I/Fボードに届きません。"),
-                 QStringLiteral(
-                     "PC の Wi-Fi を I/Fボードのアクセスポイントに接続し直してください。"));
+                 QStringLiteral("アップロードはI/Fボードに届きません。"),
+                 QStringLiteral("PCのWi-Fiを%1に接続し直してください。").arg(AccessPoint()));
             return nullptr;
         }
         for (const AdapterFacts& adapter : facts_.adapters) {
@@ -142,9 +155,9 @@ private:
             report_.facts << AdapterLine(adapter, *address);
             if (&adapter != home) {
                 Find(FindingKind::SecondAdapterInSubnet, FindingSeverity::Probable,
-                     QStringLiteral("「%1」にも I/Fボードと同じネットワークのアドレスがあります")
+                     QStringLiteral("「%1」にもI/Fボードと同じネットワークのアドレスがあります")
                          .arg(adapter.name),
-                     QStringLiteral("通信が I/Fボードに届かない可能性があります。"),
+                     QStringLiteral("通信がI/Fボードに届かない可能性があります。"),
                      QStringLiteral("「%1」のケーブルを抜くか切断してから書き込んでください。")
                          .arg(adapter.name));
             }
@@ -163,12 +176,12 @@ private:
                 report_.facts << AdapterLine(adapter, address);
                 if (IsSelfAssigned(address.ipv4)) {
                     Find(FindingKind::SelfAssignedAddress, FindingSeverity::Probable,
-                         QStringLiteral("Wi-Fi（%1）のアドレスが自動割り当ての %2 です")
+                         QStringLiteral("Wi-Fi（%1）のアドレスが自動割り当ての%2です")
                              .arg(adapter.name, AddressText(address.ipv4)),
                          QStringLiteral("アクセスポイントからアドレスを受け取れなかった可能性があ"
                                         "ります。"),
-                         QStringLiteral("Wi-Fi をいったん切断し、I/Fボードのアクセスポイントに"
-                                        "接続し直してください。"));
+                         QStringLiteral("Wi-Fiをいったん切断し、%1に接続し直してください。")
+                             .arg(AccessPoint()));
                 }
             }
         }
@@ -182,7 +195,7 @@ private:
         if (home != nullptr && facts_.routeAdapter != home->name) {
             Find(FindingKind::RouteThroughOtherAdapter, FindingSeverity::Probable,
                  QStringLiteral("I/Fボードへの経路が「%1」を通っています").arg(facts_.routeAdapter),
-                 QStringLiteral("アップロードが I/Fボードに届かない可能性があります。"),
+                 QStringLiteral("アップロードがI/Fボードに届かない可能性があります。"),
                  QStringLiteral("「%1」を切断してから書き込んでください。")
                      .arg(facts_.routeAdapter));
         }
@@ -199,8 +212,8 @@ private:
             if (adapter.name != facts_.routeAdapter) {
                 Find(FindingKind::TunnelUp, FindingSeverity::Probable,
                      QStringLiteral("VPN（%1）が接続されています").arg(adapter.name),
-                     QStringLiteral("通信が VPN に流れる可能性があります。"),
-                     QStringLiteral("VPN を切断してから書き込んでください。"));
+                     QStringLiteral("通信がVPNに流れる可能性があります。"),
+                     QStringLiteral("VPNを切断してから書き込んでください。"));
             }
         }
     }
@@ -213,42 +226,43 @@ private:
         if (fw.enabled == Known::Unknown) {
             return;
         }
-        report_.facts << QStringLiteral("Windows ファイアウォール: ") +
+        report_.facts << QStringLiteral("Windows Defender ファイアウォール: ") +
                              (fw.enabled == Known::Yes ? QStringLiteral("有効")
                                                        : QStringLiteral("無効"));
         if (fw.enabled != Known::Yes) {
             return;
         }
-        const QString profile = CategoryLabel(fw.category);
+        const QString profile = ProfileName(fw.category);
         const QString uploader = UploaderName();
         if (fw.blocksAllInbound == Known::Yes) {
             report_.facts << QStringLiteral("すべての受信をブロック: オン");
             Find(FindingKind::FirewallBlocksAllInbound, FindingSeverity::Certain,
-                 QStringLiteral("Windows ファイアウォールが%1 ネットワークの受信をすべてブロックし"
+                 QStringLiteral("Windows Defender ファイアウォールが%1の受信をすべてブロックし"
                                 "ています")
                      .arg(profile),
-                 QStringLiteral("I/Fボードは PC に接続できません。"),
-                 QStringLiteral("Windows セキュリティ＞ファイアウォールとネットワーク保護＞%1 ネ"
-                                "ットワークで「すべての着信接続をブロック」をオフにしてください。")
+                 QStringLiteral("I/FボードはPCに接続できません。"),
+                 QStringLiteral("「Windows セキュリティ」→「ファイアウォールとネットワーク保護」→"
+                                "%1で「すべての着信接続をブロック」をオフにしてください。")
                      .arg(profile));
             return;
         }
         if (fw.blockRule == Known::Yes) {
-            report_.facts << uploader + QStringLiteral(" の受信ブロックルール: あり");
-            Find(
-                FindingKind::FirewallBlockRule, FindingSeverity::Certain,
-                QStringLiteral("Windows ファイアウォールに %1 の受信をブロックするルールがあります")
-                    .arg(uploader),
-                QStringLiteral("I/Fボードは PC に接続できません。"),
-                QStringLiteral("「セキュリティが強化された Windows Defender ファイアウォール」の"
-                               "受信の規則で %1 のブロックの規則を削除してください。")
-                    .arg(uploader));
+            report_.facts << uploader + QStringLiteral("の受信をブロックする規則: あり");
+            Find(FindingKind::FirewallBlockRule, FindingSeverity::Certain,
+                 QStringLiteral("Windows Defender ファイアウォールに%1の受信をブロックする規則が"
+                                "あります")
+                     .arg(uploader),
+                 QStringLiteral("I/FボードはPCに接続できません。"),
+                 QStringLiteral("コントロールパネルの「Windows Defender ファイアウォール」→「詳細"
+                                "設定」→「受信の規則」で、%1をブロックしている規則を削除してくだ"
+                                "さい。")
+                     .arg(uploader));
             return;
         }
         if (fw.allowRule == Known::Unknown) {
             return;
         }
-        report_.facts << uploader + QStringLiteral(" の受信許可ルール: ") + YesNo(fw.allowRule);
+        report_.facts << uploader + QStringLiteral("の受信を許可する規則: ") + YesNo(fw.allowRule);
         if (fw.allowRule == Known::No) {
             FindNoAllowRule(uploader, profile);
         }
@@ -259,22 +273,22 @@ private:
     void FindNoAllowRule(const QString& uploader, const QString& profile) {
         const bool isPublic = facts_.firewall.category == NetworkCategory::Public;
         const QString summary =
-            QStringLiteral("%1 ネットワークで %2 の受信を許可するルールがありません")
-                .arg(profile, uploader);
+            QStringLiteral("%1で%2の受信を許可する規則がありません").arg(profile, uploader);
         if (isPublic) {
             Find(FindingKind::FirewallNoAllowRule, FindingSeverity::Certain, summary,
-                 QStringLiteral("I/Fボードからの接続は Windows ファイアウォールに遮断されます。"),
-                 QStringLiteral("Windows の設定＞ネットワークとインターネット＞Wi-Fi で I/Fボード"
-                                "のアクセスポイントを「プライベート ネットワーク」にするか、%1 を"
-                                "パブリック ネットワークで許可してください。")
-                     .arg(uploader));
+                 QStringLiteral("I/Fボードからの接続はWindows Defender ファイアウォールに遮断"
+                                "されます。"),
+                 QStringLiteral("「設定」→「ネットワークとインターネット」→「Wi-Fi」で%1のプロパ"
+                                "ティを開いてネットワーク プロファイルの種類を「プライベート ネッ"
+                                "トワーク」にするか、%2、書き込みを行ってください。")
+                     .arg(AccessPoint(), FirewallAllowStep()));
             return;
         }
         Find(FindingKind::FirewallNoAllowRule, FindingSeverity::Probable, summary,
              QStringLiteral("I/Fボードからの接続が遮断される可能性があります。"),
-             QStringLiteral("書き込み中に Windows セキュリティの確認画面が出たら「アクセスを許可す"
-                            "る」を押してください（ほかのウィンドウの後ろに隠れていることがあり"
-                            "ます）。"));
+             QStringLiteral("書き込み中に「Windows セキュリティの重要な警告」の画面が出たら「アク"
+                            "セスを許可する」を押してください（ほかのウィンドウの後ろに隠れてい"
+                            "ることがあります）。"));
     }
 
     void CheckOtherFirewalls() {
@@ -282,10 +296,10 @@ private:
         for (const QString& product : facts_.firewall.thirdParty) {
             report_.facts << QStringLiteral("他社製ファイアウォール: ") + product;
             Find(FindingKind::ThirdPartyFirewall, FindingSeverity::Probable,
-                 QStringLiteral("%1 がファイアウォールとして登録されています").arg(product),
+                 QStringLiteral("%1がファイアウォールとして登録されています").arg(product),
                  QStringLiteral("そのルールはこのツールからは見えないため、I/Fボードからの接続が"
                                 "遮断される可能性があります。"),
-                 QStringLiteral("%1 の設定で %2 の受信接続を許可してください。")
+                 QStringLiteral("%1の設定で%2の受信接続を許可してください。")
                      .arg(product, uploader));
         }
         for (const QString& firewall : facts_.firewall.active) {
@@ -300,14 +314,13 @@ private:
 
     QString ActiveFirewallRemedy(const QString& firewall) const {
         if (target_.hostPort != 0) {
-            return QStringLiteral("%1 で TCP ポート %2 の受信を許可してください。")
-                .arg(firewall)
-                .arg(target_.hostPort);
+            return QStringLiteral("%1でTCPポート%2の受信を許可してください。")
+                .arg(firewall, QString::number(target_.hostPort));
         }
         return QStringLiteral(
-                   "設定 OtaHostPort で PC 側の受信ポートを固定し、%1 でそのポートの"
-                   "受信を許可してください。")
-            .arg(firewall);
+                   "%1でPC側の受信ポートを固定し、%2でそのポートの受信を許可してくだ"
+                   "さい。")
+            .arg(SettingsFileKey(target_.settingsFile, QStringLiteral("OtaHostPort")), firewall);
     }
 
     void CheckHostPort() {
@@ -315,16 +328,14 @@ private:
             return;
         }
         const bool inUse = facts_.hostPort == HostPortState::InUse;
-        report_.facts << QStringLiteral("受信ポート TCP %1 (OtaHostPort): ").arg(target_.hostPort) +
+        report_.facts << QStringLiteral("TCPポート%1（OtaHostPort）: ").arg(target_.hostPort) +
                              (inUse ? QStringLiteral("使用中") : QStringLiteral("使用可"));
         if (inUse) {
             Find(FindingKind::HostPortInUse, FindingSeverity::Certain,
-                 QStringLiteral("PC 側の受信ポート TCP %1 をほかのプログラムが使っています")
+                 QStringLiteral("PC側の受信ポート（TCPポート%1）をほかのプログラムが使っています")
                      .arg(target_.hostPort),
-                 QStringLiteral("espota は受信を始められません。"),
-                 QStringLiteral("TCP ポート %1 を使っているプログラムを終了するか、設定 "
-                                "OtaHostPort を変えてください。")
-                     .arg(target_.hostPort));
+                 QStringLiteral("%1は受信を始められません。").arg(EspotaDisplayName()),
+                 FreeHostPortStep(target_.hostPort, target_.settingsFile));
         }
     }
 
@@ -336,11 +347,19 @@ private:
 
     QString UploaderName() const {
         const QString name = QFileInfo(target_.uploader).fileName();
-        const QString subject = name.isEmpty() ? QStringLiteral("espota") : name;
+        const QString subject = name.isEmpty() ? EspotaDisplayName() : name;
         if (target_.hostPort == 0) {
             return subject;
         }
-        return subject + QStringLiteral(" / TCP %1").arg(target_.hostPort);
+        return subject + QStringLiteral("（TCPポート%1）").arg(target_.hostPort);
+    }
+
+    // The board's access point as the user saw it named, when it is known.
+    QString AccessPoint() const {
+        if (target_.accessPoint.isEmpty()) {
+            return QStringLiteral("I/Fボードのアクセスポイント");
+        }
+        return QStringLiteral("I/Fボードのアクセスポイント「%1」").arg(target_.accessPoint);
     }
 
     const NetworkCheckTarget& target_;

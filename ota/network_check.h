@@ -63,6 +63,8 @@ struct NetworkCheckTarget {
     uint32_t boardAddress = 0;  // OTAAddr
     uint16_t hostPort = 0;      // OtaHostPort, 0 when the uploader picks one
     QString uploader;           // the program that listens: espota, or python for a .py
+    QString accessPoint;        // the board's SSID as shown to the user, empty if unknown
+    QString settingsFile;       // where the keys edited only by hand live
 };
 
 enum class FindingSeverity {

@@ -8,7 +8,8 @@ NetworkCheckTarget NetworkCheckTargetFor(const MainState& state) {
     const uint16_t hostPort = HostPortSetting(state.settings.OtaHostPort);
     const EspotaInvocation invocation{
         state.settings.App_ESPOta, state.WiFi_AP.OTAAddr, 0, {}, {}, hostPort};
-    return {state.WiFi_AP.OTAAddr, hostPort, MakeEspotaCommand(invocation).program};
+    return {state.WiFi_AP.OTAAddr, hostPort, MakeEspotaCommand(invocation).program,
+            state.WiFi_AP.APName, state.iniPath};
 }
 
 NetworkCheckReport RunNetworkCheck(const NetworkFactsSource& source,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ota/espota_selection.h"
+#include "ota/remedy_steps.h"
 #include "ota/write_texts.h"
 
 namespace qvb {
@@ -94,13 +95,6 @@ QString JoinedAccessPoint(const UploadEvidence& e) {
         .arg(e.accessPoint);
 }
 
-// A key only edited by hand: the file and its folder, as Explorer shows them.
-QString SettingsKey(const UploadEvidence& e, const QString& key) {
-    return QStringLiteral("設定ファイル「%1」（フォルダー「%2」）の%3")
-        .arg(QFileInfo(e.settingsFile).fileName(),
-             QDir::toNativeSeparators(QFileInfo(e.settingsFile).path()), key);
-}
-
 QString ReselectUploader() {
     return QStringLiteral("メニューの「設定」→「実行ファイル再設定」で%1を選び直してください。")
         .arg(EspotaDisplayName());
@@ -123,9 +117,9 @@ QString FirewallSuspicion() {
 QString FirewallRemedy(const UploadEvidence& e) {
     QString text = FirewallAllowStep() + QStringLiteral("、もう一度書き込みを行ってください。");
     if (e.hostPort != 0) {
-        text +=
-            QStringLiteral("%1で固定したTCPポート%2の受信を許可しても同じです。")
-                .arg(SettingsKey(e, QStringLiteral("OtaHostPort")), QString::number(e.hostPort));
+        text += QStringLiteral("%1で固定したTCPポート%2の受信を許可しても同じです。")
+                    .arg(SettingsFileKey(e.settingsFile, QStringLiteral("OtaHostPort")),
+                         QString::number(e.hostPort));
     }
     return Remedy(text);
 }
@@ -134,10 +128,7 @@ QString PortInUseRemedy(const UploadEvidence& e) {
     if (e.hostPort == 0) {
         return RestartThen(QStringLiteral("もう一度書き込みを行ってください。"));
     }
-    return Remedy(
-        QStringLiteral("TCPポート%1を使っているプログラムを終了するか、%2を別の番号に"
-                       "変えてください。")
-            .arg(QString::number(e.hostPort), SettingsKey(e, QStringLiteral("OtaHostPort"))));
+    return Remedy(FreeHostPortStep(e.hostPort, e.settingsFile));
 }
 
 UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e,
@@ -166,7 +157,7 @@ UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e,
             return {cause,
                     Cause(QStringLiteral("I/Fボードが認証を拒否しました。ツールのOTAパスワードがI/F"
                                          "ボードのファームウェアと一致しません。")),
-                    Remedy(SettingsKey(e, QStringLiteral("OTAPassword")) +
+                    Remedy(SettingsFileKey(e.settingsFile, QStringLiteral("OTAPassword")) +
                            QStringLiteral("を、I/Fボードのファームウェアのパスワードに合わせて"
                                           "ください（メモ帳で編集し、ソフトを再起動します）。"))};
         case UploadCause::BoardCannotConnectBack:

@@ -34,7 +34,7 @@ TEST_P(FirewallRuleTest, TellsWhetherTheRuleLetsTheUploaderIn) {
     const Row& r = GetParam();
     FirewallRule rule = PromptRule();
     r.change(rule);
-    EXPECT_EQ(EffectOn(rule, {0xC0A80401, r.hostPort, kEspota}, kPublic), r.effect);
+    EXPECT_EQ(EffectOn(rule, {0xC0A80401, r.hostPort, kEspota, {}, {}}, kPublic), r.effect);
 }
 
 // clang-format off

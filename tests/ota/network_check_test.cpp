@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "ota/remedy_steps.h"
 #include "tests/support/qt_printers.h"
 
 namespace qvb {
@@ -16,6 +19,12 @@ const QString kEspota = QStringLiteral("C:/Tools/espota.exe");
 
 AdapterAddress Address(uint32_t ipv4, int prefixLength = 24) {
     return {ipv4, prefixLength};
+}
+
+const QString kIniPath = QStringLiteral("/home/tech/.config/QVB/QVB.ini");
+
+NetworkCheckTarget Target() {
+    return {kBoard, 0, kEspota, QStringLiteral("QVB-1234"), kIniPath};
 }
 
 // The PC as it should be: its Wi-Fi on the board's access point, the route
@@ -65,7 +74,7 @@ class CheckNetworkTest : public ::testing::TestWithParam<Row> {};
 TEST_P(CheckNetworkTest, FindsWhatTheFactsShow) {
     const Row& r = GetParam();
     NetworkFacts facts = Healthy();
-    NetworkCheckTarget target{kBoard, 0, kEspota};
+    NetworkCheckTarget target = Target();
     r.change(facts, target);
 
     const NetworkCheckReport report = CheckNetwork(target, facts);
@@ -86,6 +95,41 @@ TEST_P(CheckNetworkTest, FindsWhatTheFactsShow) {
     EXPECT_EQ(report.HasCertainFinding(), certain);
 }
 
+// The rules of CONTRIBUTING.md, "Texts the user reads", on every line the
+// check can write.
+TEST_P(CheckNetworkTest, TextsFollowTheTextRules) {
+    NetworkFacts facts = Healthy();
+    NetworkCheckTarget target = Target();
+    GetParam().change(facts, target);
+    const NetworkCheckReport report = CheckNetwork(target, facts);
+
+    // Names quoted from Windows' own screens keep their spaces.
+    const QRegularExpression windowsNames(
+        QStringLiteral("Windows Defender ファイアウォール|Windows セキュリティ"));
+    const QString japanese = QStringLiteral("[\\p{Han}\\p{Hiragana}\\p{Katakana}ー]");
+    const QRegularExpression spaceBetweenScripts(japanese + QStringLiteral(" [A-Za-z0-9/]|") +
+                                                 QStringLiteral("[A-Za-z0-9] ") + japanese);
+    const QRegularExpression anyJapanese(japanese);
+    const QString hostPortKey = SettingsFileKey(target.settingsFile, QStringLiteral("OtaHostPort"));
+    for (const QString& line : report.facts + report.FindingLines()) {
+        SCOPED_TRACE(line.toStdString());
+        QString own = line;
+        own.remove(windowsNames);
+        EXPECT_FALSE(spaceBetweenScripts.match(own).hasMatch());
+        if (anyJapanese.match(line).hasMatch()) {
+            EXPECT_FALSE(line.contains('(') || line.contains(')'));
+        }
+        EXPECT_FALSE(line.contains(QStringLiteral("＞")));  // menu paths are 「…」→「…」
+        EXPECT_FALSE(line.contains(QStringLiteral("不明 ネットワーク")));
+    }
+    // A key edited by hand is named with its file and folder.
+    for (const NetworkFinding& f : report.findings) {
+        if (f.remedyLine.contains(QStringLiteral("OtaHostPort"))) {
+            EXPECT_TRUE(f.remedyLine.contains(hostPortKey)) << f.remedyLine.toStdString();
+        }
+    }
+}
+
 using K = FindingKind;
 constexpr FindingSeverity kProbable = FindingSeverity::Probable;
 constexpr FindingSeverity kCertain = FindingSeverity::Certain;
@@ -93,13 +137,13 @@ constexpr FindingSeverity kCertain = FindingSeverity::Certain;
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
     Row{"PrivateNetworkWithARuleIsFine", [](NetworkFacts&, NetworkCheckTarget&) {}, {},
-        "Wi-Fi: 192.168.4.2 (Wi-Fi)"},
+        "Wi-Fi: 192.168.4.2（Wi-Fi）"},
     Row{"PublicNetworkFirewallOnNoRule",
         [](NetworkFacts& f, NetworkCheckTarget&) {
             f.firewall.category = NetworkCategory::Public;
             f.firewall.allowRule = Known::No;
         },
-        {{K::FirewallNoAllowRule, kCertain}}, "espota.exe の受信許可ルール: なし"},
+        {{K::FirewallNoAllowRule, kCertain}}, "espota.exeの受信を許可する規則: なし"},
     // Windows offers to allow a new listener there: it may still work.
     Row{"PrivateNetworkNoRule",
         [](NetworkFacts& f, NetworkCheckTarget&) { f.firewall.allowRule = Known::No; },
@@ -113,13 +157,20 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
             f.firewall.enabled = Known::No;
             f.firewall.allowRule = Known::No;
         },
-        {}, "Windows ファイアウォール: 無効"},
+        {}, "Windows Defender ファイアウォール: 無効"},
     Row{"InboundBlockedOutright",
         [](NetworkFacts& f, NetworkCheckTarget&) { f.firewall.blocksAllInbound = Known::Yes; },
         {{K::FirewallBlocksAllInbound, kCertain}}, "すべての受信をブロック: オン"},
+    // The category unread: the facts are for the profile Windows has active.
+    Row{"InboundBlockedOnAnUnreadCategory",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.firewall.category = NetworkCategory::Unknown;
+            f.firewall.blocksAllInbound = Known::Yes;
+        },
+        {{K::FirewallBlocksAllInbound, kCertain}}, "Windows Defender ファイアウォール: 有効"},
     Row{"BlockRuleBeatsAllowRule",
         [](NetworkFacts& f, NetworkCheckTarget&) { f.firewall.blockRule = Known::Yes; },
-        {{K::FirewallBlockRule, kCertain}}, "espota.exe の受信ブロックルール: あり"},
+        {{K::FirewallBlockRule, kCertain}}, "espota.exeの受信をブロックする規則: あり"},
     Row{"RuleForTheFixedPortNamed",
         [](NetworkFacts& f, NetworkCheckTarget& t) {
             t.hostPort = 40123;
@@ -127,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
             f.firewall.category = NetworkCategory::Public;
             f.firewall.allowRule = Known::No;
         },
-        {{K::FirewallNoAllowRule, kCertain}}, "espota.exe / TCP 40123 の受信許可ルール: なし"},
+        {{K::FirewallNoAllowRule, kCertain}}, "espota.exe（TCPポート40123）の受信を許可する規則: なし"},
     Row{"ThirdPartyFirewall",
         [](NetworkFacts& f, NetworkCheckTarget&) {
             f.firewall = {};
@@ -152,12 +203,12 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
             f.routeAdapter.clear();
         },
         {{K::NoAdapterInBoardNetwork, kCertain}, {K::SelfAssignedAddress, kProbable}},
-        "Wi-Fi: 169.254.7.9 (Wi-Fi)"},
+        "Wi-Fi: 169.254.7.9（Wi-Fi）"},
     Row{"SecondAdapterInTheSameSubnet",
         [](NetworkFacts& f, NetworkCheckTarget&) {
             f.adapters[1].addresses = {Address(0xC0A80405)};  // 192.168.4.5
         },
-        {{K::SecondAdapterInSubnet, kProbable}}, "有線 LAN: 192.168.4.5 (イーサネット)"},
+        {{K::SecondAdapterInSubnet, kProbable}}, "有線LAN: 192.168.4.5（イーサネット）"},
     // The Wi-Fi adapter is the one to use even when listed after the other.
     Row{"WifiChosenOverAnEarlierWiredAdapter",
         [](NetworkFacts& f, NetworkCheckTarget&) {
@@ -172,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
         [](NetworkFacts& f, NetworkCheckTarget&) {
             f.adapters.append({"Corp VPN", AdapterKind::Tunnel, 30, {Address(0xAC100001, 16)}});
         },
-        {{K::TunnelUp, kProbable}}, "VPN: 172.16.0.1 (Corp VPN)"},
+        {{K::TunnelUp, kProbable}}, "VPN: 172.16.0.1（Corp VPN）"},
     // One finding for one cause: the route's names the tunnel.
     Row{"VpnTakingTheRouteNamedOnce",
         [](NetworkFacts& f, NetworkCheckTarget&) {
@@ -185,13 +236,13 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
             t.hostPort = 40123;
             f.hostPort = HostPortState::InUse;
         },
-        {{K::HostPortInUse, kCertain}}, "受信ポート TCP 40123 (OtaHostPort): 使用中"},
+        {{K::HostPortInUse, kCertain}}, "TCPポート40123（OtaHostPort）: 使用中"},
     Row{"FixedPortFree",
         [](NetworkFacts& f, NetworkCheckTarget& t) {
             t.hostPort = 40123;
             f.hostPort = HostPortState::Free;
         },
-        {}, "受信ポート TCP 40123 (OtaHostPort): 使用可"},
+        {}, "TCPポート40123（OtaHostPort）: 使用可"},
     // The simulator on this PC: no firewall stands between, whatever it says.
     Row{"BoardOnLoopbackIgnoresTheFirewall",
         [](NetworkFacts& f, NetworkCheckTarget& t) {
@@ -235,7 +286,7 @@ TEST(NetworkCheckReportTest, LogBlockHasHeadingFactsFindingsAndVerdict) {
     NetworkFacts facts = Healthy();
     facts.firewall.category = NetworkCategory::Public;
     facts.firewall.allowRule = Known::No;
-    const NetworkCheckReport report = CheckNetwork({kBoard, 0, kEspota}, facts);
+    const NetworkCheckReport report = CheckNetwork(Target(), facts);
 
     const QStringList block = report.LogBlock();
     ASSERT_GE(block.size(), 4);
@@ -248,9 +299,30 @@ TEST(NetworkCheckReportTest, LogBlockHasHeadingFactsFindingsAndVerdict) {
     EXPECT_TRUE(report.FirewallSummary().contains("espota.exe"))
         << report.FirewallSummary().toStdString();
 
-    const NetworkCheckReport clean = CheckNetwork({kBoard, 0, kEspota}, Healthy());
+    const NetworkCheckReport clean = CheckNetwork(Target(), Healthy());
     EXPECT_EQ(clean.LogBlock().back(), "OK: Network Check");
     EXPECT_TRUE(clean.FirewallSummary().isEmpty());
+}
+
+// The SSID the user was shown is what they look for in the Wi-Fi list.
+TEST(NetworkCheckTextTest, JoinRemedyNamesTheAccessPointWhenKnown) {
+    NetworkFacts facts = Healthy();
+    facts.adapters[0].addresses = {Address(0xC0A80002)};  // 192.168.0.2: not the board's network
+    const struct {
+        QString accessPoint;
+        QString remedy;
+    } cases[] = {
+        {"QVB-1234",
+         "対処: PCのWi-FiをI/Fボードのアクセスポイント「QVB-1234」に接続し直してください。"},
+        {"", "対処: PCのWi-FiをI/Fボードのアクセスポイントに接続し直してください。"},
+    };
+    for (const auto& c : cases) {
+        NetworkCheckTarget target = Target();
+        target.accessPoint = c.accessPoint;
+        const NetworkCheckReport report = CheckNetwork(target, facts);
+        ASSERT_EQ(report.findings.size(), 1u);
+        EXPECT_EQ(report.findings.front().remedyLine, c.remedy);
+    }
 }
 
 TEST(NetworkCheckReportTest, FirewallSummaryIgnoresFindingsOfOtherKinds) {
@@ -258,7 +330,7 @@ TEST(NetworkCheckReportTest, FirewallSummaryIgnoresFindingsOfOtherKinds) {
     facts.routeAdapter = "イーサネット";
     facts.firewall = {};
     facts.firewall.active = {"ufw"};
-    const NetworkCheckReport report = CheckNetwork({kBoard, 0, kEspota}, facts);
+    const NetworkCheckReport report = CheckNetwork(Target(), facts);
     ASSERT_EQ(report.findings.size(), 2u);
     EXPECT_EQ(report.FirewallSummary(), report.findings.back().summary);
 }

@@ -59,6 +59,10 @@ TEST(NetworkCheckInTheWrite, RunsAfterTheConnectionWaitAndBeforeTheUploader) {
     EXPECT_EQ(f.targets.front().boardAddress, 0xC0A80401u);
     EXPECT_EQ(f.targets.front().hostPort, 40123);
     EXPECT_EQ(f.targets.front().uploader, WriteFixture::kEspota);
+    // The remedies name the SSID the user was shown and the settings file.
+    EXPECT_FALSE(f.targets.front().accessPoint.isEmpty());
+    EXPECT_EQ(f.targets.front().accessPoint, f.state.WiFi_AP.APName);
+    EXPECT_EQ(f.targets.front().settingsFile, f.state.iniPath);
     EXPECT_LE(f.checkedAtMs.front(), f.runner.startedAtMs);
     const QStringList log = f.logPane.Lines();
     const auto connected = std::find_if(log.begin(), log.end(), [](const QString& line) {
@@ -66,7 +70,7 @@ TEST(NetworkCheckInTheWrite, RunsAfterTheConnectionWaitAndBeforeTheUploader) {
     });
     ASSERT_NE(connected, log.end());
     EXPECT_TRUE(ContainsInOrder(log.mid(connected - log.begin()),
-                                {kHeading, "Wi-Fi: 192.168.4.2 (Wi-Fi)", "OK: Network Check",
+                                {kHeading, "Wi-Fi: 192.168.4.2（Wi-Fi）", "OK: Network Check",
                                  "OK:ファームウェア書き込みが正常に完了しました。"}))
         << log.join('\n').toStdString();
     EXPECT_TRUE(f.writeUi.answers.networkQuestions.empty());
@@ -87,7 +91,7 @@ TEST(NetworkCheckInTheWrite, CertainFindingAnsweredNoStopsBeforeTheUploader) {
     ASSERT_EQ(f.writeUi.answers.networkQuestions.size(), 1u);
     const QStringList asked = f.writeUi.answers.networkQuestions.front();
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_TRUE(asked.front().startsWith("原因: パブリック ネットワークで espota"));
+    EXPECT_TRUE(asked.front().startsWith("原因: 「パブリック ネットワーク」でespota"));
     EXPECT_TRUE(f.runner.commands.empty());
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
     // The board goes back to its mode; no image was left behind.
@@ -132,7 +136,7 @@ TEST(NetworkCheckInTheWrite, ConnectBackFailureNamesTheFirewallFinding) {
     ASSERT_EQ(f.writeUi.details.size(), 1u);
     ASSERT_FALSE(f.writeUi.details.front().isEmpty());
     EXPECT_TRUE(f.writeUi.details.front().front().contains(
-        "書き込み前の確認: プライベート ネットワークで espota の受信を許可するルールがありません"))
+        "書き込み前の確認: 「プライベート ネットワーク」でespotaの受信を許可する規則がありません"))
         << f.writeUi.details.front().front().toStdString();
 }
 

@@ -17,7 +17,7 @@ constexpr uint32_t kLoopback = 0x7F000001;
 // What the system itself answers, on loopback only: the board simulator's
 // address is 127.0.0.1, so the check must find its way there.
 TEST(NetworkFactsTest, RouteToLoopbackLeavesThroughTheLoopbackAdapter) {
-    const NetworkFacts facts = ReadNetworkFacts({kLoopback, 0, QStringLiteral("espota")});
+    const NetworkFacts facts = ReadNetworkFacts({kLoopback, 0, QStringLiteral("espota"), {}, {}});
     ASSERT_TRUE(facts.adaptersRead);
     const AdapterFacts* home = BoardNetworkAdapter(facts.adapters, kLoopback);
     ASSERT_NE(home, nullptr);
@@ -37,7 +37,7 @@ TEST(NetworkFactsTest, FixedPortHeldByAListenerIsInUse) {
 // The whole check as the write runs it, against whatever this system (or
 // Wine) answers: it ends and says something, whatever it finds.
 TEST(NetworkFactsTest, WholeCheckCompletesAndReportsItsBlock) {
-    const NetworkCheckTarget target{0xC0A80401, 0, QStringLiteral("espota.exe")};
+    const NetworkCheckTarget target{0xC0A80401, 0, QStringLiteral("espota.exe"), {}, {}};
     const NetworkCheckReport report = CheckNetwork(target, ReadNetworkFacts(target));
     const QStringList block = report.LogBlock();
     ASSERT_GE(block.size(), 2);
