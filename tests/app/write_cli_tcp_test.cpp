@@ -118,7 +118,8 @@ protected:
         cli.setProcessChannelMode(QProcess::MergedChannels);
         cli.start(program_, {QStringLiteral("--accept-test-firmware")});
         EXPECT_TRUE(cli.waitForFinished(300000));
-        return {cli.exitCode(), QString::fromUtf8(cli.readAll())};
+        // Line ends as on Linux: the Windows console build writes CRLF.
+        return {cli.exitCode(), QString::fromUtf8(cli.readAll()).remove(QLatin1Char('\r'))};
     }
 
     QTemporaryDir dir_;

@@ -19,6 +19,7 @@
 #include "link/tcp_server_transport.h"
 #include "tests/link/pump_until.h"
 #include "tests/support/fake_message_boxes.h"
+#include "tests/support/under_wine.h"
 
 namespace qvb::link::test {
 namespace {
@@ -240,12 +241,17 @@ TEST_F(TcpServerEngine, OneReaderAtATimeAndItsLeavingEndsTheLink) {
 
 // A reader that sends more than the receive ring holds before the tick reads
 // it is dropped with one line, and the link is down as after a pulled cable.
+// The reader's own side of the drop is looked at only off Wine: there a peer
+// still writing into a socket aborted with unread data is not told within
+// seconds (the engine's side, the line and the link state, holds everywhere).
 TEST_F(TcpServerEngine, FloodingReaderIsDroppedWithOneLine) {
     auto reader = Connect();
     reader->write(QByteArray(RxRing::kSize * 3, '\0'));
     ASSERT_TRUE(PumpUntil(host, [&] { return engine->fConnected == 0; }));
-    EXPECT_TRUE(
-        PumpUntil(host, [&] { return reader->state() == QAbstractSocket::UnconnectedState; }));
+    if (!qvb::test::UnderWine()) {
+        EXPECT_TRUE(
+            PumpUntil(host, [&] { return reader->state() == QAbstractSocket::UnconnectedState; }));
+    }
     EXPECT_EQ(logPane.Lines().filter(QStringLiteral("受信バッファを超えた")),
               QStringList{QStringLiteral(
                   "TCP受信データが受信バッファを超えたため接続を切断しました: 127.0.0.1")});
@@ -306,8 +312,10 @@ TEST_F(Tcp, ClientDropsAReaderThatFloodsTheRing) {
               QStringList{QStringLiteral(
                   "TCP受信データが受信バッファを超えたため接続を切断しました: 127.0.0.1")});
     EXPECT_LE(sink.taken, RxRing::kSize - 1);
-    EXPECT_TRUE(
-        PumpUntil(host, [&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    if (!qvb::test::UnderWine()) {
+        EXPECT_TRUE(
+            PumpUntil(host, [&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    }
 }
 
 TEST_F(Tcp, ClientConnectAndDisconnectEachResetTheReceiveState) {
