@@ -2,6 +2,7 @@
 // shown for them. The hash is always the image's, the texts never longer
 // than their fields, the test mark only for the test image's project name.
 #include <QCryptographicHash>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
