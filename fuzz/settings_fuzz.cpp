@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/settings/ini_file.h"
 #include "app/settings/settings.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_file.h"
@@ -44,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const qvb::Settings reloaded = qvb::LoadSettings(File().Path());
     if (mode) {
-        Check(reloaded.OldDousaMode == (*mode & 7));
+        // Written for the next start's restore, never read back into Settings.
+        Check(qvb::IniFile(File().Path())
+                  .ReadInteger(QStringLiteral("Option"), QStringLiteral("OldDousaMode"), -1) ==
+              (*mode & 7));
     }
     Check(reloaded.ComPort == loaded.ComPort && reloaded.CHK_QVB_TIME == loaded.CHK_QVB_TIME);
     Check(reloaded.App_ESPOta == loaded.App_ESPOta || loaded.App_ESPOta.contains('\n') ||
