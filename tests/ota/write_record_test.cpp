@@ -156,7 +156,8 @@ TEST(WriteHistory, FileThatCannotBeWrittenLeavesTheWholeRecordInTheLog) {
     ASSERT_TRUE(f.write.WriteFirmwareOta());
     const QStringList log = f.logPane.Lines();
     // indexOf with an expression wants a whole-line match.
-    const qsizetype told = log.indexOf(QRegularExpression("書き込み履歴を保存できませんでした: .*"));
+    const qsizetype told =
+        log.indexOf(QRegularExpression("書き込み履歴を保存できませんでした: .*"));
     ASSERT_GE(told, 0) << log.join('\n').toStdString();
     ASSERT_LT(told + 2, log.size());
     EXPECT_TRUE(log[told + 1].contains("Excel")) << log[told + 1].toStdString();
