@@ -17,9 +17,9 @@ std::unique_ptr<WaitDialog> OpenCheckDialog(MainContext& ctx) {
     const QString step = QStringLiteral("------- Check QVB ----------");
     dialog->SetStepText(step);
     ctx.ui.setStatusText(step);
-    ctx.host.Pump();
+    ctx.host.ProcessPending();
     dialog->Show();
-    ctx.host.Pump();
+    ctx.host.ProcessPending();
     ctx.ui.setEnabled(false);
     return dialog;
 }

@@ -93,6 +93,11 @@ public:
 
     // --- receiving and waiting --------------------------------------------
     void ReceiveProc();
+    // A wait takes its answer as soon as the bytes are in rather than on the
+    // next receive tick: a write makes some thirty requests, and half a tick
+    // each added most of a second. Only a drain that finds bytes runs here,
+    // so the empty drains that drop a half-received frame stay the tick's.
+    void TakeArrivedFrames();
     bool WaitResponse();
     // giveUp, when given, ends the wait early (false, nothing logged).
     bool WaitResponseKind(int kind, uint32_t timeoutMs, const std::function<bool()>& giveUp = {});

@@ -32,6 +32,12 @@ void LinkEngine::ReceiveProc() {
     fReceiving = false;
 }
 
+void LinkEngine::TakeArrivedFrames() {
+    if (ring_.Waiting() > 0) {
+        ReceiveProc();
+    }
+}
+
 void LinkEngine::DrainRing() {
     const int waiting = ring_.Waiting();
     if (waiting == 0) {
@@ -127,6 +133,7 @@ bool LinkEngine::WaitResponse() {
     timer_(TimerCheck::kStart, kResponseWaitMs);
     for (;;) {
         host_.Pump();
+        TakeArrivedFrames();
         if (RespKind != kKindNone) {
             return ResponseVerdict(true);
         }
@@ -142,6 +149,7 @@ bool LinkEngine::WaitResponseKind(int kind, uint32_t timeoutMs,
     timer_(TimerCheck::kStart, timeoutMs);
     for (;;) {
         host_.Pump();
+        TakeArrivedFrames();
         if (RespKind == kind) {
             return ResponseVerdict(false);
         }

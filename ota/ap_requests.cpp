@@ -91,9 +91,9 @@ bool ApRequests::WaitApConnection(uint16_t& port, uint32_t& address, uint32_t ti
     const QString step = QStringLiteral("------- Check WiFi AP Connection ----------");
     dialog->SetStepText(step);
     ctx_.ui.setStatusText(step);
-    ctx_.host.Pump();
+    ctx_.host.ProcessPending();
     dialog->Show();
-    ctx_.host.Pump();
+    ctx_.host.ProcessPending();
     ctx_.timer(TimerCheck::kStart, timeoutMs);
     bool result = false;
     for (;;) {
@@ -107,7 +107,7 @@ bool ApRequests::WaitApConnection(uint16_t& port, uint32_t& address, uint32_t ti
         if (ctx_.timer(TimerCheck::kTest, timeoutMs) || ctx_.state.stopRequested) {
             break;
         }
-        ctx_.host.Pump();
+        ctx_.host.ProcessPending();
         ctx_.host.SleepMs(kPollPauseMs);
     }
     dialog->Close();

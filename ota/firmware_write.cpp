@@ -148,10 +148,10 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     dialog->SetCaption(kWaitCaption);
     dialog->SetStepText(QStringLiteral("------- WiFi OTA Mode ----------"));
     ctx_.ui.setStatusText(QString());
-    ctx_.host.Pump();
+    ctx_.host.ProcessPending();
     dialog->ShowWritingCaption();
     dialog->Show();
-    ctx_.host.Pump();
+    ctx_.host.ProcessPending();
 
     UploadProgress progress(QFileInfo(firmwarePath).size());
     uint32_t lastOutputMs = ctx_.host.TickMs();
@@ -219,6 +219,7 @@ int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
             return kWriteResultTimeout;
         }
         ctx_.host.Pump();
+        engine->TakeArrivedFrames();
     }
 }
 

@@ -15,6 +15,9 @@ public:
     virtual uint32_t TickMs() = 0;
     // Processes pending events; when none are pending, blocks briefly for the next.
     virtual void Pump() = 0;
+    // Processes the events already pending and returns at once: for showing a
+    // dialog, where a Pump's block would only delay the work that follows.
+    virtual void ProcessPending() = 0;
     // Waits ms milliseconds while events keep flowing.
     virtual void SleepMs(int ms) = 0;
     // Blocks ms milliseconds without handling events, so that input arriving

@@ -37,6 +37,10 @@ void QtHost::Pump() {
     PumpAtMost(kPumpBlockMs);
 }
 
+void QtHost::ProcessPending() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void QtHost::PumpAtMost(int ms) {
     // WaitForMoreEvents returns at once when events are pending and otherwise
     // sleeps in the event dispatcher. The running receive tick already ends

@@ -14,6 +14,7 @@ public:
 
     uint32_t TickMs() override;
     void Pump() override;
+    void ProcessPending() override;
     void SleepMs(int ms) override;
     void HoldMs(int ms) override;
     void StartReceiveTick(std::function<void()> tick) override;

@@ -18,6 +18,8 @@ public:
 
     uint32_t TickMs() override { return now_; }
     void Pump() override;
+    // Runs what is due now; time stands still.
+    void ProcessPending() override { RunDue(); }
     void SleepMs(int ms) override;
     // Moves time on; what fell due meanwhile runs at the next pump, late.
     void HoldMs(int ms) override;

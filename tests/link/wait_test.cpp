@@ -32,16 +32,33 @@ TEST_F(Wait, NothingArrivingEndsTheWaitAfterExactly2000Ms) {
     EXPECT_EQ(logPane.Lines(), QStringList{kTimeOver});
 }
 
-TEST_F(Wait, AnAckEndsTheWaitOnTheTickThatReceivesIt) {
+TEST_F(Wait, AnAckEndsTheWaitAsItArrivesNotOnTheNextTick) {
     ReceiveAt(120, Hex(kAckFrame));
     EXPECT_TRUE(engine->WaitResponse());
-    EXPECT_EQ(host.ElapsedMs(), 150u);
+    EXPECT_EQ(host.ElapsedMs(), 120u);
 }
 
-TEST_F(Wait, TheTickAtTheDeadlineStillCounts) {
-    ReceiveAt(1990, Hex(kAckFrame));  // taken by the tick at 2000, pumped before the check
+TEST_F(Wait, AnAckArrivingAtTheDeadlineStillCounts) {
+    ReceiveAt(2000, Hex(kAckFrame));  // pumped before the deadline check
     EXPECT_TRUE(engine->WaitResponse());
     EXPECT_EQ(host.ElapsedMs(), 2000u);
+}
+
+TEST_F(Wait, AFrameSplitAcrossArrivalsEndsTheWaitWithItsLastPiece) {
+    // Far apart in pumps but within the empty-drain allowance of the ticks:
+    // the pumps of the wait must not count as empty drains.
+    const QByteArray ack = Hex(kAckFrame);
+    ReceiveAt(10, ack.left(3));
+    ReceiveAt(3000, ack.mid(3));
+    EXPECT_TRUE(engine->WaitResponseKind(kKindAck, 45000));
+    EXPECT_EQ(host.ElapsedMs(), 3000u);
+}
+
+TEST_F(Wait, AnAckIsTakenEvenWithTheReceiveTickStopped) {
+    host.StopReceiveTick();
+    ReceiveAt(70, Hex(kAckFrame));
+    EXPECT_TRUE(engine->WaitResponse());
+    EXPECT_EQ(host.ElapsedMs(), 70u);
 }
 
 TEST_F(Wait, AnAckAfterTheDeadlineIsNotSeen) {
@@ -72,27 +89,27 @@ TEST_F(Wait, AReportEndsTheWaitWithTheVerdictOfTheFrameKeptBefore) {
     engine->RespKind = kKindNone;  // as a send leaves it, RecvBuf still the ACK
     ReceiveAt(10, BuildFrame(0, kTagTextReportL, "x"));
     EXPECT_TRUE(engine->WaitResponse());
-    EXPECT_EQ(host.ElapsedMs(), 100u);
+    EXPECT_EQ(host.ElapsedMs(), 60u);
 }
 
 TEST_F(Wait, AGateReportGivesFalse) {
     ReceiveAt(10, BuildFrame(0, kGateReport, "g"));
     EXPECT_FALSE(engine->WaitResponse());
-    EXPECT_EQ(host.ElapsedMs(), 50u);
+    EXPECT_EQ(host.ElapsedMs(), 10u);
 }
 
 TEST_F(Wait, MessagesAndUnknownCodesDoNotEndTheWait) {
     ReceiveAt(10, BuildFrame(0, kMessage, "Mhello") + BuildFrame(0, 0x7A, "?"));
     ReceiveAt(490, Hex(kAckFrame));
     EXPECT_TRUE(engine->WaitResponse());
-    EXPECT_EQ(host.ElapsedMs(), 500u);
+    EXPECT_EQ(host.ElapsedMs(), 490u);
 }
 
 TEST_F(Wait, KindWaitIgnoresANackAndTakesALaterAck) {
     ReceiveAt(1000, Nack(0x04));
     ReceiveAt(29990, Hex(kAckFrame));
     EXPECT_TRUE(engine->WaitResponseKind(kKindAck, 45000));
-    EXPECT_EQ(host.ElapsedMs(), 30000u);
+    EXPECT_EQ(host.ElapsedMs(), 29990u);
     EXPECT_EQ(logPane.Lines(), QStringList{"タグからの応答なし"});  // logged by the dispatcher only
 }
 

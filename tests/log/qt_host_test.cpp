@@ -87,6 +87,25 @@ TEST(QtHost, PumpDeliversTheReceiveTickAndQueuedEvents) {
     EXPECT_FALSE(host.ReceiveTickRunning());
 }
 
+// Showing a dialog handles what is pending; it must not sit out the wait
+// for an event that nothing has sent, or each dialog costs up to a tick.
+TEST(QtHost, ProcessPendingRunsWhatIsQueuedAndDoesNotWaitForMore) {
+    QtHost host;
+    host.StartReceiveTick([] {});
+    bool queued = false;
+    QTimer::singleShot(0, [&] { queued = true; });
+    host.ProcessPending();
+    EXPECT_TRUE(queued);
+    uint32_t best = UINT32_MAX;
+    for (int run = 0; run < 3; ++run) {  // the best of three: a busy machine adds delay
+        const uint32_t start = host.TickMs();
+        host.ProcessPending();
+        best = std::min(best, host.TickMs() - start);
+    }
+    host.StopReceiveTick();
+    EXPECT_LT(best, 10u);
+}
+
 TEST(QtHost, SleepLastsAtLeastTheRequestedTime) {
     QtHost host;
     const uint32_t start = host.TickMs();

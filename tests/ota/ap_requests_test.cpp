@@ -289,11 +289,9 @@ TEST_F(ApRequestsTest, SilentBoardGetsSevenRequestsInFifteenSeconds) {
     const QStringList sent = f.SentRequests();
     EXPECT_EQ(sent, QStringList(7, "00"));
     // Each request waits its 2000 ms; the pause between requests is 500 ms
-    // (a pump before it may take one virtual millisecond).
+    // and nothing more: the messages before it are only those pending.
     for (size_t i = 1; i < f.SentAt().size(); ++i) {
-        const uint64_t gap = f.SentAt()[i] - f.SentAt()[i - 1];
-        EXPECT_GE(gap, 2500u) << i;
-        EXPECT_LE(gap, 2502u) << i;
+        EXPECT_EQ(f.SentAt()[i] - f.SentAt()[i - 1], 2500u) << i;
     }
     // The deadline is looked at after the seventh request has timed out.
     const uint64_t last = f.SentAt().back();
