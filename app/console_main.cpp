@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
     // Nobody is there to confirm the test image, so only the option lets it
     // be written.
-    const bool testFirmware = EmbeddedFirmwareInfo().testImage;
+    const bool testFirmware = EmbeddedFirmwareIsTestImage();
     const bool testFirmwareAccepted = options.testFirmware == TestFirmwareConsent::Given;
     if (testFirmware && !testFirmwareAccepted) {
         console::Err() << kTestImageMark

@@ -13,7 +13,6 @@
 #include "app/main_window.h"
 #include "app/parent_console.h"
 #include "app/widgets/qt_message_boxes.h"
-#include "dialogs/about_box.h"
 
 namespace {
 
@@ -67,9 +66,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     qvb::MainWindow window(programPath);
-    qvb::AboutBox aboutBox(&window);
     window.SetTestFirmwareAccepted(options.testFirmware == qvb::TestFirmwareConsent::Given);
-    window.SetAboutBox(&aboutBox);
     new qvb::FirstPaintProbe(&window);
     qvb::OnStopSignals([&window] { window.Stop(); });
     // Qt no longer closes the windows when the session ends; the close-time

@@ -89,7 +89,7 @@ MainWindow::MainWindow(const QString& programPath, QWidget* parent) : QMainWindo
     RaiseTimerResolution();
     state_.FirmwareId = MainState::kFirmwareId;
     const QString testMark =
-        EmbeddedFirmwareInfo().testImage ? QStringLiteral(" ") + kTestImageTag : QString();
+        EmbeddedFirmwareIsTestImage() ? QStringLiteral(" ") + kTestImageTag : QString();
     setWindowTitle(QStringLiteral("I/Fボード ファームウェアアップデート") +
                    QStringLiteral(" for MX-RT01") + QStringLiteral(" (") + state_.FirmwareId +
                    QStringLiteral(")") + testMark);
@@ -385,7 +385,7 @@ void MainWindow::BuildUpdater() {
         .makeEngine = makeEngine,
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),
-        .testFirmware = EmbeddedFirmwareInfo().testImage,
+        .testFirmware = EmbeddedFirmwareIsTestImage(),
         .networkFacts = ReadNetworkFacts,
     });
     updater_ = std::make_unique<Updater>(host_, log_, state_, *ui_);
@@ -426,10 +426,13 @@ void MainWindow::SetAboutBox(AboutBox* box) {
     aboutBox_->SetDiagnosticSwitch([this] { updater_->TurnOnDiagnostics(); });
 }
 
+// Made on first use: its firmware facts hash the whole embedded image,
+// which the first paint should not wait for.
 void MainWindow::ShowAbout() {
-    if (aboutBox_) {
-        aboutBox_->exec();
+    if (!aboutBox_) {
+        SetAboutBox(new AboutBox(this));
     }
+    aboutBox_->exec();
 }
 
 void MainWindow::ClearLog() {

@@ -42,8 +42,8 @@ public:
     // The program's first show: the window appears, then the start-up runs.
     void ShowAtStart();
 
-    // The About box lives for the whole run; the program entry creates it
-    // right after this window.
+    // The About box lives for the rest of the run once made: this one, or
+    // the window's own, made on its first use.
     void SetAboutBox(AboutBox* box);
 
     // The system asks the program to end (a signal): the close when idle,

@@ -32,12 +32,9 @@ QString TextField(const QByteArray& bytes, int at) {
     return QString::fromLatin1(nul < 0 ? field : field.left(nul));
 }
 
-}  // namespace
-
-FirmwareInfo ReadFirmwareInfo(const QByteArray& image) {
+// Everything but the hash, from the image's first bytes.
+FirmwareInfo ReadDescription(const QByteArray& image) {
     FirmwareInfo info;
-    info.sha256 =
-        QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
     if (image.size() < kDescriptionOffset + kDescriptionSize ||
         LittleEndianWord(image, kDescriptionOffset) != kDescriptionMagic) {
         return info;
@@ -45,6 +42,15 @@ FirmwareInfo ReadFirmwareInfo(const QByteArray& image) {
     info.version = TextField(image, kDescriptionOffset + kVersionOffset);
     info.projectName = TextField(image, kDescriptionOffset + kProjectNameOffset);
     info.testImage = info.projectName == QLatin1String(kTestImageProjectName);
+    return info;
+}
+
+}  // namespace
+
+FirmwareInfo ReadFirmwareInfo(const QByteArray& image) {
+    FirmwareInfo info = ReadDescription(image);
+    info.sha256 =
+        QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
     return info;
 }
 
@@ -56,6 +62,14 @@ FirmwareInfo ReadFirmwareInfoFile(const QString& path) {
 const FirmwareInfo& EmbeddedFirmwareInfo() {
     static const FirmwareInfo info = ReadFirmwareInfoFile(FirmwareResourcePath());
     return info;
+}
+
+bool EmbeddedFirmwareIsTestImage() {
+    QFile file(FirmwareResourcePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return ReadDescription(file.read(kDescriptionOffset + kDescriptionSize)).testImage;
 }
 
 QString FirmwareVersionText(const FirmwareInfo& info, int hexWidth) {

@@ -33,6 +33,11 @@ FirmwareInfo ReadFirmwareInfoFile(const QString& path);
 // The same for the image embedded in the program, read once.
 const FirmwareInfo& EmbeddedFirmwareInfo();
 
+// Whether the embedded image is a test image, from its first bytes only:
+// the window title needs it before the first paint, and hashing the whole
+// image there would cost that paint about ten milliseconds.
+bool EmbeddedFirmwareIsTestImage();
+
 // "Firmware <version>", the mark for a test image, and the SHA-256 on a
 // line of its own (hexWidth characters a line, 0 for one line).
 QString FirmwareVersionText(const FirmwareInfo& info, int hexWidth = 0);

@@ -192,6 +192,22 @@ TEST_F(MainWindowTest, TheProgramIconIsTheApplicationsAndTheAboutBoxShowsIt) {
     about.exec();
 }
 
+// Nobody hands the real program an About box: the window makes its own on
+// the first use, with the embedded firmware's facts.
+TEST_F(MainWindowTest, AboutCommandMakesTheBoxOnFirstUse) {
+    EXPECT_EQ(window.findChild<AboutBox*>(), nullptr);
+    QString firmwareText;
+    QTimer::singleShot(0, &window, [&] {
+        auto* about = window.findChild<AboutBox*>();
+        ASSERT_NE(about, nullptr);
+        firmwareText = about->findChild<QLabel*>("firmware")->text();
+        about->accept();
+    });
+    Find<QAction>("aboutAction")->trigger();
+    EXPECT_TRUE(firmwareText.contains(EmbeddedFirmwareInfo().sha256.left(16)))
+        << firmwareText.toStdString();
+}
+
 TEST_F(MainWindowTest, TimerTickWithoutAnEngineDoesNothing) {
     window.ReceiveTick();
     EXPECT_TRUE(Find<QPlainTextEdit>("logView")->toPlainText().isEmpty());
