@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/log/utils.h"
+#include "app/start_after_first_paint.h"
 #include "app/widgets/center_on_screen.h"
 #include "app/widgets/layout_fonts.h"
 #include "app/widgets/palette.h"
@@ -35,6 +36,10 @@
 namespace qvb {
 
 namespace {
+
+// How long a window that is not painted (started minimized) waits for its
+// start-up; a painted one starts right after its first paint.
+constexpr int kStartupWithoutPaintMs = 1000;
 
 void Paint(QWidget* w, const QColor& background, const QColor& text = kClBlack) {
     SetBackgroundColor(w, background);
@@ -200,14 +205,17 @@ void MainWindow::BuildToolBar() {
     bar->setIconSize(QSize(20, 20));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Paint(bar, kClCream);
+    // Icons the menus already rendered are taken from there: each rendering
+    // of an SVG costs the start-up a few milliseconds.
+    const QIcon writeIcon = writeMenuItem_->icon();
     const auto button = [&](const char* name, const QString& text, const QString& hint,
-                            const QString& icon, bool visible) {
+                            const QIcon& icon, bool visible) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
         b->setToolTip(hint);
         b->setStatusTip(hint);
-        b->setIcon(LoadIcon(icon));
+        b->setIcon(icon);
         b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly
                                              : Qt::ToolButtonTextBesideIcon);
         bar->addWidget(b)->setVisible(visible);
@@ -220,22 +228,20 @@ void MainWindow::BuildToolBar() {
         bar->addWidget(s)->setVisible(visible);
     };
     writeButton_ = button("writeButton", QStringLiteral("書き込み開始"),
-                          QStringLiteral("書き込み開始"), QStringLiteral("write"), true);
+                          QStringLiteral("書き込み開始"), writeIcon, true);
     connect(writeButton_, &QToolButton::clicked, writeAction_, &QAction::trigger);
     separator("writeSpacer", 8, false);
-    QToolButton* setConfig =
-        button("boardParametersButton", QString(), QStringLiteral("パラメータ設定"),
-               QStringLiteral("write"), false);
+    QToolButton* setConfig = button("boardParametersButton", QString(),
+                                    QStringLiteral("パラメータ設定"), writeIcon, false);
     setConfig->setEnabled(false);
     connect(setConfig, &QToolButton::clicked, this, &MainWindow::EditBoardParameters);
     QToolButton* reload =
         button("reselectEspotaButton", QStringLiteral("再設定"),
-               QStringLiteral("読み込みファイル再設定"), QStringLiteral("reload"), false);
+               QStringLiteral("読み込みファイル再設定"), LoadIcon(QStringLiteral("reload")), false);
     connect(reload, &QToolButton::clicked, this, &MainWindow::ReselectEspota);
     separator("exitSpacer", 38, true);
-    QToolButton* exit =
-        button("exitButton", QStringLiteral("Exit"), QStringLiteral("アプリケーションの終了"),
-               QStringLiteral("exit"), true);
+    QToolButton* exit = button("exitButton", QStringLiteral("Exit"),
+                               QStringLiteral("アプリケーションの終了"), exitAction_->icon(), true);
     connect(exit, &QToolButton::clicked, exitAction_, &QAction::trigger);
 }
 
@@ -309,9 +315,9 @@ QString MainWindow::IniPathFor(const QString& programPath) {
 }
 
 void MainWindow::ShowAtStart() {
+    new StartAfterFirstPaint(
+        this, [this] { RunStartup(); }, kStartupWithoutPaintMs);
     show();
-    // After the window has painted, as the first show of the layout does.
-    QMetaObject::invokeMethod(this, &MainWindow::RunStartup, Qt::QueuedConnection);
 }
 
 // A close that comes while an operation runs (the close box of a disabled
