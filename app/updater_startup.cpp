@@ -107,6 +107,10 @@ void Updater::RunStartup() {
     bool ok = !state_.stopRequested && CheckProgramPath();
     if (ok) {
         auto dialog = ui_.makeComPortDialog();
+        // Building the dialog and listing the ports each hold the event loop
+        // for some tens of milliseconds on a slow PC: the window's own events
+        // run in between, so that it never stands still for both at once.
+        host_.ProcessPending();
         // An engine made after the hidden switch was used logs like the rest.
         const EngineFactory makeEngine = [this](const Settings& s, LogPane* logPane) {
             auto engine = ui_.makeEngine(s, logPane);

@@ -81,8 +81,12 @@ private:
 
 class ListPortSource final : public PortSource {
 public:
-    std::vector<PortInfo> ListPorts() const override { return ports; }
+    std::vector<PortInfo> ListPorts() const override {
+        ++listings;
+        return ports;
+    }
     std::vector<PortInfo> ports{{"COM1", "Communications Port"}, {"COM3", "USB Serial Device"}};
+    mutable int listings = 0;
 };
 
 // Accepts whatever path it is given (or cancels), as the user of the

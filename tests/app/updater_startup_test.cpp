@@ -20,6 +20,19 @@ const QString kNoConnection =
     "Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフトと接続製品を再起動してく"
     "ださい。";
 
+// Building the port dialog and listing the ports are the start-up's two
+// longest stretches without events; the window's events run between them.
+TEST(UpdaterStartup, WindowEventsRunBetweenBuildingThePortDialogAndListingThePorts) {
+    UpdaterFixture f;
+    f.state.settings.ComPort = 3;
+    Updater& u = f.Make();
+    bool ranBeforeTheListing = false;
+    f.host.Schedule(0, [&] { ranBeforeTheListing = f.ports.listings == 0; });
+    u.RunStartup();
+    EXPECT_TRUE(ranBeforeTheListing);
+    EXPECT_EQ(f.ports.listings, 1);
+}
+
 TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
     UpdaterFixture f;
     f.state.settings.ComPort = 3;
