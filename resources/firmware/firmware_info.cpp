@@ -75,7 +75,8 @@ bool EmbeddedFirmwareIsTestImage() {
 QString FirmwareVersionText(const FirmwareInfo& info, int hexWidth) {
     QString text = QStringLiteral("Firmware ") + info.version;
     if (info.testImage) {
-        text += QStringLiteral(" ") + kTestImageTag;
+        // In the narrow form the mark would not fit beside the version.
+        text += (hexWidth > 0 ? QStringLiteral("\n") : QStringLiteral(" ")) + kTestImageTag;
     }
     text += QStringLiteral("\nSHA-256");
     const int width = hexWidth > 0 ? hexWidth : static_cast<int>(info.sha256.size());

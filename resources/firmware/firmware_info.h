@@ -39,7 +39,8 @@ const FirmwareInfo& EmbeddedFirmwareInfo();
 bool EmbeddedFirmwareIsTestImage();
 
 // "Firmware <version>", the mark for a test image, and the SHA-256 on a
-// line of its own (hexWidth characters a line, 0 for one line).
+// line of its own: hexWidth characters a line, each part on a line of its
+// own (the About box), or 0 for two lines (--version).
 QString FirmwareVersionText(const FirmwareInfo& info, int hexWidth = 0);
 
 }  // namespace qvb

@@ -40,12 +40,24 @@ TEST(AboutBox, FirmwareLineShowsVersionHashAndTheTestImageMark) {
     AboutBox test(nullptr, &IndexText,
                   FirmwareInfo{"1050QVB00", kTestImageProjectName, hash, true});
     EXPECT_EQ(Label(test, "firmware")->text(),
-              "Firmware 1050QVB00 ［試験用ファームウェア］\nSHA-256\n" + hash.left(32) + "\n" +
+              "Firmware 1050QVB00\n［試験用ファームウェア］\nSHA-256\n" + hash.left(32) + "\n" +
                   hash.mid(32));
     EXPECT_EQ(Label(test, "firmware")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     AboutBox real(nullptr, &IndexText, FirmwareInfo{"1050QVB00", "pl7_board", hash, false});
     EXPECT_FALSE(Label(real, "firmware")->text().contains("試験用"));
     EXPECT_TRUE(Label(real, "firmware")->text().contains(hash.left(32)));
+}
+
+// The box has a fixed size: a line wider than its label is cut off.
+TEST(AboutBox, EveryLineOfTheFirmwareTextFitsTheBox) {
+    const QString hash = QString(64, QLatin1Char('b'));
+    AboutBox box(nullptr, &IndexText, FirmwareInfo{"1050QVB00", kTestImageProjectName, hash, true});
+    box.show();
+    const QLabel* label = Label(box, "firmware");
+    for (const QString& line : label->text().split('\n')) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width())
+            << line.toStdString();
+    }
 }
 
 TEST(AboutBox, LayoutKeepsItsNamesSizesAndColours) {
