@@ -14,8 +14,9 @@ namespace qvb {
 
 // "バージョン情報": the program's product name, version, copyright and
 // description, and the embedded firmware's version and SHA-256 (with the
-// test-image mark when it is the generated one). Created once at start and shown modally by the
-// main window; its program icon hides the switch that turns diagnostic logging on.
+// test-image mark when it is the generated one). Made by the main window on its first use
+// and shown modally from then on; its program icon hides the switch that turns diagnostic
+// logging on.
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
