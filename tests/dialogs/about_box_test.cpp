@@ -1,6 +1,7 @@
 #include "dialogs/about_box.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -54,6 +55,10 @@ TEST(AboutBox, EveryLineOfTheFirmwareTextFitsTheBox) {
     AboutBox box(nullptr, &IndexText, FirmwareInfo{"1050QVB00", kTestImageProjectName, hash, true});
     box.show();
     const QLabel* label = Label(box, "firmware");
+    if (QFontInfo(label->font()).family().isEmpty()) {
+        GTEST_SKIP() << "no font is installed where the test runs (Wine's prefix here): every "
+                        "glyph is measured an em wide";
+    }
     for (const QString& line : label->text().split('\n')) {
         EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width())
             << line.toStdString();
