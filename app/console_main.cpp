@@ -13,19 +13,19 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/command_line.h"
 #include "app/console_ui.h"
-#include "app/event_loop_probe.h"
-#include "app/instance_lock.h"
-#include "app/log/qt_host.h"
-#include "app/log/stop_signals.h"
-#include "app/updater.h"
-#include "link/link_engine.h"
+#include "core/qt_host.h"
+#include "core/stop_signals.h"
 #include "ota/network_facts.h"
 #include "ota/process_tool_runner.h"
 #include "ports/port_source.h"
 #include "resources/firmware/firmware_info.h"
 #include "resources/firmware/firmware_resource.h"
+#include "updater/command_line.h"
+#include "updater/event_loop_probe.h"
+#include "updater/instance_lock.h"
+#include "updater/program_start.h"
+#include "updater/updater.h"
 
 namespace {
 constexpr int kNotReady = 10;
@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
         return kTestFirmwareRefused;
     }
     // Without its own settings the run would not know the reader's port.
-    const QString iniBeside = IniPathBesideProgram(programPath);
-    if (!QFileInfo::exists(iniBeside)) {
+    const QString iniPath = SettingsPathFor(programPath);
+    if (!QFileInfo::exists(iniPath)) {
         console::Err() << QStringLiteral("設定ファイルがありません: ")
-                       << QDir::toNativeSeparators(iniBeside)
+                       << QDir::toNativeSeparators(iniPath)
                        << QStringLiteral(
                               "\n[Option]にComPort（COM3なら3）などの設定を書いてから"
                               "実行してください。")
@@ -100,16 +100,13 @@ int main(int argc, char** argv) {
     console::ConsoleWriteUi writeUi;
     ProcessToolRunner toolRunner(host, boxes);
     SystemPortSource ports;
-    MainState state;
-    state.programPath = programPath;
-    state.iniPath = MakeIniPath(state.programPath);
-    const InstanceLock lock(state.iniPath);
+    const InstanceLock lock(iniPath);
     if (lock.HeldByAnother()) {
         boxes.Error(InstanceLock::RefusalText(), InstanceLock::RefusalCaption());
         return kAnotherInstance;
     }
-    state.settings = LoadSettings(state.iniPath);
-    state.WiFi_AP.APPassword = state.settings.ApPassword;
+    MainState state;
+    LoadProgramState(state, programPath, iniPath);
     bool closeRequested = false;
     bool storedPortMissing = false;
 
@@ -132,18 +129,7 @@ int main(int argc, char** argv) {
             },
         .makeEspotaDialog = [] { return std::make_unique<console::ConsoleEspotaDialog>(); },
         .makeConfigDialog = {},
-        .makeEngine =
-            [&](const Settings& s, LogPane* logPane) {
-                return std::make_unique<link::LinkEngine>(
-                    nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB,
-                    s.ComPort, s.ComSpeed, s.Parity, logPane,
-                    link::LinkSeams{host,
-                                    boxes,
-                                    state.iniPath,
-                                    {},
-                                    s.ComPortName,
-                                    {s.TCPListenAddr, s.TCPPeerAddr}});
-            },
+        .makeEngine = MakeEngineFactory(host, boxes, state.iniPath),
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),
         .testFirmware = testFirmware,

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "app/log/log_pane.h"
-#include "app/log/message_boxes.h"
-#include "app/settings/settings.h"
 #include "board/wait_dialog.h"
+#include "core/log_pane.h"
+#include "core/message_boxes.h"
 #include "ota/espota_selection.h"
 #include "ota/write_ui.h"
 #include "ports/com_port_dialog.h"
+#include "settings/settings.h"
 
 namespace qvb::console {
 

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "app/log/console_trace.h"
+#include "core/console_trace.h"
 
 namespace qvb {
 

@@ -5,14 +5,15 @@
 
 #include <cstdio>
 
-#include "app/command_line.h"
-#include "app/event_loop_probe.h"
 #include "app/first_paint_probe.h"
-#include "app/instance_lock.h"
-#include "app/log/stop_signals.h"
 #include "app/main_window.h"
 #include "app/parent_console.h"
-#include "app/widgets/qt_message_boxes.h"
+#include "core/stop_signals.h"
+#include "updater/command_line.h"
+#include "updater/event_loop_probe.h"
+#include "updater/instance_lock.h"
+#include "updater/program_start.h"
+#include "widgets/qt_message_boxes.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     const qvb::CommandLine& options = invocation.options;
     const QString& programPath = invocation.programPath;
     QApplication app(argc, argv);
-    const qvb::InstanceLock lock(qvb::MainWindow::IniPathFor(programPath));
+    const qvb::InstanceLock lock(qvb::SettingsPathFor(programPath));
     if (lock.HeldByAnother()) {
         qvb::QtMessageBoxes boxes;
         boxes.Error(qvb::InstanceLock::RefusalText(), qvb::InstanceLock::RefusalCaption(),

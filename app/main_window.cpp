@@ -14,16 +14,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/log/utils.h"
 #include "app/start_after_first_paint.h"
-#include "app/widgets/center_on_screen.h"
-#include "app/widgets/layout_fonts.h"
-#include "app/widgets/palette.h"
-#include "app/widgets/plain_text_log_pane.h"
+#include "core/utils.h"
 #include "dialogs/about_box.h"
 #include "dialogs/qt_config_dialog_port.h"
-#include "link/link_engine.h"
-#include "ota/firmware_file.h"
 #include "ota/network_facts.h"
 #include "ota/qt_espota_dialog.h"
 #include "ota/write_history.h"
@@ -32,6 +26,11 @@
 #include "resources/firmware/firmware_info.h"
 #include "resources/firmware/firmware_resource.h"
 #include "resources/icon_set.h"
+#include "updater/program_start.h"
+#include "widgets/center_on_screen.h"
+#include "widgets/layout_fonts.h"
+#include "widgets/palette.h"
+#include "widgets/plain_text_log_pane.h"
 
 namespace qvb {
 
@@ -67,7 +66,6 @@ QLabel* MakeStaticText(QWidget* parent, const char* name, const QString& text, b
 }  // namespace
 
 MainWindow::MainWindow(const QString& programPath, QWidget* parent) : QMainWindow(parent) {
-    // 1. The form from its layout.
     setObjectName(QStringLiteral("mainWindow"));
     resize(851, 406);
     CenterOnScreen(*this);
@@ -80,17 +78,11 @@ MainWindow::MainWindow(const QString& programPath, QWidget* parent) : QMainWindo
     BuildPanels();
     BuildLogPane();
     boxes_.SetMainWindow(this);
-    // 2.-4. Diagnostic logging off, the settings path, the settings.
     log_.fDiagLog = 0;
-    state_.programPath = programPath;
-    state_.iniPath = IniPathFor(programPath);
-    state_.settings = LoadSettings(state_.iniPath);
+    LoadProgramState(state_, programPath, SettingsPathFor(programPath));
     sessionLog_ = std::make_unique<SessionLog>(QFileInfo(state_.iniPath).path(),
                                                QDateTime::currentDateTime());
     logPane_->SetCopy([log = sessionLog_.get()](const QString& line) { log->Append(line); });
-    // 5.-6. The access point's password for the user, the uploader's password.
-    state_.WiFi_AP.APPassword = state_.settings.ApPassword;
-    // 7.-9. Timer resolution, the firmware carried, the caption.
     RaiseTimerResolution();
     state_.FirmwareId = MainState::kFirmwareId;
     const QString testMark =
@@ -111,9 +103,10 @@ void MainWindow::BuildActions() {
     // No handlers, so never enabled.
     newAction_->setEnabled(false);
     openAction_->setEnabled(false);
-    writeAction_ = MakeAction(this, "writeAction", QStringLiteral("保存(&S)"),
-                              QKeySequence(Qt::CTRL | Qt::Key_S));
-    writeAsAction_ = MakeAction(this, "writeAsAction", QStringLiteral("名前を付けて保存(&A)..."));
+    saveStartsWriteAction_ = MakeAction(this, "saveStartsWriteAction", QStringLiteral("保存(&S)"),
+                                        QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAsStartsWriteAction_ =
+        MakeAction(this, "saveAsStartsWriteAction", QStringLiteral("名前を付けて保存(&A)..."));
     exitAction_ = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"));
     cutAction_ = MakeAction(this, "cutAction", QStringLiteral("切り取り(&T)"),
                             QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -124,13 +117,14 @@ void MainWindow::BuildActions() {
     aboutAction_ = MakeAction(this, "aboutAction", QStringLiteral("バージョン情報(&A)..."));
     aboutAction_->setIcon(LoadIcon(QStringLiteral("about")));
     exitAction_->setIcon(LoadIcon(QStringLiteral("exit")));
-    for (QAction* action : {newAction_, openAction_, writeAction_, writeAsAction_, exitAction_,
-                            cutAction_, copyAction_, pasteAction_, aboutAction_}) {
+    for (QAction* action :
+         {newAction_, openAction_, saveStartsWriteAction_, saveAsStartsWriteAction_, exitAction_,
+          cutAction_, copyAction_, pasteAction_, aboutAction_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);  // short-cuts work without the action being in a menu
     }
-    connect(writeAction_, &QAction::triggered, this, &MainWindow::StartWrite);
-    connect(writeAsAction_, &QAction::triggered, this, &MainWindow::StartWrite);
+    connect(saveStartsWriteAction_, &QAction::triggered, this, &MainWindow::StartWrite);
+    connect(saveAsStartsWriteAction_, &QAction::triggered, this, &MainWindow::StartWrite);
     connect(exitAction_, &QAction::triggered, this, &MainWindow::ExitProgram);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
     // The standard edit actions act on whatever control has the focus.
@@ -155,7 +149,7 @@ void MainWindow::BuildMenus() {
     writeMenuItem_ =
         file->addAction(LoadIcon(QStringLiteral("write")), QStringLiteral("書き込み開始"));
     writeMenuItem_->setObjectName(QStringLiteral("writeMenuItem"));
-    connect(writeMenuItem_, &QAction::triggered, writeAction_, &QAction::trigger);
+    connect(writeMenuItem_, &QAction::triggered, saveStartsWriteAction_, &QAction::trigger);
     QAction* history = file->addAction(QStringLiteral("書き込み履歴..."));
     history->setObjectName(QStringLiteral("writeHistoryMenuItem"));
     connect(history, &QAction::triggered, this, &MainWindow::ShowWriteHistory);
@@ -187,8 +181,10 @@ void MainWindow::BuildMenus() {
     item("reselectEspotaMenuItem", QStringLiteral("実行ファイル再設定"), true,
          &MainWindow::ReselectEspota)
         ->setStatusTip(QStringLiteral("espota.exeの再設定"));
-    item("reselectFirmwareMenuItem", QStringLiteral("書き込みファームウェア再設定"), false,
-         &MainWindow::ReselectFirmware);
+    // Hidden and without a command: the firmware written is the one built in.
+    QAction* reselectFirmware = config->addAction(QStringLiteral("書き込みファームウェア再設定"));
+    reselectFirmware->setObjectName(QStringLiteral("reselectFirmwareMenuItem"));
+    reselectFirmware->setVisible(false);
 
     QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->menuAction()->setStatusTip(QStringLiteral("ヘルプトピック"));
@@ -229,7 +225,7 @@ void MainWindow::BuildToolBar() {
     };
     writeButton_ = button("writeButton", QStringLiteral("書き込み開始"),
                           QStringLiteral("書き込み開始"), writeIcon, true);
-    connect(writeButton_, &QToolButton::clicked, writeAction_, &QAction::trigger);
+    connect(writeButton_, &QToolButton::clicked, saveStartsWriteAction_, &QAction::trigger);
     separator("writeSpacer", 8, false);
     QToolButton* setConfig = button("boardParametersButton", QString(),
                                     QStringLiteral("パラメータ設定"), writeIcon, false);
@@ -310,10 +306,6 @@ void MainWindow::BuildLogPane() {
     log_.SetPane(logPane_.get());
 }
 
-QString MainWindow::IniPathFor(const QString& programPath) {
-    return MakeIniPath(programPath, FirmwareFolder(0, programPath, QString()));
-}
-
 void MainWindow::ShowAtStart() {
     new StartAfterFirstPaint(
         this, [this] { RunStartup(); }, kStartupWithoutPaintMs);
@@ -321,8 +313,8 @@ void MainWindow::ShowAtStart() {
 }
 
 // A close that comes while an operation runs (the close box of a disabled
-// window, a second signal) is dropped, as the original's disabled window
-// could not be closed either; the operation would lose its engine.
+// window, a second signal) is dropped, as a disabled window cannot be closed
+// either; the operation would lose its engine.
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (updater_->Busy()) {
         event->ignore();
@@ -354,17 +346,6 @@ void MainWindow::CloseIfStillOpen() {
 }
 
 void MainWindow::BuildUpdater() {
-    const auto makeEngine = [this](const Settings& s, LogPane* logPane) {
-        return std::make_unique<link::LinkEngine>(
-            nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
-            s.ComSpeed, s.Parity, logPane,
-            link::LinkSeams{host_,
-                            boxes_,
-                            state_.iniPath,
-                            {},
-                            s.ComPortName,
-                            {s.TCPListenAddr, s.TCPPeerAddr}});
-    };
     ui_ = std::make_unique<UpdaterUi>(UpdaterUi{
         .boxes = boxes_,
         .waitDialogs = waitDialogs_,
@@ -388,7 +369,7 @@ void MainWindow::BuildUpdater() {
         .makeComPortDialog = [this] { return std::make_unique<QtComPortDialog>(this, ports_); },
         .makeEspotaDialog = [this] { return std::make_unique<QtEspotaDialog>(this, boxes_); },
         .makeConfigDialog = [this] { return std::make_unique<QtConfigDialogPort>(boxes_, this); },
-        .makeEngine = makeEngine,
+        .makeEngine = MakeEngineFactory(host_, boxes_, state_.iniPath),
         .adapters = [] { return ReadNetworkAdapters(); },
         .firmwareResource = FirmwareResourcePath(),
         .testFirmware = EmbeddedFirmwareIsTestImage(),
@@ -403,8 +384,8 @@ void MainWindow::BuildUpdater() {
 void MainWindow::SetWriteCommandAvailable(bool available) {
     writeButton_->setEnabled(available);
     writeMenuItem_->setVisible(available);
-    writeAction_->setEnabled(available);
-    writeAsAction_->setEnabled(available);
+    saveStartsWriteAction_->setEnabled(available);
+    saveAsStartsWriteAction_->setEnabled(available);
 }
 
 void MainWindow::CloseUpdater() {
@@ -448,8 +429,6 @@ void MainWindow::ClearLog() {
 void MainWindow::ReselectEspota() {
     updater_->ReselectEspota();
 }
-
-void MainWindow::ReselectFirmware() {}
 
 void MainWindow::ShowWriteHistory() {
     WriteHistoryDialog dialog(this, WriteHistoryPath(QFileInfo(state_.iniPath).path()));

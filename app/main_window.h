@@ -4,17 +4,17 @@
 
 #include <memory>
 
-#include "app/log/log_pane.h"
-#include "app/log/qt_host.h"
-#include "app/log/session_log.h"
-#include "app/updater.h"
-#include "app/widgets/plain_text_log_pane.h"
-#include "app/widgets/qt_message_boxes.h"
 #include "board/main_state.h"
+#include "core/log_pane.h"
+#include "core/qt_host.h"
+#include "core/session_log.h"
 #include "ota/process_tool_runner.h"
 #include "ota/qt_wait_dialog.h"
 #include "ota/qt_write_ui.h"
 #include "ports/port_source.h"
+#include "updater/updater.h"
+#include "widgets/plain_text_log_pane.h"
+#include "widgets/qt_message_boxes.h"
 
 class QAction;
 class QFrame;
@@ -34,9 +34,6 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(const QString& programPath, QWidget* parent = nullptr);
 
-    // Where the window keeps its settings: beside the program, or in the
-    // user's application data folder when that folder cannot be made.
-    static QString IniPathFor(const QString& programPath);
     ~MainWindow() override;
 
     // The program's first show: the window appears, then the start-up runs.
@@ -71,7 +68,6 @@ public slots:
     void ShowAbout();
     void ClearLog();
     void ReselectEspota();
-    void ReselectFirmware();
     void ShowWriteHistory();
     void EditBoardParameters();
     void RestartBoard();
@@ -92,11 +88,12 @@ private:
     void BuildUpdater();
     void SetWriteCommandAvailable(bool available);
 
-    // Components, named as in the layout.
     QAction* newAction_ = nullptr;
     QAction* openAction_ = nullptr;
-    QAction* writeAction_ = nullptr;
-    QAction* writeAsAction_ = nullptr;
+    // "保存" and "名前を付けて保存" (Ctrl+S) are kept from the menu layout
+    // technicians know; both start the write.
+    QAction* saveStartsWriteAction_ = nullptr;
+    QAction* saveAsStartsWriteAction_ = nullptr;
     QAction* exitAction_ = nullptr;
     QAction* cutAction_ = nullptr;
     QAction* copyAction_ = nullptr;

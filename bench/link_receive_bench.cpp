@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "app/log/virtual_host.h"
 #include "bench/silent_message_boxes.h"
+#include "core/virtual_host.h"
 #include "link/memory_link.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include <sys/resource.h>
 
-#include "app/settings/settings.h"
 #include "bench/bench_report.h"
 #include "bench/silent_message_boxes.h"
+#include "settings/settings.h"
 
 namespace {
 

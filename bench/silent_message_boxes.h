@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/log/message_boxes.h"
+#include "core/message_boxes.h"
 
 namespace qvb::bench {
 

@@ -18,14 +18,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/log/process_cpu.h"
-#include "app/log/qt_host.h"
-#include "app/widgets/plain_text_log_pane.h"
 #include "bench/bench_report.h"
 #include "bench/silent_message_boxes.h"
+#include "core/process_cpu.h"
+#include "core/qt_host.h"
 #include "ota/process_tool_runner.h"
 #include "ota/qt_wait_dialog.h"
 #include "ota/upload_progress.h"
+#include "widgets/plain_text_log_pane.h"
 
 namespace {
 

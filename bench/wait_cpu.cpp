@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/log/process_cpu.h"
-#include "app/log/qt_host.h"
 #include "bench/bench_report.h"
 #include "bench/silent_message_boxes.h"
+#include "core/process_cpu.h"
+#include "core/qt_host.h"
 #include "link/memory_link.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "board/board_requests.h"
 
-#include "app/log/utils.h"
+#include "core/utils.h"
 #include "link/frame.h"
 #include "link/frame_dump.h"
 #include "link/link_engine.h"

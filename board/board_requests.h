@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "app/log/host.h"
-#include "app/log/log_pane.h"
 #include "board/main_state.h"
+#include "core/host.h"
+#include "core/log_pane.h"
 
 namespace qvb {
 

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "app/log/host.h"
-#include "app/log/log_pane.h"
-#include "app/log/message_boxes.h"
-#include "app/log/timer_check.h"
 #include "board/main_state.h"
 #include "board/wait_dialog.h"
+#include "core/host.h"
+#include "core/log_pane.h"
+#include "core/message_boxes.h"
+#include "core/timer_check.h"
 
 namespace qvb {
 

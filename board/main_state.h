@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "app/settings/settings.h"
 #include "board/board_records.h"
+#include "settings/settings.h"
 
 namespace qvb {
 

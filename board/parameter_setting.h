@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "app/log/log_pane.h"
 #include "board/board_records.h"
 #include "board/board_requests.h"
 #include "board/config_values.h"
 #include "board/main_context.h"
+#include "core/log_pane.h"
 
 namespace qvb {
 

@@ -1,6 +1,6 @@
 #include "dialogs/about_box.h"
 
-#include "app/widgets/center_on_screen.h"
+#include "widgets/center_on_screen.h"
 
 #include <QApplication>
 #include <QFrame>

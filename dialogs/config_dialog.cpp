@@ -1,16 +1,16 @@
 #include "dialogs/config_dialog.h"
 
-#include "app/log/capped_file.h"
-#include "app/log/folder_part.h"
-#include "app/log/message_boxes.h"
-#include "app/widgets/center_on_screen.h"
-#include "app/widgets/file_drop_target.h"
-#include "app/widgets/hex_spin_box.h"
-#include "app/widgets/radio_group.h"
 #include "board/credential_limit.h"
+#include "core/capped_file.h"
+#include "core/folder_part.h"
+#include "core/message_boxes.h"
 #include "dialogs/partition_table.h"
 #include "dialogs/text_file.h"
 #include "ota/espota_selection.h"
+#include "widgets/center_on_screen.h"
+#include "widgets/file_drop_target.h"
+#include "widgets/hex_spin_box.h"
+#include "widgets/radio_group.h"
 
 #include <QCheckBox>
 #include <QComboBox>

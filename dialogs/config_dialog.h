@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/file_picker.h"
 #include "board/config_values.h"
+#include "widgets/file_picker.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/file_picker.h"
 #include "board/parameter_setting.h"
+#include "widgets/file_picker.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-#include "app/log/capped_file.h"
+#include "core/capped_file.h"
 
 namespace qvb {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/log/log_pane.h"
-#include "app/log/timer_check.h"
-#include "app/log/virtual_host.h"
 #include "board/board_requests.h"
 #include "board/main_context.h"
+#include "core/log_pane.h"
+#include "core/timer_check.h"
+#include "core/virtual_host.h"
 #include "fuzz/fuzz_input.h"
 #include "link/frame.h"
 #include "link/link_engine.h"

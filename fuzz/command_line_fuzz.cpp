@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/command_line.h"
 #include "fuzz/fuzz_input.h"
+#include "updater/command_line.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <iterator>
 
-#include "app/settings/ini_file.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_file.h"
+#include "settings/ini_file.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void CheckIntegerReading(const QString& text) {
 }
 
 // What the save changed lies within one line: after taking off what both
-// files start and end with, the original's part holds no line end.
+// files start and end with, the part of the file before the save holds no line end.
 void CheckOnlyOneLineChanged(const QByteArray& before, const QByteArray& after) {
     qsizetype prefix = 0;
     while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/log/virtual_host.h"
+#include "core/virtual_host.h"
 #include "fuzz/fuzz_input.h"
 #include "link/memory_link.h"
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/settings/ini_file.h"
-#include "app/settings/settings.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_file.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/log/log_pane.h"
-#include "app/log/virtual_host.h"
+#include "core/log_pane.h"
+#include "core/virtual_host.h"
 #include "fuzz/fuzz_input.h"
 #include "link/link_engine.h"
 

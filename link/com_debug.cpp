@@ -1,8 +1,8 @@
 // Section "ComDebug" of the settings file: the serial set-up of the last run
 // and a few values kept for the reader's debug tools.
-#include "app/log/utils.h"
-#include "app/settings/ini_file.h"
+#include "core/utils.h"
 #include "link/link_engine.h"
+#include "settings/ini_file.h"
 
 namespace qvb::link {
 

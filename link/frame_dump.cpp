@@ -1,6 +1,6 @@
 #include "link/frame_dump.h"
 
-#include "app/log/utils.h"
+#include "core/utils.h"
 #include "link/frame.h"
 
 namespace qvb::link {

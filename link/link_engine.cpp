@@ -1,7 +1,7 @@
 #include "link/link_engine.h"
 
-#include "app/log/console_trace.h"
-#include "app/log/utils.h"
+#include "core/console_trace.h"
+#include "core/utils.h"
 #include "link/frame_dump.h"
 #include "link/serial_transport.h"
 #include "link/tcp_client_transport.h"

@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/log/host.h"
-#include "app/log/log_pane.h"
-#include "app/log/message_boxes.h"
-#include "app/log/timer_check.h"
+#include "core/host.h"
+#include "core/log_pane.h"
+#include "core/message_boxes.h"
+#include "core/timer_check.h"
 #include "link/bad_frame_flood.h"
 #include "link/frame.h"
 #include "link/frame_assembler.h"
@@ -113,7 +113,7 @@ public:
     // ReceiveTick: receive processing when the link is not serial or the
     // serial port is open.
     void ReceiveTick();
-    // ResetBoard: RTS on, DTR on, DTR off, 100 ms, DTR on. Only while the
+    // The hardware reset: RTS on, DTR on, DTR off, 100 ms, DTR on. Only while the
     // serial port is open.
     void ResetBoardLines();
     bool IsSerialOpen() const;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <span>
 
-#include "app/log/utils.h"
+#include "core/utils.h"
 #include "link/frame_dump.h"
 #include "link/link_engine.h"
 

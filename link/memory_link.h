@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/log/log_pane.h"
+#include "core/log_pane.h"
 #include "link/link_engine.h"
 #include "link/memory_transport.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/log/utils.h"
+#include "core/utils.h"
 
 namespace qvb::link {
 

@@ -1,7 +1,7 @@
 // Routing of checked frames: what the waits see and what the log shows.
 #include <span>
 
-#include "app/log/utils.h"
+#include "core/utils.h"
 #include "link/link_engine.h"
 #include "link/report_decoders.h"
 #include "link/response_texts.h"

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "app/widgets/center_on_screen.h"
-#include "app/widgets/layout_fonts.h"
-#include "app/widgets/palette.h"
 #include "ota/write_texts.h"
+#include "widgets/center_on_screen.h"
+#include "widgets/layout_fonts.h"
+#include "widgets/palette.h"
 
 namespace qvb {
 

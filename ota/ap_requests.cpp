@@ -1,6 +1,6 @@
 #include "ota/ap_requests.h"
 
-#include "app/log/utils.h"
+#include "core/utils.h"
 #include "link/frame.h"
 #include "link/link_engine.h"
 

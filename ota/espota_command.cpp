@@ -5,7 +5,7 @@
 
 #include <QStandardPaths>
 
-#include "app/log/utils.h"
+#include "core/utils.h"
 
 namespace qvb {
 

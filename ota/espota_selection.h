@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/log/message_boxes.h"
+#include "core/message_boxes.h"
 
 namespace qvb {
 

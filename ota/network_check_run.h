@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/log/log_pane.h"
 #include "board/main_state.h"
+#include "core/log_pane.h"
 #include "ota/network_check.h"
 
 namespace qvb {

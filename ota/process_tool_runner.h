@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/log/host.h"
-#include "app/log/message_boxes.h"
+#include "core/host.h"
+#include "core/message_boxes.h"
 #include "ota/tool_runner.h"
 
 namespace qvb {

@@ -10,12 +10,12 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/log/folder_part.h"
-#include "app/widgets/center_on_screen.h"
-#include "app/widgets/file_drop_target.h"
-#include "app/widgets/layout_fonts.h"
-#include "app/widgets/palette.h"
+#include "core/folder_part.h"
 #include "resources/icon_set.h"
+#include "widgets/center_on_screen.h"
+#include "widgets/file_drop_target.h"
+#include "widgets/layout_fonts.h"
+#include "widgets/palette.h"
 
 namespace qvb {
 

@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
-#include "app/log/message_boxes.h"
-#include "app/widgets/file_picker.h"
+#include "core/message_boxes.h"
 #include "ota/espota_selection.h"
+#include "widgets/file_picker.h"
 
 class QLabel;
 class QLineEdit;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/log/log_pane.h"
+#include "core/log_pane.h"
 
 namespace qvb {
 

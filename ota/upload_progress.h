@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/log/host.h"
 #include "board/wait_dialog.h"
+#include "core/host.h"
 
 namespace qvb {
 

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "app/widgets/center_on_screen.h"
-#include "app/widgets/layout_fonts.h"
-#include "app/widgets/palette.h"
+#include "widgets/center_on_screen.h"
+#include "widgets/layout_fonts.h"
+#include "widgets/palette.h"
 
 namespace qvb {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/log/log_pane.h"
+#include "core/log_pane.h"
 
 namespace qvb {
 

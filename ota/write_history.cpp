@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/log/capped_file.h"
-#include "app/log/private_files.h"
+#include "core/capped_file.h"
+#include "core/private_files.h"
 
 namespace qvb {
 

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/log/console_trace.h"
-#include "app/widgets/layout_fonts.h"
-#include "app/widgets/palette.h"
+#include "core/console_trace.h"
 #include "ota/write_texts.h"
+#include "widgets/layout_fonts.h"
+#include "widgets/palette.h"
 
 namespace qvb {
 

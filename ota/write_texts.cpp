@@ -1,6 +1,6 @@
 #include "ota/write_texts.h"
 
-#include "app/widgets/palette.h"
+#include "widgets/layout_colors.h"
 
 namespace qvb {
 

@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/widgets/center_on_screen.h"
-#include "app/widgets/layout_fonts.h"
-#include "app/widgets/radio_group.h"
 #include "ports/com_port_list.h"
 #include "ports/com_speed.h"
 #include "ports/device_change_watch.h"
 #include "ports/device_manager.h"
+#include "widgets/center_on_screen.h"
+#include "widgets/layout_fonts.h"
+#include "widgets/radio_group.h"
 
 namespace qvb {
 

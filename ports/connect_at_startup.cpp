@@ -2,8 +2,8 @@
 
 #include <QRegularExpression>
 
-#include "app/log/utils.h"
 #include "board/check_board.h"
+#include "core/utils.h"
 #include "ports/com_port_list.h"
 
 namespace qvb {

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 
-#include "app/widgets/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace qvb {
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/log/stop_signals.h"
+#include "core/stop_signals.h"
 #include "qvb/build_defaults.h"
 #include "sim/scenario_options.h"
 #include "sim/sim_session.h"

@@ -1,6 +1,6 @@
 #include "sim/frame_trace.h"
 
-#include "app/log/utils.h"
+#include "core/utils.h"
 #include "link/frame.h"
 #include "link/frame_dump.h"
 

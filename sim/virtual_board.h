@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/log/virtual_host.h"
+#include "core/virtual_host.h"
 #include "sim/board_model.h"
 
 namespace qvb::sim {

@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, SettingsLiveBesideTheProgram) {
 TEST_F(MainWindowTest, CtrlSToolButtonAndMenuItemReachTheSameWrite) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy spy(Find<QAction>("writeAction"), &QAction::triggered);
+    QSignalSpy spy(Find<QAction>("saveStartsWriteAction"), &QAction::triggered);
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(spy.count(), 1);
     QTest::mouseClick(Find<QToolButton>("writeButton"), Qt::LeftButton);

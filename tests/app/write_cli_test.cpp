@@ -3,6 +3,7 @@
 // settings or its port; and the instance lock it shares with the window.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -12,9 +13,9 @@
 
 #include <memory>
 
-#include "app/instance_lock.h"
-#include "app/settings/settings.h"
 #include "resources/firmware/firmware_info.h"
+#include "settings/settings.h"
+#include "updater/instance_lock.h"
 
 namespace qvb {
 namespace {
@@ -184,6 +185,65 @@ TEST_F(WriteCli, ASecondInstanceIsToldAndEndsWithoutTouchingAnything) {
     QFile ini(iniPath);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), settings);
+}
+
+// An installed program's folder may not take a settings folder (here a file
+// stands where it would go): both programs then keep their settings in the
+// per-user folder. The per-user folder is moved by XDG_CONFIG_HOME, which only
+// the Linux build reads.
+class ProgramFolderWithoutSettingsFolder : public WriteCli {
+protected:
+    void SetUp() override {
+#ifdef Q_OS_WIN
+        GTEST_SKIP() << "the per-user folder of a Windows build cannot be moved for a test";
+#endif
+        WriteCli::SetUp();
+        QFile blocker(dir.filePath("QVBVerUPTool"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("user"));
+    }
+    QString UserIniPath(const QString& programName) const {
+        return dir.filePath("user/vornex/" + programName + "/" + programName + ".ini");
+    }
+};
+
+TEST_F(ProgramFolderWithoutSettingsFolder, HeadlessProgramReadsThePerUserSettings) {
+    const QString ini = UserIniPath("qvb-write-cli");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Option]\nComPortName=/dev/qvb-reader-in-user-folder\n");
+    file.close();
+    EXPECT_EQ(Run({"--accept-test-firmware"}, QProcess::SeparateChannels), kNoStoredPort);
+    EXPECT_TRUE(err.contains("/dev/qvb-reader-in-user-folder")) << err.toStdString();
+}
+
+TEST_F(ProgramFolderWithoutSettingsFolder, HeadlessProgramNamesThePerUserFileWhenThereIsNone) {
+    EXPECT_EQ(Run({"--accept-test-firmware"}, QProcess::SeparateChannels), kNoStoredPort);
+    EXPECT_TRUE(err.contains(QDir::toNativeSeparators(UserIniPath("qvb-write-cli"))))
+        << err.toStdString();
+}
+
+TEST_F(ProgramFolderWithoutSettingsFolder, WindowKeepsItsSettingsInThePerUserFolder) {
+    const QString window = dir.filePath("qvb-updater");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QVB_UPDATER), window));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(window, {});
+    ASSERT_TRUE(program.waitForStarted());
+    // The window makes its settings folder as it starts; its first log line
+    // goes to the session log kept beside the settings file.
+    const QDir userFolder(QFileInfo(UserIniPath("qvb-updater")).path());
+    QElapsedTimer clock;
+    clock.start();
+    while (userFolder.entryList(QDir::Files).isEmpty() && clock.elapsed() < 20000) {
+        program.waitForFinished(50);
+    }
+    program.kill();
+    program.waitForFinished();
+    EXPECT_FALSE(userFolder.entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath("QVBVerUPTool")).isFile());
 }
 
 TEST(InstanceLockTest, OneHolderAtATimeAndTheNextAfterIt) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log/utils.h"
+#include "core/utils.h"
 #include "link/frame.h"
 #include "tests/support/board_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/log/utils.h"
 #include "board/credential_limit.h"
+#include "core/utils.h"
 #include "link/frame.h"
 #include "tests/support/board_fixture.h"
 

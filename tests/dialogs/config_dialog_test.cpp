@@ -1,10 +1,10 @@
 #include "dialogs/config_dialog.h"
 
-#include "app/log/capped_file.h"
+#include "core/capped_file.h"
 
-#include "app/widgets/hex_spin_box.h"
-#include "app/widgets/radio_group.h"
 #include "tests/support/fake_message_boxes.h"
+#include "widgets/hex_spin_box.h"
+#include "widgets/radio_group.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/ini_file.h"
+#include "settings/ini_file.h"
 #include "tests/link/link_fixture.h"
 
 namespace qvb::link::test {

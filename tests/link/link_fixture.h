@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/log/log_pane.h"
-#include "app/log/virtual_host.h"
+#include "core/log_pane.h"
+#include "core/virtual_host.h"
 #include "link/link_engine.h"
 #include "link/memory_transport.h"
 #include "tests/support/fake_message_boxes.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/log/host.h"
+#include "core/host.h"
 
 namespace qvb::link::test {
 

@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "app/log/log_pane.h"
-#include "app/log/qt_host.h"
+#include "core/log_pane.h"
+#include "core/qt_host.h"
 #include "link/link_engine.h"
 #include "tests/link/pump_until.h"
 #include "tests/support/fake_message_boxes.h"

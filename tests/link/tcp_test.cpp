@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/log/log_pane.h"
-#include "app/log/qt_host.h"
+#include "core/log_pane.h"
+#include "core/qt_host.h"
 #include "link/link_engine.h"
 #include "link/tcp_client_transport.h"
 #include "link/tcp_server_transport.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log/qt_host.h"
+#include "core/qt_host.h"
 #include "ota/espota_command.h"
 #include "ota/process_tool_runner.h"
 #include "tests/support/fake_message_boxes.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/log/virtual_host.h"
+#include "core/virtual_host.h"
 #include "ota/tool_runner.h"
 #include "sim/virtual_board.h"
 

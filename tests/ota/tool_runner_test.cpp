@@ -7,7 +7,7 @@
 
 #include <signal.h>
 
-#include "app/log/qt_host.h"
+#include "core/qt_host.h"
 #include "tests/support/fake_message_boxes.h"
 
 namespace qvb {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log/virtual_host.h"
+#include "core/virtual_host.h"
 #include "tests/support/fake_wait_dialog.h"
 
 namespace qvb {

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/widgets/radio_group.h"
 #include "ports/com_port_list.h"
 #include "tests/ports/fake_port_source.h"
 #include "tests/support/row_name.h"
+#include "widgets/radio_group.h"
 
 namespace qvb {
 namespace {

@@ -1,6 +1,6 @@
-#include "app/settings/ini_file.h"
+#include "settings/ini_file.h"
 
-#include "app/log/capped_file.h"
+#include "core/capped_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/log/timer_check.h"
-#include "app/log/virtual_host.h"
 #include "board/board_requests.h"
 #include "board/main_context.h"
+#include "core/timer_check.h"
+#include "core/virtual_host.h"
 #include "link/link_engine.h"
 #include "link/memory_transport.h"
 #include "sim/virtual_board.h"

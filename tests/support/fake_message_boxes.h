@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/log/message_boxes.h"
+#include "core/message_boxes.h"
 
 namespace qvb::test {
 

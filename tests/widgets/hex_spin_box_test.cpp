@@ -1,4 +1,4 @@
-#include "app/widgets/hex_spin_box.h"
+#include "widgets/hex_spin_box.h"
 
 #include <QLineEdit>
 #include <QTest>

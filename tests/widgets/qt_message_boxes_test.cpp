@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/widgets/qt_message_boxes.h"
+#include "widgets/qt_message_boxes.h"
 
 namespace qvb {
 namespace {

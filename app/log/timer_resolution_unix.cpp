@@ -1,8 +1,0 @@
-#include "app/log/utils.h"
-
-namespace qvb {
-
-// Timers on these systems already run at millisecond resolution.
-void RaiseTimerResolution() {}
-
-}  // namespace qvb

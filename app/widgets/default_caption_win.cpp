@@ -1,9 +1,0 @@
-#include "app/widgets/default_caption.h"
-
-namespace qvb {
-
-QString SystemDefaultCaption() {
-    return QStringLiteral("エラー");
-}
-
-}  // namespace qvb

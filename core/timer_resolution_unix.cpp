@@ -1,0 +1,8 @@
+#include "core/utils.h"
+
+namespace qvb {
+
+// Timers on these systems already run at millisecond resolution.
+void RaiseTimerResolution() {}
+
+}  // namespace qvb

@@ -1,0 +1,59 @@
+#include "core/utils.h"
+
+#include <QStringEncoder>
+
+namespace qvb {
+
+int ComNameToNumber(const QString& name) {
+    const QString rest = name.mid(3);
+    bool ok = false;
+    const int n = rest.toInt(&ok, 10);
+    if (!ok) {
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid integer value").arg(rest).toStdString());
+    }
+    return n;
+}
+
+QString ComNumberToName(int n) {
+    return QStringLiteral("COM") + QString::number(n);
+}
+
+bool IsAsciiPath(const QString& path) {
+    QStringEncoder toAnsi(QStringConverter::System);
+    const QByteArray bytes = toAnsi.encode(path);
+    for (const char c : bytes) {
+        if (static_cast<uint8_t>(c) > 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString HexByte(uint8_t byte) {
+    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString HexDump(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        text += HexByte(static_cast<uint8_t>(c));
+        text += QLatin1Char(' ');
+    }
+    return text;
+}
+
+QString BytesToText(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
+
+QString DottedAddress(uint32_t a) {
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(a >> 24)
+        .arg((a >> 16) & 0xFF)
+        .arg((a >> 8) & 0xFF)
+        .arg(a & 0xFF);
+}
+
+}  // namespace qvb

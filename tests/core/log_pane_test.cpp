@@ -1,0 +1,93 @@
+#include "core/log_pane.h"
+
+#include <gtest/gtest.h>
+
+namespace qvb {
+namespace {
+
+void Fill(MemoryLogPane& pane, int lines) {
+    for (int i = 0; i < lines; ++i) {
+        pane.AppendLine(QString::number(i));
+    }
+}
+
+TEST(WriteLog, DiagnosticLinesNeedTheSwitchAlwaysLinesDoNot) {
+    MemoryLogPane pane;
+    AppLog log(&pane);
+    log.WriteLog("diag", 0);
+    EXPECT_TRUE(pane.Lines().isEmpty());
+    log.WriteLog("shown", 1);
+    log.fDiagLog = 1;
+    log.WriteLog("diag", 0);
+    EXPECT_EQ(pane.Lines(), (QStringList{"shown", "diag"}));
+}
+
+TEST(WriteLog, PaneWith1999LinesGetsA2000th) {
+    MemoryLogPane pane;
+    AppLog log(&pane);
+    Fill(pane, 1999);
+    log.WriteLog("last", 1);
+    EXPECT_EQ(pane.LineCount(), 2000);
+    EXPECT_EQ(pane.Lines().back(), "last");
+}
+
+TEST(WriteLog, PaneWith2000LinesIsEmptiedFirst) {
+    MemoryLogPane pane;
+    AppLog log(&pane);
+    Fill(pane, 2000);
+    log.WriteLog("first", 1);
+    EXPECT_EQ(pane.Lines(), QStringList{"first"});
+}
+
+TEST(WriteLog, HiddenDiagnosticLineDoesNotEmptyAFullPane) {
+    MemoryLogPane pane;
+    AppLog log(&pane);
+    Fill(pane, 2000);
+    log.WriteLog("diag", 0);
+    EXPECT_EQ(pane.LineCount(), 2000);
+}
+
+struct EscapeCase {
+    const char* name;
+    QString text;
+    QString logged;
+};
+
+class ControlCharacters : public ::testing::TestWithParam<EscapeCase> {};
+
+// A model name from the board with a line break must not make a line of its
+// own that reads like the program's verdict.
+TEST_P(ControlCharacters, AreEscapedSoOneCallStaysOneLine) {
+    MemoryLogPane pane;
+    AppLog log(&pane);
+    log.WriteLog(GetParam().text, 1);
+    EXPECT_EQ(pane.Lines(), QStringList{GetParam().logged});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ControlCharacters,
+    ::testing::Values(
+        EscapeCase{"PlainTextUnchanged", QStringLiteral("QVB-ModelName : PL7-MX-RT01"),
+                   QStringLiteral("QVB-ModelName : PL7-MX-RT01")},
+        EscapeCase{
+            "ForgedVerdictLine",
+            QStringLiteral("QVB-ModelName : X\r\nOK:ファームウェア書き込みが正常に完了しました。"),
+            QStringLiteral(
+                "QVB-ModelName : X\\r\\nOK:ファームウェア書き込みが正常に完了しました。")},
+        EscapeCase{"TabNulEscAndDel", QString::fromUtf16(u"a\tb\0c\x1b[2Jd\x7f", 11),
+                   QStringLiteral("a\\tb\\x00c\\x1b[2Jd\\x7f")},
+        EscapeCase{"C1NextLineAndUnicodeSeparators",
+                   QString::fromUtf16(u"a\x85"
+                                      u"b\u2028c\u2029"),
+                   QStringLiteral("a\\x85b\\u2028c\\u2029")},
+        EscapeCase{"JapaneseUntouched", QStringLiteral("動作モードの再設定"),
+                   QStringLiteral("動作モードの再設定")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteLog, NoPaneIsHarmless) {
+    AppLog log;
+    log.WriteLog("x", 1);
+}
+
+}  // namespace
+}  // namespace qvb

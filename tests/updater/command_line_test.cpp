@@ -1,0 +1,95 @@
+// The options of both programs: read strictly, so that a misspelt or
+// unknown word never lets a run go ahead, and usage that lists what a user
+// needs to run the headless program.
+#include <gtest/gtest.h>
+
+#include "updater/command_line.h"
+
+namespace qvb {
+namespace {
+
+struct ArgumentsCase {
+    const char* name;
+    Program program;
+    QStringList arguments;
+    CommandLineAction action;
+    const char* errorNames;  // the argument the refusal must name
+};
+
+class CommandLineTest : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(CommandLineTest, ActionAndRefusalAsExpected) {
+    const ArgumentsCase& c = GetParam();
+    const CommandLine line = ReadCommandLine(QStringList{"prog"} + c.arguments, c.program);
+    EXPECT_EQ(line.action, c.action);
+    if (c.action == CommandLineAction::Refuse) {
+        EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.errorNames)))
+            << line.error.toStdString();
+        EXPECT_TRUE(line.error.contains("--help")) << line.error.toStdString();
+        EXPECT_FALSE(line.error.contains('\n')) << line.error.toStdString();
+    }
+}
+
+constexpr auto W = Program::Window;
+constexpr auto H = Program::Headless;
+using A = CommandLineAction;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(
+        ArgumentsCase{"Nothing", H, {}, A::Run, ""},
+        ArgumentsCase{"Help", H, {"--help"}, A::ShowHelp, ""},
+        ArgumentsCase{"ShortHelp", W, {"-h"}, A::ShowHelp, ""},
+        ArgumentsCase{"Version", W, {"--version"}, A::ShowVersion, ""},
+        ArgumentsCase{
+            "HelpWithAnotherOption", H, {"--help", "--accept-test-firmware"}, A::ShowHelp, ""},
+        // An unknown word refuses even next to --help: nothing runs either way.
+        ArgumentsCase{"HelpWithUnknownOption", H, {"--help", "--bogus"}, A::Refuse, "--bogus"},
+        ArgumentsCase{"UnknownOption", H, {"--bogus"}, A::Refuse, "--bogus"},
+        ArgumentsCase{"Misspelt", H, {"--accept-test-firmwar"}, A::Refuse, "--accept-test-firmwar"},
+        ArgumentsCase{
+            "ValueNo", H, {"--accept-test-firmware=no"}, A::Refuse, "--accept-test-firmware=no"},
+        ArgumentsCase{
+            "ValueZero", W, {"--accept-test-firmware=0"}, A::Refuse, "--accept-test-firmware=0"},
+        ArgumentsCase{"StrayArgument", H, {"COM3"}, A::Refuse, "COM3"},
+        ArgumentsCase{"SingleDash", H, {"-help"}, A::Refuse, "-help"},
+        ArgumentsCase{
+            "HeadlessOptionInTheWindow", W, {"--usb-mode-retry"}, A::Refuse, "--usb-mode-retry"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineOptionsTest, EachSwitchSetsOnlyItsAnswer) {
+    const CommandLine none = ReadCommandLine({"prog"}, Program::Headless);
+    EXPECT_EQ(none.testFirmware, TestFirmwareConsent::NotGiven);
+    EXPECT_EQ(none.usbModeRetry, UsbModeRetry::Decline);
+    const CommandLine retry = ReadCommandLine({"prog", "--usb-mode-retry"}, Program::Headless);
+    EXPECT_EQ(retry.usbModeRetry, UsbModeRetry::Accept);
+    EXPECT_EQ(retry.testFirmware, TestFirmwareConsent::NotGiven);
+    const CommandLine accept =
+        ReadCommandLine({"prog", "--accept-test-firmware"}, Program::Headless);
+    EXPECT_EQ(accept.testFirmware, TestFirmwareConsent::Given);
+    EXPECT_EQ(accept.usbModeRetry, UsbModeRetry::Decline);
+}
+
+TEST(CommandLineUsageTest, HeadlessUsageNamesEveryOptionTheSettingsFileAndEveryStatus) {
+    const QString text =
+        UsageText(Program::Headless, "qvb-write-cli", "/opt/qvb/QVBVerUPTool/qvb-write-cli.ini");
+    for (const char* word : {"--help", "-h", "--version", "--accept-test-firmware",
+                             "--usb-mode-retry", "qvb-write-cli.ini"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+    }
+    for (const int status : {0, 1, 2, 3, 10, 11, 12, 13, 14}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("\n  %1 ").arg(status))) << status;
+    }
+}
+
+TEST(CommandLineReplyTest, RefusalGoesToStandardErrorWithStatusTwo) {
+    const CommandLineReply reply =
+        ReplyTo(ReadCommandLine({"/opt/qvb/qvb-write-cli", "--bogus"}, Program::Headless),
+                Program::Headless, "/opt/qvb/qvb-write-cli");
+    EXPECT_EQ(reply.stream, CommandLineReply::Stream::Error);
+    EXPECT_EQ(reply.exitStatus, kExitUsageError);
+    EXPECT_TRUE(reply.text.startsWith("qvb-write-cli: ")) << reply.text.toStdString();
+}
+
+}  // namespace
+}  // namespace qvb

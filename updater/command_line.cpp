@@ -1,0 +1,196 @@
+#include "updater/command_line.h"
+
+#include <QDir>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+#include "dialogs/version_string.h"
+#include "resources/firmware/firmware_info.h"
+#include "settings/settings.h"
+
+namespace qvb {
+
+namespace {
+
+constexpr int kFileVersionIndex = 2;
+constexpr int kProductNameIndex = 7;
+
+struct Option {
+    QString name;
+    QString help;
+    std::vector<Program> programs;
+    void (*apply)(CommandLine&);
+};
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options{
+        {QStringLiteral("--help"),
+         QStringLiteral("この説明を表示して終了します。"),
+         {Program::Window, Program::Headless},
+         [](CommandLine& c) { c.action = CommandLineAction::ShowHelp; }},
+        {QStringLiteral("-h"),
+         QStringLiteral("--helpと同じです。"),
+         {Program::Window, Program::Headless},
+         [](CommandLine& c) { c.action = CommandLineAction::ShowHelp; }},
+        {QStringLiteral("--version"),
+         QStringLiteral("ツールの版と組み込みファームウェア（版、プロジェクト、SHA-256）を表示して"
+                        "終了します。"),
+         {Program::Window, Program::Headless},
+         [](CommandLine& c) { c.action = CommandLineAction::ShowVersion; }},
+        {QStringLiteral("--accept-test-firmware"),
+         QStringLiteral("試験用ファームウェアが組み込まれているとき、確認なしで書き込みます。"
+                        "指定しないと書き込みません。"),
+         {Program::Window, Program::Headless},
+         [](CommandLine& c) { c.testFirmware = TestFirmwareConsent::Given; }},
+        {QStringLiteral("--usb-mode-retry"),
+         QStringLiteral("I/Fボードに接続できないとき、動作モードをUSBモードに変更して再接続します"
+                        "（終了時に動作モードを手動で再選択する必要があります）。"
+                        "指定しないと再接続しません。"),
+         {Program::Headless},
+         [](CommandLine& c) { c.usbModeRetry = UsbModeRetry::Accept; }},
+        {QStringLiteral("--skip-network-check"),
+         QStringLiteral("アップロード前のネットワーク診断を行いません。"),
+         {Program::Headless},
+         [](CommandLine& c) { c.networkCheck = NetworkCheckChoice::Skip; }},
+        {QStringLiteral("--continue-despite-network-findings"),
+         QStringLiteral("ネットワーク診断で書き込みが失敗する原因が見つかっても書き込みを続けます。"
+                        "指定しないと書き込みを中止します。"),
+         {Program::Headless},
+         [](CommandLine& c) { c.networkFindings = NetworkFindingsAnswer::Continue; }},
+    };
+    return options;
+}
+
+bool Offers(const Option& option, Program program) {
+    return std::find(option.programs.begin(), option.programs.end(), program) !=
+           option.programs.end();
+}
+
+const Option* FindOption(const QString& name, Program program) {
+    for (const Option& option : Options()) {
+        if (option.name == name && Offers(option, program)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// The argument as one line: a control character (a line break pasted into a
+// shortcut's target) shows as "?".
+QString Shown(QString argument) {
+    for (QChar& c : argument) {
+        if (c.category() == QChar::Other_Control) {
+            c = QLatin1Char('?');
+        }
+    }
+    return argument;
+}
+
+QString Refusal(const QString& what, const QString& argument) {
+    return what + QStringLiteral(": ") + Shown(argument) +
+           QStringLiteral("（使い方は--helpで表示します）");
+}
+
+// Why an argument is refused: a switch given a value, an option this program
+// does not have, or a word that is no option at all.
+QString RefusalFor(const QString& argument, Program program) {
+    const qsizetype equals = argument.indexOf(QLatin1Char('='));
+    if (equals > 0 && FindOption(argument.left(equals), program)) {
+        return Refusal(QStringLiteral("このオプションは値を取りません"), argument);
+    }
+    if (argument.startsWith(QLatin1Char('-'))) {
+        return Refusal(QStringLiteral("不明なオプションです"), argument);
+    }
+    return Refusal(QStringLiteral("余分な引数です"), argument);
+}
+
+QString ExitStatusText(Program program) {
+    if (program == Program::Window) {
+        return QStringLiteral(
+            "  0   正常に終了しました\n"
+            "  1   ほかのアップデートツールが実行中のため起動しませんでした\n"
+            "  2   コマンドラインに誤りがあります\n");
+    }
+    return QStringLiteral(
+        "  0   書き込みが正常に完了しました\n"
+        "  1   書き込みを中止しました\n"
+        "  2   タイムアウトしました（コマンドラインに誤りがあるときも2です）\n"
+        "  3   espotaでエラーが発生しました\n"
+        "  10  I/Fボードとの接続が確立せず、書き込みを始めませんでした\n"
+        "  11  Ctrl+Cなどで中断しました（I/Fボードの動作モードは元に戻します）\n"
+        "  12  ほかのアップデートツールが実行中です\n"
+        "  13  試験用ファームウェアが組み込まれていて、--accept-test-firmwareがありません\n"
+        "  14  設定ファイルがないか、設定ファイルのCOMポートが見つかりません\n");
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const QStringList& arguments, Program program) {
+    CommandLine line;
+    for (const QString& argument : arguments.mid(1)) {
+        const Option* option = FindOption(argument, program);
+        if (!option) {
+            CommandLine refused;
+            refused.action = CommandLineAction::Refuse;
+            refused.error = RefusalFor(argument, program);
+            return refused;
+        }
+        const CommandLineAction before = line.action;
+        option->apply(line);
+        if (before != CommandLineAction::Run) {
+            line.action = before;  // the first of --help and --version wins
+        }
+    }
+    return line;
+}
+
+QString UsageText(Program program, const QString& programName, const QString& iniPath) {
+    QString text = QStringLiteral("使い方: ") + programName + QStringLiteral(" [オプション]\n\n");
+    text += program == Program::Window
+                ? QStringLiteral(
+                      "PL7シリーズRFIDリーダーのI/Fボードに、組み込みのファームウェアを"
+                      "Wi-Fiで書き込みます。\n")
+                : QStringLiteral(
+                      "PL7シリーズRFIDリーダーのI/Fボードに、組み込みのファームウェアを"
+                      "画面なしで書き込みます。\n設定ファイルのCOMポートだけを使い、"
+                      "ログを標準出力に、エラーを標準エラー出力に出します。\n"
+                      "画面で尋ねる質問には、オプションがなければ安全な答えを選びます。"
+                      "\n");
+    text += QStringLiteral("\nオプション:\n");
+    for (const Option& option : Options()) {
+        if (Offers(option, program)) {
+            text += QStringLiteral("  %1\n      %2\n").arg(option.name, option.help);
+        }
+    }
+    text += QStringLiteral("\n設定ファイル:\n  ") + QDir::toNativeSeparators(iniPath) +
+            QStringLiteral("\n\n終了ステータス:\n") + ExitStatusText(program);
+    return text;
+}
+
+CommandLineReply ReplyTo(const CommandLine& line, Program program, const QString& programPath) {
+    switch (line.action) {
+        case CommandLineAction::Run:
+            return {};
+        case CommandLineAction::ShowHelp:
+            return {UsageText(program, QFileInfo(programPath).completeBaseName(),
+                              IniPathBesideProgram(programPath))};
+        case CommandLineAction::ShowVersion:
+            return {VersionText()};
+        case CommandLineAction::Refuse:
+            return {QFileInfo(programPath).completeBaseName() + QStringLiteral(": ") + line.error,
+                    CommandLineReply::Stream::Error, kExitUsageError};
+    }
+    return {};
+}
+
+QString VersionText() {
+    const FirmwareInfo& firmware = EmbeddedFirmwareInfo();
+    return ReadVersionString(kProductNameIndex) + QStringLiteral(" ") +
+           ReadVersionString(kFileVersionIndex) + QStringLiteral("\n") +
+           FirmwareVersionText(firmware) + QStringLiteral("\nProject ") + firmware.projectName;
+}
+
+}  // namespace qvb

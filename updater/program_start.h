@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "board/main_state.h"
+#include "core/host.h"
+#include "core/message_boxes.h"
+#include "ports/connect_at_startup.h"
+
+namespace qvb {
+
+// The start-up steps both programs take the same way, so that the window and
+// the headless program find one settings file and build one kind of link.
+
+// The settings file: in "QVBVerUPTool" beside the program, or, where that
+// folder cannot be made (an installed program's folder the user may not
+// write), in the per-user folder that also receives the firmware image.
+QString SettingsPathFor(const QString& programPath);
+
+// The program's state as its settings file gives it: paths, settings and the
+// access point's password.
+void LoadProgramState(MainState& state, const QString& programPath, const QString& iniPath);
+
+// Builds the link the settings describe, reporting on the given boxes and
+// keeping its debug switches in the settings file.
+EngineFactory MakeEngineFactory(Host& host, MessageBoxes& boxes, const QString& iniPath);
+
+}  // namespace qvb

@@ -1,0 +1,173 @@
+#include "updater/updater.h"
+
+#include <QFileInfo>
+
+#include "ota/firmware_write.h"
+#include "resources/firmware/firmware_info.h"
+
+namespace qvb {
+
+namespace {
+constexpr uint32_t kRestartMs = 2000;
+}
+
+Updater::Updater(Host& host, AppLog& log, MainState& state, UpdaterUi& ui)
+    : host_(host),
+      log_(log),
+      state_(state),
+      ui_(ui),
+      windowUi_{&ui.waitDialogs, ui.setStatusText, ui.setEnabled, [this] { StartReceiveTick(); }},
+      timer_(host),
+      ctx_{host, log, ui.boxes, state, windowUi_, timer_},
+      board_(log, state) {}
+
+Updater::~Updater() {
+    StopReceiveTick();
+    if (link::currentEngine == engine_.get()) {
+        link::currentEngine = nullptr;
+    }
+}
+
+Updater::Operation::Operation(Updater& updater) : updater_(updater) {
+    ++updater_.busy_;
+}
+
+Updater::Operation::~Operation() {
+    if (--updater_.busy_ == 0 && updater_.state_.stopRequested) {
+        updater_.AskToClose();
+    }
+}
+
+void Updater::RequestStop() {
+    state_.stopRequested = true;
+    if (!Busy()) {
+        AskToClose();
+    }
+}
+
+// One close is enough: a stop arriving after a failed start-up has already
+// asked for it changes nothing.
+void Updater::AskToClose() {
+    if (!closeAsked_ && !closed_) {
+        closeAsked_ = true;
+        ui_.requestClose();
+    }
+}
+
+void Updater::StartReceiveTick() {
+    host_.StartReceiveTick([this] { ReceiveTick(); });
+}
+
+void Updater::StopReceiveTick() {
+    host_.StopReceiveTick();
+}
+
+// A tick can open a box (a bad frame) whose message loop delivers a
+// session's end or a signal: the tick counts as an operation, so that the
+// close waits until the box and the drain around it have returned.
+void Updater::ReceiveTick() {
+    if (engine_) {
+        const Operation operation(*this);
+        engine_->ReceiveTick();
+    }
+}
+
+void Updater::TurnOnDiagnostics() {
+    log_.fDiagLog = 1;
+    if (engine_) {
+        engine_->fDebugLog = 1;
+        engine_->fRxTrace = 1;
+    }
+}
+
+bool Updater::ConfirmTestFirmware() {
+    if (!ui_.testFirmware) {
+        return true;
+    }
+    if (!ui_.testFirmwareAccepted &&
+        ui_.boxes.Show(
+            {QStringLiteral("このツールには試験用ファームウェアが組み込まれています。\n\n"
+                            "試験用ファームウェアを書き込んだI/Fボードは動作しません。\n"
+                            "試験用ファームウェアを書き込みますか。"),
+             kTestImageMark, MessageBoxes::Icon::Exclamation, MessageBoxes::Buttons::YesNo,
+             MessageBoxes::Owner::MainWindow}) != MessageBoxes::Answer::Yes) {
+        log_.WriteLog(
+            QStringLiteral("NG: ") + kTestImageMark + QStringLiteral("の書き込みを取りやめました"),
+            1);
+        return false;
+    }
+    log_.WriteLog(kTestImageMark + QStringLiteral("を書き込みます"), 1);
+    return true;
+}
+
+void Updater::StartWrite() {
+    // No board found to write to yet, or an operation (the start-up's board
+    // reads, another write) is still using the link: its waits pump events,
+    // and Ctrl+S arrives through them.
+    if (!engine_ || Busy()) {
+        return;
+    }
+    const Operation operation(*this);
+    if (!ConfirmTestFirmware()) {
+        return;
+    }
+    ui_.setEnabled(false);
+    WriteDeps deps{ui_.writeUi,
+                   ui_.toolRunner,
+                   ui_.logPane,
+                   ui_.firmwareResource,
+                   ui_.adapters,
+                   ui_.setWriteCommandAvailable,
+                   QFileInfo(state_.iniPath).path(),
+                   ui_.networkFacts};
+    FirmwareWrite(ctx_, board_, deps).WriteFirmwareOta();
+    ui_.setEnabled(true);
+}
+
+void Updater::ReselectEspota() {
+    auto dialog = ui_.makeEspotaDialog();
+    SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta, EspotaChoiceFor(0));
+    ui_.showSelection(state_.settings.App_ESPOta, QString());
+}
+
+QString Updater::ProgramFolder() const {
+    return QFileInfo(state_.programPath).absolutePath();
+}
+
+EspotaChoice Updater::EspotaChoiceFor(int mandatory) const {
+    return {state_.settings.EspotaUrl, ProgramFolder(), mandatory};
+}
+
+void Updater::RestartBoard() {
+    const Operation operation(*this);
+    log_.WriteLog(board_.RestartBoard(kRestartMs) ? QStringLiteral("OK") : QStringLiteral("NG"), 1);
+}
+
+void Updater::ResetBoard() {
+    if (engine_) {
+        engine_->ResetBoardLines();
+    }
+}
+
+void Updater::ShowNetworkAdapters() {
+    ListWifiAdapters(ui_.adapters(), log_);
+}
+
+void Updater::CheckNetwork() {
+    if (!ui_.networkFacts) {
+        return;
+    }
+    const Operation operation(*this);
+    if (state_.WiFi_AP.OTAAddr == 0 && engine_) {
+        ApRequests(ctx_, board_).ReadApInfo(state_.WiFi_AP, 0);
+    }
+    RunNetworkCheck(ui_.networkFacts, NetworkCheckTargetFor(state_), log_);
+}
+
+void Updater::EditBoardParameters() {
+    const Operation operation(*this);
+    auto dialog = ui_.makeConfigDialog();
+    SetBoardParameters(ctx_, board_, *dialog);
+}
+
+}  // namespace qvb

@@ -1,0 +1,48 @@
+#include "updater/updater.h"
+
+namespace qvb {
+
+namespace {
+constexpr uint32_t kRestoreMs = 2000;
+// A stop is what the restore runs for: it waits out its own short time-outs.
+constexpr auto kWaitOn = BoardRequests::OnStop::WaitOn;
+}  // namespace
+
+// Puts the board back as it was found, or after a USB-mode run restarts it
+// and tells the user to choose a mode; nothing is shown when it is silent.
+void Updater::RestoreBoardMode() {
+    if (state_.usbModeFlag == 1) {
+        // Nobody is left to read the message when the system ends the program.
+        if (board_.RestartBoard(kRestoreMs, kWaitOn) && !state_.stopRequested) {
+            ui_.boxes.Show({QStringLiteral("動作モードが「USBモード」に切り替わっています。\n\n設定"
+                                           "ツールで任意のモードに切り替えてください。"),
+                            QStringLiteral("動作モードの再設定"), MessageBoxes::Icon::Information,
+                            MessageBoxes::Buttons::Ok, MessageBoxes::Owner::MainWindow});
+        }
+        return;
+    }
+    // A board whose mode was never read was never switched by this run.
+    if (state_.savedModeKnown && board_.SetOperationMode(state_.SavedMode, kRestoreMs, kWaitOn)) {
+        board_.RestartBoard(kRestoreMs, kWaitOn);
+    }
+}
+
+void Updater::Close() {
+    const Operation operation(*this);
+    closed_ = true;
+    SaveSettings(state_.iniPath, state_.settings,
+                 state_.savedModeKnown ? std::optional<uint16_t>(state_.SavedMode) : std::nullopt,
+                 ui_.boxes);
+    if (!engine_) {
+        return;  // a second close, or a start-up that never opened a port
+    }
+    if (state_.settings.fNoVerCheck == 0) {
+        RestoreBoardMode();
+    }
+    engine_->Close();
+    StopReceiveTick();
+    link::currentEngine = nullptr;
+    engine_.reset();
+}
+
+}  // namespace qvb

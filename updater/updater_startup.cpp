@@ -1,0 +1,155 @@
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/capped_file.h"
+#include "core/utils.h"
+#include "updater/compatibility.h"
+#include "updater/updater.h"
+
+namespace qvb {
+
+namespace {
+
+const QString kFirmwareFault = QStringLiteral(
+    "ファームウェアの異常を検出しました。\n\n接続の確認およびソフトと接続製品を再起動してください"
+    "。");
+const QString kUnsupportedBoard =
+    QStringLiteral("対応外のI/Fボードです。\n\nお使いのI/Fボード対応のツールをお使いください。");
+
+}  // namespace
+
+void Updater::ShowError(const QString& text, const QString& caption) {
+    if (state_.stopRequested) {
+        return;  // the program is ending: nobody is left to answer
+    }
+    ui_.boxes.Show({text, caption, MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok,
+                    MessageBoxes::Owner::MainWindow});
+}
+
+bool Updater::CheckProgramPath() {
+    if (IsAsciiPath(state_.programPath)) {
+        return true;
+    }
+    ShowError(
+        QDir::toNativeSeparators(state_.programPath) +
+            QStringLiteral(
+                "\n\n上記のアップデートツール実行パスに\n半角英数字以外の文字が含まれています。\n"
+                "有効なパスにツールを移動してから再度実行してください。"),
+        QStringLiteral("実行パスのエラー"));
+    return false;
+}
+
+bool Updater::CheckRomVersionRule() {
+    if (!board_.ReadRomVersion()) {
+        log_.WriteLog(QStringLiteral("QVB-ROMVer : 取得失敗"), 1);
+        ShowError(kFirmwareFault);
+        return false;
+    }
+    log_.WriteLog(QStringLiteral("QVB-ROMVer : ") + state_.RomVersion, 1);
+    switch (CheckRomVersion(state_.RomVersion, state_.FirmwareId)) {
+        case RomCheck::UnsupportedBoard:
+            ShowError(kUnsupportedBoard, QStringLiteral("エラー"));
+            return false;
+        case RomCheck::UnsupportedVersion:
+            ShowError(QStringLiteral("対応外のROMバージョンです。\n\n対応するROMバージョンのツール"
+                                     "をお使いください。"),
+                      QStringLiteral("エラー"));
+            return false;
+        case RomCheck::Supported:
+            return true;
+    }
+    return false;
+}
+
+bool Updater::CheckModelRule() {
+    if (!board_.ReadModelName()) {
+        log_.WriteLog(QStringLiteral("QVB-ModelName : 取得失敗"), 1);
+        ShowError(
+            QStringLiteral("モデル名を認識できませんでした。\n\n接続の確認およびソフトと接続製品を"
+                           "再起動してください。"));
+        return false;
+    }
+    log_.WriteLog(QStringLiteral("QVB-ModelName : ") + state_.ModelName, 1);
+    if (!IsAcceptedModel(state_.ModelName, state_.settings.SelectModel)) {
+        ShowError(kUnsupportedBoard, QStringLiteral("エラー"));
+        return false;
+    }
+    return true;
+}
+
+bool Updater::SelectEspotaAtStart() {
+    QString& stored = state_.settings.App_ESPOta;
+    stored = AbsoluteEspotaPath(stored, ProgramFolder());
+    if (IsValidEspotaPath(stored)) {
+        return true;
+    }
+    auto dialog = ui_.makeEspotaDialog();
+    return SelectEspota(*dialog, ui_.boxes, stored, EspotaChoiceFor(1));
+}
+
+void Updater::ReportSettingsLoad() {
+    for (const Settings::Refused& refused : state_.settings.refused) {
+        log_.WriteLog(RefusedSettingText(refused), 1);
+    }
+    if (state_.settings.fileTooLarge) {
+        ShowError(FileTooLargeText(state_.iniPath) + QStringLiteral("\n\n既定の設定で起動します。"),
+                  QStringLiteral("設定ファイル"));
+    }
+}
+
+void Updater::RunStartup() {
+    const Operation operation(*this);
+    // The connection enables the window again before the board's version,
+    // model and target are checked; the write is offered only once all of
+    // them have passed.
+    ui_.setWriteCommandAvailable(false);
+    ReportSettingsLoad();
+    bool ok = !state_.stopRequested && CheckProgramPath();
+    if (ok) {
+        auto dialog = ui_.makeComPortDialog();
+        // Building the dialog and listing the ports each hold the event loop
+        // for some tens of milliseconds on a slow PC: the window's own events
+        // run in between, so that it never stands still for both at once.
+        host_.ProcessPending();
+        // An engine made after the hidden switch was used logs like the rest.
+        const EngineFactory makeEngine = [this](const Settings& s, LogPane* logPane) {
+            auto engine = ui_.makeEngine(s, logPane);
+            engine->fDebugLog = engine->fRxTrace = log_.fDiagLog;
+            return engine;
+        };
+        StartupConnection connection{*dialog,     ui_.ports, makeEngine,
+                                     ui_.logPane, engine_,   [this] { AskToClose(); }};
+        if (ConnectAtStartup(ctx_, board_, connection) != 0) {
+            log_.WriteLog(QStringLiteral("COM Port : ") + engine_->PortName(), 0);
+            log_.WriteLog(
+                QStringLiteral("COM Speed: ") + engine_->SpeedText() + QStringLiteral("bps"), 0);
+        } else {
+            // A cancelled port dialog, or a port that did not open (the engine
+            // has said so), has already asked for the close: the connection
+            // message would only flash as the window goes, so it is not shown.
+            if (!closeAsked_) {
+                ShowError(QStringLiteral(
+                    "I/Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフ"
+                    "トと接続製品を再起動してください。"));
+            }
+            ok = false;
+        }
+    }
+    // Once the program is asked to end, nothing more is read from the board.
+    const auto goOn = [this, &ok] { return ok && !state_.stopRequested; };
+    ok = goOn() && CheckRomVersionRule();
+    ok = goOn() && CheckModelRule();
+    if (goOn() && !board_.ReadTargetId()) {
+        ShowError(kFirmwareFault);
+        ok = false;
+    }
+    ok = goOn() && SelectEspotaAtStart();
+    if (ok) {
+        ui_.showSelection(state_.settings.App_ESPOta, QStringLiteral("Ver : ") + state_.FirmwareId);
+        ui_.setWriteCommandAvailable(true);
+    } else {
+        AskToClose();
+    }
+}
+
+}  // namespace qvb

@@ -1,0 +1,11 @@
+#include "widgets/default_caption.h"
+
+#include <QGuiApplication>
+
+namespace qvb {
+
+QString SystemDefaultCaption() {
+    return QGuiApplication::applicationDisplayName();
+}
+
+}  // namespace qvb
