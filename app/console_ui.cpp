@@ -108,7 +108,7 @@ void ConsoleWriteUi::ShowResult(int code) {
 }
 
 void ConsoleComPortDialog::AddPortEntries(const ComPortList& ports) {
-    for (const ComPortRecord& port : ports.Ports) {
+    for (const ComPortRecord& port : ports.ports) {
         entries_ << PortEntryText(port);
     }
 }
@@ -116,7 +116,7 @@ void ConsoleComPortDialog::AddPortEntries(const ComPortList& ports) {
 bool ConsoleComPortDialog::Exec() {
     // Another serial port may be anything (a modem, another device): frames
     // meant for the board are never sent to it.
-    if (settings_.UseUSB == link::kLinkSerial &&
+    if (link::LinkTypeFor(settings_.UseUSB) == link::LinkType::Serial &&
         (chosen_ < 0 || !IsStoredPort(EntryPortName(entries_.value(chosen_)), settings_))) {
         storedPortMissing_ = true;
         Err() << QStringLiteral(

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/start_after_first_paint.h"
-#include "core/utils.h"
+#include "core/timer_resolution.h"
 #include "dialogs/about_box.h"
 #include "dialogs/qt_config_dialog_port.h"
 #include "ota/network_facts.h"
@@ -84,11 +84,11 @@ MainWindow::MainWindow(const QString& programPath, QWidget* parent) : QMainWindo
                                                QDateTime::currentDateTime());
     logPane_->SetCopy([log = sessionLog_.get()](const QString& line) { log->Append(line); });
     RaiseTimerResolution();
-    state_.FirmwareId = MainState::kFirmwareId;
+    state_.firmwareId = MainState::kFirmwareId;
     const QString testMark =
         EmbeddedFirmwareIsTestImage() ? QStringLiteral(" ") + kTestImageTag : QString();
     setWindowTitle(QStringLiteral("I/Fボード ファームウェアアップデート") +
-                   QStringLiteral(" for MX-RT01") + QStringLiteral(" (") + state_.FirmwareId +
+                   QStringLiteral(" for MX-RT01") + QStringLiteral(" (") + state_.firmwareId +
                    QStringLiteral(")") + testMark);
     BuildUpdater();
 }
@@ -449,10 +449,6 @@ void MainWindow::ResetBoard() {
 
 void MainWindow::ShowNetworkAdapters() {
     updater_->ShowNetworkAdapters();
-}
-
-void MainWindow::ReceiveTick() {
-    updater_->ReceiveTick();
 }
 
 }  // namespace qvb

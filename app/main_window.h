@@ -73,7 +73,6 @@ public slots:
     void RestartBoard();
     void ResetBoard();
     void ShowNetworkAdapters();
-    void ReceiveTick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

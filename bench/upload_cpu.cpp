@@ -67,6 +67,7 @@ UploadRun StreamOneUpload(qvb::QtHost& host, QWidget& window, qvb::LogPane& logP
     RepaintCounter repaints(*dialogs.constLast());
     qvb::UploadProgress progress(kImageBytes);
     qvb::ToolRunContext context;
+    context.scan = qvb::OutputScan::SearchForErrors;
     context.showDots = [&](const QString& dots) { dialog.SetActivityDots(dots); };
     context.onRead = qvb::ShowUploadProgress(progress, dialog, host);
     QStringList output;

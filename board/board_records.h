@@ -7,6 +7,11 @@
 
 namespace qvb {
 
+// The numbers of the board's parameters in the read and write requests.
+inline constexpr uint8_t kParamSsid = 2;
+inline constexpr uint8_t kParamPassword = 3;
+inline constexpr uint8_t kParamTcpIp = 4;
+
 // The board's Wi-Fi and TCP/IP parameters (parameters 2, 3 and 4).
 struct BoardNetworkParams {
     QString SSID;

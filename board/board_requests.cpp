@@ -1,6 +1,6 @@
 #include "board/board_requests.h"
 
-#include "core/utils.h"
+#include "core/byte_text.h"
 #include "link/frame.h"
 #include "link/frame_dump.h"
 #include "link/link_engine.h"
@@ -37,25 +37,22 @@ bool Echoes(const QByteArray& answer, uint8_t subCommand) {
 
 }  // namespace
 
-link::LinkEngine* Engine() {
-    return link::currentEngine;
-}
-
 bool BoardRequests::Send(const QByteArray& data, Dump dump) {
-    link::LinkEngine* engine = Engine();
+    link::LinkEngine* engine = engine_;
     if (!engine) {
         return false;
     }
     const QByteArray frame = link::BuildRequest(engine->IDNo, data);
     if (dump != Dump::None && engine->fDebugLog) {
-        log_.WriteLog(link::FrameDump(frame), dump == Dump::Always ? 1 : 0);
+        log_.WriteLog(link::FrameDump(frame),
+                      dump == Dump::Always ? LogLine::Always : LogLine::Diagnostic);
     }
     engine->SendData(frame);
     return true;
 }
 
 bool BoardRequests::AckWait(uint32_t timeoutMs, OnStop onStop) {
-    link::LinkEngine* engine = Engine();
+    link::LinkEngine* engine = engine_;
     if (!engine) {
         return false;
     }
@@ -67,14 +64,14 @@ bool BoardRequests::AckWait(uint32_t timeoutMs, OnStop onStop) {
 }
 
 bool BoardRequests::ShortWait() {
-    link::LinkEngine* engine = Engine();
+    link::LinkEngine* engine = engine_;
     return engine && engine->WaitResponse();
 }
 
 QByteArray BoardRequests::Answer() const {
     // The whole buffer: positions past a short answer read as the zeros the
     // engine leaves there, never outside it.
-    const auto& buf = Engine()->RecvBuf;
+    const auto& buf = engine_->RecvBuf;
     return QByteArray(reinterpret_cast<const char*>(buf.data()), static_cast<int>(buf.size()));
 }
 
@@ -96,9 +93,9 @@ bool BoardRequests::SetOperationMode(uint16_t word, uint32_t timeoutMs, OnStop o
 }
 
 bool BoardRequests::RestartBoard(uint32_t timeoutMs, OnStop onStop) {
-    link::LinkEngine* engine = Engine();
+    link::LinkEngine* engine = engine_;
     if (engine && engine->fDebugLog) {
-        log_.WriteLog(QStringLiteral("RESTART_CMD: "), 0);
+        log_.WriteLog(QStringLiteral("RESTART_CMD: "), LogLine::Diagnostic);
     }
     return Send(Bytes({link::kSubRestart})) && AckWait(timeoutMs, onStop);
 }
@@ -113,16 +110,16 @@ bool BoardRequests::ReadTargetId() {
     }
     const auto* b = reinterpret_cast<const uint8_t*>(a.constData());
     const int id = b[9] + 256 * b[10];
-    state_.TargetId = QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
-    log_.WriteLog(QStringLiteral("ターゲットID情報"), 0);
-    log_.WriteLog(QStringLiteral("ID : ") + state_.TargetId, 1);
+    state_.targetId = QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
+    log_.WriteLog(QStringLiteral("ターゲットID情報"), LogLine::Diagnostic);
+    log_.WriteLog(QStringLiteral("ID : ") + state_.targetId, LogLine::Always);
     return true;
 }
 
 bool BoardRequests::ReadRomVersion() {
-    link::LinkEngine* engine = Engine();
+    link::LinkEngine* engine = engine_;
     state_.RomVersion.clear();
-    log_.WriteLog(QStringLiteral("I/FボードのＲＯＭのバージョン情報"), 0);
+    log_.WriteLog(QStringLiteral("I/FボードのＲＯＭのバージョン情報"), LogLine::Diagnostic);
     if (!engine) {
         return false;
     }
@@ -139,8 +136,8 @@ bool BoardRequests::ReadRomVersion() {
 }
 
 bool BoardRequests::ReadModelName() {
-    link::LinkEngine* engine = Engine();
-    log_.WriteLog(QStringLiteral("機種名（ModelName）の取得"), 0);
+    link::LinkEngine* engine = engine_;
+    log_.WriteLog(QStringLiteral("機種名（ModelName）の取得"), LogLine::Diagnostic);
     if (!engine) {
         return false;
     }
@@ -152,7 +149,7 @@ bool BoardRequests::ReadModelName() {
     if (!Echoes(a, link::kSubModelName)) {
         return false;
     }
-    state_.ModelName = BoardText(a, 5, Len(a) - 1);
+    state_.modelName = BoardText(a, 5, Len(a) - 1);
     return true;
 }
 
@@ -161,12 +158,12 @@ bool BoardRequests::ReadParameter(uint8_t param, uint32_t timeoutMs) {
 }
 
 bool BoardRequests::ReadWifiCredentials(QString& ssid, QString& password, uint32_t timeoutMs) {
-    if (ReadParameter(2, timeoutMs)) {
+    if (ReadParameter(kParamSsid, timeoutMs)) {
         const QByteArray a = Answer();
         ssid = BoardText(a, 6, Len(a) - 2);
-        log_.WriteLog(ssid, 0);
+        log_.WriteLog(ssid, LogLine::Diagnostic);
     }
-    if (!ReadParameter(3, timeoutMs)) {
+    if (!ReadParameter(kParamPassword, timeoutMs)) {
         return false;
     }
     const QByteArray a = Answer();
@@ -175,11 +172,11 @@ bool BoardRequests::ReadWifiCredentials(QString& ssid, QString& password, uint32
 }
 
 bool BoardRequests::ReadTcpIpParameters(BoardNetworkParams& record, uint32_t timeoutMs) {
-    if (!ReadParameter(4, timeoutMs)) {
-        log_.WriteLog(QStringLiteral("NG"), 0);
+    if (!ReadParameter(kParamTcpIp, timeoutMs)) {
+        log_.WriteLog(QStringLiteral("NG"), LogLine::Diagnostic);
         return false;
     }
-    log_.WriteLog(QStringLiteral("OK"), 0);
+    log_.WriteLog(QStringLiteral("OK"), LogLine::Diagnostic);
     const QByteArray a = Answer();
     if (Len(a) == 2 + kTcpIpBlockSize) {
         DecodeTcpIpBlock(reinterpret_cast<const uint8_t*>(a.constData()) + 6, record);

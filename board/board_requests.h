@@ -16,7 +16,7 @@ class LinkEngine;
 }
 
 // The main window's requests to the interface board through the link engine
-// (the process-wide currentEngine). Each sends one frame and waits: an "ack wait"
+// it is given (UseEngine). Each sends one frame and waits: an "ack wait"
 // runs on through NACKs to an acknowledgement or its time-out, a "short wait"
 // takes the first answer within 2000 ms. All return true only when the board
 // acknowledged. Without an engine every request fails.
@@ -55,6 +55,11 @@ public:
     // STX first, zeros after its CR.
     QByteArray Answer() const;
 
+    // The engine from the start-up connection to the close; null before and
+    // after, when every request fails.
+    void UseEngine(link::LinkEngine* engine) { engine_ = engine; }
+    link::LinkEngine* Engine() const { return engine_; }
+
     // The PC-side TCP link settings follow the board's network parameters,
     // after the user has changed them; answers alone never call this.
     void RefreshLinkSettings();
@@ -64,9 +69,7 @@ private:
 
     AppLog& log_;
     MainState& state_;
+    link::LinkEngine* engine_ = nullptr;
 };
-
-// The engine that exists from the start-up connection to the close, or null.
-link::LinkEngine* Engine();
 
 }  // namespace qvb

@@ -50,11 +50,11 @@ bool SwitchInNormalRun(BoardRequests& board, Host& host, AppLog& log, MainState&
         return false;
     }
     state.savedModeKnown = true;
-    log.WriteLog(QStringLiteral("OK: GetQVBMode"), 0);
+    log.WriteLog(QStringLiteral("OK: GetQVBMode"), LogLine::Diagnostic);
     result = state.settings.USBchange == 1 ? board.SetOperationMode(0, t) : board.RestartBoard(t);
     if (result) {
         board.RestartBoard(t);
-        log.WriteLog(QStringLiteral("OK: ESP32_RestartCmd"), 0);
+        log.WriteLog(QStringLiteral("OK: ESP32_RestartCmd"), LogLine::Diagnostic);
         host.SleepMs(kSettleMs);
         return true;
     }

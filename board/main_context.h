@@ -6,10 +6,10 @@
 
 #include "board/main_state.h"
 #include "board/wait_dialog.h"
+#include "core/deadline.h"
 #include "core/host.h"
 #include "core/log_pane.h"
 #include "core/message_boxes.h"
-#include "core/timer_check.h"
 
 namespace qvb {
 
@@ -23,8 +23,8 @@ struct MainWindowUi {
 };
 
 // Everything the main window's operations share: time and waiting, the log,
-// message boxes, the window's state and its visible parts. The link engine is
-// the process-wide currentEngine (see Engine()).
+// message boxes, the window's state and its visible parts. The link engine
+// reaches the operations through their BoardRequests.
 struct MainContext {
     Host& host;
     AppLog& log;
@@ -32,7 +32,7 @@ struct MainContext {
     MainState& state;
     MainWindowUi& ui;
     // The main window's own deadline, separate from the engine's.
-    TimerCheck& timer;
+    Deadline& deadline;
 };
 
 }  // namespace qvb

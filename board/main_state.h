@@ -17,20 +17,21 @@ struct MainState {
     QString programPath;
     QString iniPath;
     Settings settings;
-    QString FirmwareId = kFirmwareId;
+    QString firmwareId = kFirmwareId;
     QString RomVersion;
-    QString ModelName;
-    QString TargetId;        // four hex digits as logged, empty until read
+    QString modelName;
+    QString targetId;        // four hex digits as logged, empty until read
     uint16_t SavedMode = 0;  // the board's mode word as found at start
     // SavedMode came from the board (or from the switch of a USB-mode run):
     // a mode never read is never written back.
     bool savedModeKnown = false;
     BoardNetworkParams NetParam;
     WiFiAp WiFi_AP;
-    uint16_t OtaEndpointPort = 0;
-    uint32_t OtaEndpointAddr = 0;
+    uint16_t otaEndpointPort = 0;
+    uint32_t otaEndpointAddress = 0;
     int usbModeFlag = 0;  // 1 while the board runs in USB mode at the user's request
-    uint8_t fToolOK = 0;
+    // The uploader printed "Error" or "ERROR" during this write.
+    bool uploaderReportedError = false;
     // The system asked the program to end: running operations stop waiting
     // for the board or the user and put the board's mode back at once.
     bool stopRequested = false;

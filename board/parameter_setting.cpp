@@ -9,10 +9,6 @@ namespace qvb {
 
 namespace {
 
-constexpr uint8_t kParamSsid = 2;
-constexpr uint8_t kParamPassword = 3;
-constexpr uint8_t kParamTcpIp = 4;
-
 const QString kOk = QStringLiteral("OK");
 const QString kNg = QStringLiteral("NG");
 
@@ -88,21 +84,21 @@ bool ParameterWrites::WriteWifiCredentials(const QString& ssid, const QString& p
     // Checked before anything is sent, so the board never gets a new SSID
     // without its password.
     if (ssidBytes.size() > kMaxCredentialBytes || passwordBytes.size() > kMaxCredentialBytes) {
-        log_.WriteLog(kNg, 0);
+        log_.WriteLog(kNg, LogLine::Diagnostic);
         return false;
     }
     if (WriteParameter(kParamSsid, ssidBytes, true, timeoutMs)) {
-        log_.WriteLog(kOk, 0);
+        log_.WriteLog(kOk, LogLine::Diagnostic);
     }
     // The password frame is never dumped: the password must not reach the log.
     const bool ok = WriteParameter(kParamPassword, passwordBytes, false, timeoutMs);
-    log_.WriteLog(ok ? kOk : kNg, 0);
+    log_.WriteLog(ok ? kOk : kNg, LogLine::Diagnostic);
     return ok;
 }
 
 bool ParameterWrites::WriteTcpIpParameters(uint32_t timeoutMs, const BoardNetworkParams& record) {
     const bool ok = WriteParameter(kParamTcpIp, EncodeTcpIpBlock(record), true, timeoutMs);
-    log_.WriteLog(ok ? kOk : kNg, 0);
+    log_.WriteLog(ok ? kOk : kNg, LogLine::Diagnostic);
     return ok;
 }
 
@@ -149,7 +145,8 @@ bool SetBoardParameters(MainContext& ctx, BoardRequests& board, ConfigDialogPort
         board.RefreshLinkSettings();
         result = writes.WriteTcpIpParameters(kParameterWriteTimeoutMs, net) && result;
     }
-    ctx.log.WriteLog(result ? QStringLiteral("OK: 設定") : QStringLiteral("NG: 設定"), 0);
+    ctx.log.WriteLog(result ? QStringLiteral("OK: 設定") : QStringLiteral("NG: 設定"),
+                     LogLine::Diagnostic);
     return result;
 }
 

@@ -41,8 +41,8 @@ QString EscapeControlCharacters(const QString& text) {
     return escaped;
 }
 
-void AppLog::WriteLog(const QString& text, int always) {
-    if (pane_ && (fDiagLog != 0 || always != 0)) {
+void AppLog::WriteLog(const QString& text, LogLine line) {
+    if (pane_ && (fDiagLog != 0 || line == LogLine::Always)) {
         AppendBounded(*pane_, EscapeControlCharacters(text));
     }
 }

@@ -38,6 +38,9 @@ void AppendBounded(LogPane& pane, const QString& text);
 // a CR or LF among them must not start a line that looks like the program's.
 QString EscapeControlCharacters(const QString& text);
 
+// Whether a log line is shown always or only while diagnostic logging is on.
+enum class LogLine { Always, Diagnostic };
+
 // The main window's log: always-shown lines and diagnostic lines, the latter
 // only while fDiagLog is on. Every line is written escaped
 // (EscapeControlCharacters): one call, one line.
@@ -48,7 +51,7 @@ public:
     void SetPane(LogPane* pane) { pane_ = pane; }
     LogPane* Pane() const { return pane_; }
 
-    void WriteLog(const QString& text, int always);
+    void WriteLog(const QString& text, LogLine line);
 
     int fDiagLog = 0;
 

@@ -1,4 +1,4 @@
-#include "core/utils.h"
+#include "core/timer_resolution.h"
 
 namespace qvb {
 

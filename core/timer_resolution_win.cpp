@@ -3,7 +3,7 @@
 
 #include <mmsystem.h>
 
-#include "core/utils.h"
+#include "core/timer_resolution.h"
 
 namespace qvb {
 

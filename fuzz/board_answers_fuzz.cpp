@@ -9,8 +9,8 @@
 
 #include "board/board_requests.h"
 #include "board/main_context.h"
+#include "core/deadline.h"
 #include "core/log_pane.h"
-#include "core/timer_check.h"
 #include "core/virtual_host.h"
 #include "fuzz/fuzz_input.h"
 #include "link/frame.h"
@@ -70,7 +70,7 @@ void CallOneReader(uint8_t which, qvb::BoardRequests& board, qvb::ApRequests& ap
             board.ReadTcpIpParameters(state.NetParam, kWaitMs);
             break;
         case 6:
-            ap.ReadApInfo(state.WiFi_AP, 1);
+            ap.ReadApInfo(state.WiFi_AP, LogLine::Always);
             break;
         default: {
             uint16_t port = 0;
@@ -103,28 +103,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               port = t.get();
                               return t;
                           }};
-    link::LinkEngine engine(nullptr, 0, 0, 0, QString(), link::kLinkSerial, 1, 0, 0, &logPane,
-                            seams);
+    link::LinkEngine engine(link::LinkSettings{.type = link::LinkType::Serial}, &logPane, seams);
     engine.fDebugLog = 1;
     engine.fRxTrace = 1;
-    link::currentEngine = &engine;
+    board.UseEngine(&engine);
     host.StartReceiveTick([&engine] { engine.ReceiveTick(); });
 
     MainWindowUi ui;
-    TimerCheck timer(host);
-    MainContext ctx{host, log, boxes, state, ui, timer};
+    Deadline deadline(host);
+    MainContext ctx{host, log, boxes, state, ui, deadline};
     BoardRequests board(log, state);
     ApRequests ap(ctx, board);
     while (!in.Empty()) {
         CallOneReader(in.Byte(), board, ap, state);
         Check(state.RomVersion.size() <= kMaxBoardText);
-        Check(state.ModelName.size() <= kMaxBoardText);
+        Check(state.modelName.size() <= kMaxBoardText);
         Check(state.NetParam.SSID.size() <= kMaxBoardText);
         Check(state.NetParam.Password.size() <= kMaxBoardText);
         Check(state.WiFi_AP.APName.size() <= kMaxBoardText);
         Check(logPane.LineCount() <= kLogPaneMaxLines);
     }
     host.StopReceiveTick();
-    link::currentEngine = nullptr;
     return 0;
 }

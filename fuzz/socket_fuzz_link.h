@@ -88,8 +88,8 @@ struct SocketFuzzLink {
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
         engine = std::make_unique<link::LinkEngine>(
-            nullptr, 0, 1, 0, QString(), link::kLinkTcp, 1, 0, 0, &logPane,
-            link::LinkSeams{host, boxes, QString(), factory});
+            link::LinkSettings{.type = link::LinkType::Tcp, .tcpRole = link::TcpRole::Server},
+            &logPane, link::LinkSeams{host, boxes, QString(), factory});
         engine->fDebugLog = 1;
     }
     ~SocketFuzzLink() {
@@ -100,7 +100,6 @@ struct SocketFuzzLink {
     // The checks every step keeps.
     void CheckInvariants() const {
         Check(logPane.LineCount() <= kLogPaneMaxLines);
-        Check(engine->fConnected == 0 || engine->fConnected == 1);
         Check(engine->RespKind >= link::kKindNone && engine->RespKind <= link::kKindTagType);
     }
 

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
         }
         link.CheckInvariants();
-        Check(link.engine->fConnected == (socket->state() == QAbstractSocket::ConnectedState));
+        Check((link.engine->State() == link::LinkState::Up) ==
+              (socket->state() == QAbstractSocket::ConnectedState));
     }
     return 0;
 }

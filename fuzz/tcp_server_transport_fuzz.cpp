@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
         }
         link.CheckInvariants();
-        Check(link.engine->fConnected == server->ActiveConnections());
+        Check((link.engine->State() == link::LinkState::Up) == (server->ActiveConnections() == 1));
     }
     return 0;
 }

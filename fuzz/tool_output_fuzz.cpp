@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int adapterAnswer = 0;
     int logLines = 0;
     qvb::ToolRunContext context;
-    uint8_t toolOk = 1;
-    context.fToolOK = &toolOk;
+    bool errorNoted = false;
+    context.noteError = [&] { errorNoted = true; };
     context.checkWifiAdapter = [&] { return adapterAnswer; };
     context.writeLog = [&](const QString&) { ++logLines; };
 
@@ -41,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QByteArray read = in.Chunk(control & 0x7F);
         const QString text = QString::fromLocal8Bit(read);
 
-        const uint8_t okBefore = toolOk;
+        const bool notedBefore = errorNoted;
         const int linesBefore = logLines;
         const bool goOn = qvb::ScanToolOutput(text, context);
         const bool error = text.contains(QStringLiteral("Error"));
         const bool loudError = text.contains(QStringLiteral("ERROR"));
-        Check(toolOk == ((error || loudError) ? 0 : okBefore));
+        Check(errorNoted == (error || loudError || notedBefore));
         Check(goOn == !(loudError && adapterAnswer == 0));
         Check(logLines == linesBefore + (goOn ? 0 : 3));
 

@@ -1,6 +1,6 @@
 #include "link/frame_dump.h"
 
-#include "core/utils.h"
+#include "core/byte_text.h"
 #include "link/frame.h"
 
 namespace qvb::link {

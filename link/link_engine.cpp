@@ -1,7 +1,7 @@
 #include "link/link_engine.h"
 
+#include "core/com_port_names.h"
 #include "core/console_trace.h"
-#include "core/utils.h"
 #include "link/frame_dump.h"
 #include "link/serial_transport.h"
 #include "link/tcp_client_transport.h"
@@ -9,37 +9,28 @@
 
 namespace qvb::link {
 
-LinkEngine* currentEngine = nullptr;
-
-LinkEngine::LinkEngine(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
-                       const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed,
-                       int Parity, LogPane* logPane, LinkSeams seams)
+LinkEngine::LinkEngine(const LinkSettings& settings, LogPane* logPane, LinkSeams seams,
+                       QObject* owner)
     : QObject(owner),
-      LinkType(UseUSB),
-      fTCPServer(fTCPServer),
-      TCPPort(TCPPort),
-      TCPServPort(TCPServPort),
-      TCPServAddr(TCPServAddr),
       host_(seams.host),
       boxes_(seams.boxes),
       iniPath_(std::move(seams.iniPath)),
-      portDevice_(std::move(seams.portDevice)),
-      comPort_(ComPort),
-      portNo_(ComPort),
+      settings_(settings),
+      portNo_(settings.comPort),
       logPane_(logPane),
-      timer_(seams.host) {
+      deadline_(seams.host) {
     LoadComDebug();
-    if (LinkType == kLinkSerial) {
+    if (Type() == LinkType::Serial) {
         // The main settings win over what "ComDebug" remembered from the last run.
-        serial_.portName = PortNameFor(ComPort);
-        serial_.baudRate = BaudRateForSpeedCode(ComSpeed);
-        serial_.customRate = IsCustomSpeedCode(ComSpeed);
-        serial_.parity = ParityForCode(Parity);
+        serial_.portName = PortNameFor(settings.comPort);
+        serial_.baudRate = BaudRateForSpeedCode(settings.speedCode);
+        serial_.customRate = IsCustomSpeedCode(settings.speedCode);
+        serial_.parity = ParityForCode(settings.parityCode);
     }
-    transport_ = MakeTransport(seams);
-    if (LinkType == kLinkTcp) {
+    transport_ = MakeTransport(seams.transport);
+    if (Type() == LinkType::Tcp) {
         transport_->Open(serial_);
-    } else if (LinkType == kLinkSerial) {
+    } else if (Type() == LinkType::Serial) {
         OpenLink();
     }
 }
@@ -49,72 +40,72 @@ LinkEngine::~LinkEngine() {
     transport_.reset();
 }
 
-std::unique_ptr<Transport> LinkEngine::MakeTransport(const LinkSeams& seams) {
-    if (LinkType != kLinkSerial && LinkType != kLinkTcp) {
+std::unique_ptr<Transport> LinkEngine::MakeTransport(const TransportFactory& factory) {
+    if (Type() == LinkType::None) {
         return nullptr;
     }
     TransportSink& sink = *this;
-    if (seams.transport) {
-        return seams.transport(sink);
+    if (factory) {
+        return factory(sink);
     }
-    if (LinkType == kLinkSerial) {
+    if (Type() == LinkType::Serial) {
         return std::make_unique<SerialTransport>(sink);
     }
-    if (fTCPServer != 0) {
-        return std::make_unique<TcpServerTransport>(sink, static_cast<quint16>(TCPPort),
-                                                    seams.tcpServer);
+    if (settings_.tcpRole == TcpRole::Server) {
+        return std::make_unique<TcpServerTransport>(
+            sink, static_cast<quint16>(settings_.listenPort), settings_.listen);
     }
-    return std::make_unique<TcpClientTransport>(sink, TCPServAddr,
-                                                static_cast<quint16>(TCPServPort));
+    return std::make_unique<TcpClientTransport>(sink, settings_.readerAddress,
+                                                static_cast<quint16>(settings_.readerPort));
 }
 
 QString LinkEngine::PortNameFor(int portNo) const {
-    if (!portDevice_.isEmpty() && portNo == comPort_) {
-        return portDevice_;
+    if (!settings_.comPortDevice.isEmpty() && portNo == settings_.comPort) {
+        return settings_.comPortDevice;
     }
     return ComNumberToName(portNo);
 }
 
 bool LinkEngine::IsSerialOpen() const {
-    return LinkType == kLinkSerial && transport_ && transport_->IsOpen();
+    return Type() == LinkType::Serial && transport_ && transport_->IsOpen();
 }
 
 bool LinkEngine::IsLinkOpen() const {
-    if (LinkType == kLinkTcp) {
-        return fConnected != 0;
+    if (Type() == LinkType::Tcp) {
+        return linkState_ == LinkState::Up;
     }
     return IsSerialOpen();
 }
 
 void LinkEngine::CloseForReopen() {
-    if (LinkType == kLinkTcp) {
-        if (fConnected != 0) {
+    if (Type() == LinkType::Tcp) {
+        if (linkState_ == LinkState::Up) {
             transport_->Close();
-            WaitLinkState(0);
+            WaitLinkState(LinkState::Down);
         }
-    } else if (LinkType == kLinkSerial) {
+    } else if (Type() == LinkType::Serial) {
         transport_->Close();
-        fConnected = 0;
+        linkState_ = LinkState::Down;
     }
     ResetReceive();
 }
 
 void LinkEngine::OpenLink() {
     CloseForReopen();
-    if (LinkType == kLinkTcp) {
+    if (Type() == LinkType::Tcp) {
         transport_->Open(serial_);
-        WaitLinkState(1);
-    } else if (LinkType == kLinkSerial) {
+        WaitLinkState(LinkState::Up);
+    } else if (Type() == LinkType::Serial) {
         OpenSerial();
     }
 }
 
 void LinkEngine::ReopenLink(uint8_t portNo) {
     CloseForReopen();
-    if (LinkType == kLinkTcp) {
+    if (Type() == LinkType::Tcp) {
         transport_->Open(serial_);
-        WaitLinkState(1);
-    } else if (LinkType == kLinkSerial) {
+        WaitLinkState(LinkState::Up);
+    } else if (Type() == LinkType::Serial) {
         portNo_ = portNo;
         serial_.portName = PortNameFor(portNo);
         OpenSerial();
@@ -123,25 +114,25 @@ void LinkEngine::ReopenLink(uint8_t portNo) {
 
 void LinkEngine::OpenSerial() {
     if (transport_->Open(serial_)) {
-        fConnected = 1;
+        linkState_ = LinkState::Up;
         return;
     }
-    fConnected = 0;
+    linkState_ = LinkState::Down;
     boxes_.Error(serial_.portName + QStringLiteral("がオープン出来ません!!\n\n") +
                  QStringLiteral("  ポート及びパラメータ設定を再確認してください。"));
 }
 
-bool LinkEngine::WaitLinkState(int state) {
+bool LinkEngine::WaitLinkState(LinkState state) {
     host_.Pump();
-    timer_(TimerCheck::kStart, kLinkStateWaitMs);
+    deadline_.Restart();
     do {
         host_.Pump();
         host_.SleepMs(kLinkStatePollMs);
-        if (fConnected == state) {
+        if (linkState_ == state) {
             return true;
         }
         host_.Pump();
-    } while (timer_(TimerCheck::kTest, kLinkStateWaitMs) == 0);
+    } while (!deadline_.Passed(kLinkStateWaitMs));
     return false;
 }
 
@@ -152,8 +143,8 @@ int LinkEngine::SendData(const uint8_t* bytes, int count) {
     assembler_.Reset();
     const QByteArray frame(reinterpret_cast<const char*>(bytes), count);
     qCInfo(lcLinkSend).noquote() << "send:" << FrameDump(frame);
-    if (LinkType == kLinkTcp) {
-        if (fConnected == 0) {
+    if (Type() == LinkType::Tcp) {
+        if (linkState_ == LinkState::Down) {
             return 0;
         }
     } else if (!IsSerialOpen()) {
@@ -168,21 +159,21 @@ int LinkEngine::SendData(const QByteArray& frame) {
                     static_cast<int>(frame.size()));
 }
 
-void LinkEngine::AddLog(const QString& text, int force) {
-    if ((fDebugLog != 0 || force != 0) && logPane_ != nullptr) {
+void LinkEngine::WriteLog(const QString& text, LogLine line) {
+    if ((fDebugLog != 0 || line == LogLine::Always) && logPane_ != nullptr) {
         AppendBounded(*logPane_, EscapeControlCharacters(text));
     }
 }
 
 void LinkEngine::Close() {
     SaveComDebug();
-    if (LinkType == kLinkTcp) {
+    if (Type() == LinkType::Tcp) {
         transport_->Close();
     }
 }
 
 void LinkEngine::ReceiveTick() {
-    if (LinkType != kLinkSerial || IsSerialOpen()) {
+    if (Type() != LinkType::Serial || IsSerialOpen()) {
         ReceiveProc();
     }
 }
@@ -199,7 +190,7 @@ void LinkEngine::ResetBoardLines() {
 }
 
 void LinkEngine::ReportPortError(const QString& errorText) {
-    AddLog(errorText, 0);
+    WriteLog(errorText, LogLine::Diagnostic);
 }
 
 }  // namespace qvb::link

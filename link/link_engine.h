@@ -9,21 +9,19 @@
 #include <functional>
 #include <memory>
 
+#include "core/deadline.h"
 #include "core/host.h"
 #include "core/log_pane.h"
 #include "core/message_boxes.h"
-#include "core/timer_check.h"
 #include "link/bad_frame_flood.h"
 #include "link/frame.h"
 #include "link/frame_assembler.h"
+#include "link/link_settings.h"
 #include "link/rx_ring.h"
 #include "link/serial_settings.h"
 #include "link/transport.h"
 
 namespace qvb::link {
-
-// LinkType, the "UseUSB" setting. Any value other than these two means no link.
-enum LinkTypeCode { kLinkSerial = 0, kLinkNone = 1, kLinkTcp = 2 };
 
 // RespKind: what the dispatcher saw last (0 after every send).
 enum RespKindCode {
@@ -56,11 +54,6 @@ struct LinkSeams {
     // Empty: the real transport for the link type. Tests and the simulator
     // hand in their own (see MemoryTransport).
     TransportFactory transport = {};
-    // Device to open for the port number ComPort when the port is not a "COMn"
-    // name (for example /dev/ttyUSB0); empty: "COM" + number.
-    QString portDevice = {};
-    // Where the TCP server link listens and whom it lets in.
-    TcpServerAddresses tcpServer = {};
 };
 
 // The link engine: the one object every frame to and from the reader goes
@@ -68,21 +61,20 @@ struct LinkSeams {
 // start-up connection to the close.
 class LinkEngine final : public QObject, private TransportSink {
 public:
-    LinkEngine(QObject* owner, int TCPPort, int fTCPServer, int TCPServPort,
-               const QString& TCPServAddr, int UseUSB, int ComPort, int ComSpeed, int Parity,
-               LogPane* logPane, LinkSeams seams);
+    LinkEngine(const LinkSettings& settings, LogPane* logPane, LinkSeams seams,
+               QObject* owner = nullptr);
     ~LinkEngine() override;
 
     // --- link ---------------------------------------------------------------
     bool IsLinkOpen() const;
     void OpenLink();
     void ReopenLink(uint8_t portNo);
-    bool WaitLinkState(int state);
+    bool WaitLinkState(LinkState state);
     // Bytes handed to the transport; 0 when nothing could be sent.
     int SendData(const uint8_t* bytes, int count);
     int SendData(const QByteArray& frame);
     // One log line when fDebugLog is on or force is non-zero.
-    void AddLog(const QString& text, int force) override;
+    void WriteLog(const QString& text, LogLine line) override;
     // Section "ComDebug" of the settings file.
     void LoadComDebug();
     // False when the file was left unchanged (read-only, not creatable,
@@ -123,12 +115,8 @@ public:
     const SerialSettings& PortSettings() const { return serial_; }
 
     // --- state other parts read ---------------------------------------------
-    int LinkType;
-    int fConnected = 0;
-    int fTCPServer;
-    int TCPPort;
-    int TCPServPort;
-    QString TCPServAddr;
+    LinkType Type() const { return settings_.type; }
+    LinkState State() const { return linkState_; }
     uint8_t IDNo = 0;
     int fDebugLog = 0;
     int fRxTrace = 0;
@@ -144,10 +132,10 @@ public:
 private:
     // TransportSink
     bool Enqueue(const uint8_t* data, int n) override;
-    void SetConnected(int connected) override { fConnected = connected; }
+    void SetLinkState(LinkState state) override { linkState_ = state; }
     void ResetReceive() override;
 
-    std::unique_ptr<Transport> MakeTransport(const LinkSeams& seams);
+    std::unique_ptr<Transport> MakeTransport(const TransportFactory& factory);
     QString PortNameFor(int portNo) const;
     void CloseForReopen();
     void OpenSerial();
@@ -165,22 +153,19 @@ private:
     Host& host_;
     MessageBoxes& boxes_;
     QString iniPath_;
-    QString portDevice_;
-    int comPort_;  // the port number given at creation
-    int portNo_;   // the port number now in use
+    LinkSettings settings_;
+    int portNo_;  // the port number now in use
     LogPane* logPane_;
-    TimerCheck timer_;
+    Deadline deadline_;
     SerialSettings serial_;
     RxRing ring_;
     FrameAssembler assembler_;
     BadFrameFlood badFrames_;
-    int IdleCount = 0;
-    bool fReceiving = false;
+    int idleDrainsLeft_ = 0;
+    bool draining_ = false;
+    LinkState linkState_ = LinkState::Down;
     int recvSize_ = 0;  // bytes of RecvBuf the last kept frame used
     std::unique_ptr<Transport> transport_;
 };
-
-// The engine while it exists; set and cleared by its creator.
-extern LinkEngine* currentEngine;
 
 }  // namespace qvb::link

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <span>
 
-#include "core/utils.h"
+#include "core/byte_text.h"
 #include "link/frame_dump.h"
 #include "link/link_engine.h"
 
@@ -10,7 +10,7 @@ namespace qvb::link {
 
 bool LinkEngine::Enqueue(const uint8_t* data, int n) {
     if (!ring_.Enqueue(data, n)) {
-        AddLog(QStringLiteral("RX OVERFLOW: %1 bytes dropped").arg(n), 0);
+        WriteLog(QStringLiteral("RX OVERFLOW: %1 bytes dropped").arg(n), LogLine::Diagnostic);
         return false;
     }
     return true;
@@ -18,18 +18,18 @@ bool LinkEngine::Enqueue(const uint8_t* data, int n) {
 
 void LinkEngine::ResetReceive() {
     ring_.Reset();
-    IdleCount = 0;
+    idleDrainsLeft_ = 0;
     assembler_.Reset();
 }
 
 void LinkEngine::ReceiveProc() {
-    if (fReceiving) {
+    if (draining_) {
         return;  // re-entered from a dialog's message loop inside a drain
     }
-    fReceiving = true;
+    draining_ = true;
     DrainRing();
     LogCountedBadFrames();
-    fReceiving = false;
+    draining_ = false;
 }
 
 void LinkEngine::TakeArrivedFrames() {
@@ -41,14 +41,14 @@ void LinkEngine::TakeArrivedFrames() {
 void LinkEngine::DrainRing() {
     const int waiting = ring_.Waiting();
     if (waiting == 0) {
-        if (IdleCount > 0) {
-            --IdleCount;
+        if (idleDrainsLeft_ > 0) {
+            --idleDrainsLeft_;
         } else {
             assembler_.Reset();
         }
         return;
     }
-    IdleCount = kIdleDrains;
+    idleDrainsLeft_ = kIdleDrains;
     const bool tracing = fRxTrace != 0;
     QString trace = tracing ? QStringLiteral("RX:") : QString();
     int left = waiting;
@@ -79,7 +79,7 @@ void LinkEngine::DrainRing() {
         }
     }
     if (tracing) {
-        AddLog(trace, 0);
+        WriteLog(trace, LogLine::Diagnostic);
     }
 }
 
@@ -96,7 +96,7 @@ QString LinkEngine::TraceText(uint8_t byte, int before, FrameAssembler::Result r
 }
 
 void LinkEngine::ReportBadFrame() {
-    AddLog(QStringLiteral("SUM EEROR"), 0);
+    WriteLog(QStringLiteral("SUM EEROR"), LogLine::Diagnostic);
     const QByteArray withoutCr(reinterpret_cast<const char*>(assembler_.Frame()), assembler_.End());
     boxes_.Show({QStringLiteral("SUM EEROR: ") + FrameDump(withoutCr), QString(),
                  MessageBoxes::Icon::Question, MessageBoxes::Buttons::Yes,
@@ -106,10 +106,10 @@ void LinkEngine::ReportBadFrame() {
 void LinkEngine::LogCountedBadFrames() {
     const int counted = badFrames_.EndDrain();
     if (counted > 0) {
-        AddLog(
+        WriteLog(
             QStringLiteral("SUM EEROR: 続けて受信した不正なフレーム %1 件 (メッセージ表示は省略)")
                 .arg(counted),
-            1);
+            LogLine::Always);
     }
 }
 
@@ -118,7 +118,7 @@ bool LinkEngine::ResponseVerdict(bool boxOnNackZero) {
         case kAck:
             return true;
         case kNack:
-            AddLog(QStringLiteral("NACK 受信"), 0);
+            WriteLog(QStringLiteral("NACK 受信"), LogLine::Diagnostic);
             if (boxOnNackZero && RecvBuf[4] == 0x00) {
                 boxes_.Show({QStringLiteral("NACK : 0x00"), QString(), MessageBoxes::Icon::None,
                              MessageBoxes::Buttons::Ok, MessageBoxes::Owner::MainWindow});
@@ -130,15 +130,15 @@ bool LinkEngine::ResponseVerdict(bool boxOnNackZero) {
 }
 
 bool LinkEngine::WaitResponse() {
-    timer_(TimerCheck::kStart, kResponseWaitMs);
+    deadline_.Restart();
     for (;;) {
         host_.Pump();
         TakeArrivedFrames();
         if (RespKind != kKindNone) {
             return ResponseVerdict(true);
         }
-        if (timer_(TimerCheck::kTest, kResponseWaitMs) != 0) {
-            AddLog(QStringLiteral("レスポンス待ち　タイムオーバー"), 0);
+        if (deadline_.Passed(kResponseWaitMs)) {
+            WriteLog(QStringLiteral("レスポンス待ち　タイムオーバー"), LogLine::Diagnostic);
             return false;
         }
     }
@@ -146,7 +146,7 @@ bool LinkEngine::WaitResponse() {
 
 bool LinkEngine::WaitResponseKind(int kind, uint32_t timeoutMs,
                                   const std::function<bool()>& giveUp) {
-    timer_(TimerCheck::kStart, timeoutMs);
+    deadline_.Restart();
     for (;;) {
         host_.Pump();
         TakeArrivedFrames();
@@ -156,8 +156,8 @@ bool LinkEngine::WaitResponseKind(int kind, uint32_t timeoutMs,
         if (giveUp && giveUp()) {
             return false;
         }
-        if (timer_(TimerCheck::kTest, timeoutMs) != 0) {
-            AddLog(QStringLiteral("レスポンス待ち　タイムオーバー"), 0);
+        if (deadline_.Passed(timeoutMs)) {
+            WriteLog(QStringLiteral("レスポンス待ち　タイムオーバー"), LogLine::Diagnostic);
             return false;
         }
     }
@@ -166,7 +166,7 @@ bool LinkEngine::WaitResponseKind(int kind, uint32_t timeoutMs,
 void LinkEngine::RequestRomVersion() {
     const QByteArray frame = BuildRequest(IDNo, QByteArray(1, static_cast<char>(kSubRomVersion)));
     if (fDebugLog != 0) {
-        AddLog(FrameDump(frame), 0);
+        WriteLog(FrameDump(frame), LogLine::Diagnostic);
     }
     SendData(frame);
 }
@@ -174,8 +174,8 @@ void LinkEngine::RequestRomVersion() {
 void LinkEngine::RequestModelName() {
     const QByteArray frame = BuildRequest(IDNo, QByteArray(1, static_cast<char>(kSubModelName)));
     if (fDebugLog != 0) {
-        AddLog(QStringLiteral("機種名（ModelName）の取得"), 0);
-        AddLog(FrameDump(frame), 0);
+        WriteLog(QStringLiteral("機種名（ModelName）の取得"), LogLine::Diagnostic);
+        WriteLog(FrameDump(frame), LogLine::Diagnostic);
     }
     SendData(frame);
 }

@@ -16,7 +16,7 @@ namespace qvb::link {
 class MemoryLink {
 public:
     MemoryLink(Host& host, MessageBoxes& boxes)
-        : engine(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane,
+        : engine(LinkSettings{.type = LinkType::Serial}, &logPane,
                  LinkSeams{host, boxes, QString(), [this](TransportSink& sink) {
                                auto transport = std::make_unique<MemoryTransport>(sink, nullptr);
                                port = transport.get();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/utils.h"
+#include "core/byte_text.h"
 
 namespace qvb::link {
 

@@ -55,9 +55,9 @@ QString CommErrorText(QSerialPort::SerialPortError error) {
 }
 
 SerialTransport::SerialTransport(TransportSink& sink) : sink_(sink) {
-    QObject::connect(&port_, &QSerialPort::readyRead, [this] { OnReadyRead(); });
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] { TakeReceivedBytes(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred,
-                     [this](QSerialPort::SerialPortError error) { OnError(error); });
+                     [this](QSerialPort::SerialPortError error) { ReportError(error); });
 }
 
 SerialTransport::~SerialTransport() {
@@ -103,13 +103,13 @@ void SerialTransport::SetDtr(bool on) {
     port_.setDataTerminalReady(on);
 }
 
-void SerialTransport::OnReadyRead() {
+void SerialTransport::TakeReceivedBytes() {
     const QByteArray chunk = port_.readAll();
     sink_.Enqueue(reinterpret_cast<const uint8_t*>(chunk.constData()),
                   static_cast<int>(chunk.size()));
 }
 
-void SerialTransport::OnError(QSerialPort::SerialPortError error) {
+void SerialTransport::ReportError(QSerialPort::SerialPortError error) {
     const QString text = CommErrorText(error);
     if (!text.isEmpty()) {
         sink_.ReportPortError(text);

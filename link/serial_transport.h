@@ -21,8 +21,8 @@ public:
     void SetDtr(bool on) override;
 
 private:
-    void OnReadyRead();
-    void OnError(QSerialPort::SerialPortError error);
+    void TakeReceivedBytes();
+    void ReportError(QSerialPort::SerialPortError error);
 
     TransportSink& sink_;
     QSerialPort port_;

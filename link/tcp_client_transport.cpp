@@ -14,11 +14,11 @@ TcpClientTransport::TcpClientTransport(TransportSink& sink, QString address, qui
     retry_.setSingleShot(true);
     retry_.setInterval(retryDelayMs);
     QObject::connect(&retry_, &QTimer::timeout, [this] { Connect(); });
-    QObject::connect(socket_.get(), &QTcpSocket::connected, [this] { OnConnect(); });
-    QObject::connect(socket_.get(), &QTcpSocket::disconnected, [this] { OnDisconnect(); });
+    QObject::connect(socket_.get(), &QTcpSocket::connected, [this] { MarkConnected(); });
+    QObject::connect(socket_.get(), &QTcpSocket::disconnected, [this] { MarkDisconnected(); });
     QObject::connect(socket_.get(), &QTcpSocket::errorOccurred,
-                     [this](QAbstractSocket::SocketError error) { OnError(error); });
-    QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] { OnRead(); });
+                     [this](QAbstractSocket::SocketError error) { ReportSocketError(error); });
+    QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] { TakeReceivedBytes(); });
 }
 
 TcpClientTransport::~TcpClientTransport() {
@@ -49,33 +49,33 @@ void TcpClientTransport::Connect() {
     }
 }
 
-void TcpClientTransport::OnConnect() {
+void TcpClientTransport::MarkConnected() {
     sink_.ResetReceive();
-    sink_.AddLog(QStringLiteral("ClientSocket1Connect00"), 0);
-    sink_.SetConnected(1);
+    sink_.WriteLog(QStringLiteral("ClientSocket1Connect00"), LogLine::Diagnostic);
+    sink_.SetLinkState(LinkState::Up);
 }
 
-void TcpClientTransport::OnDisconnect() {
+void TcpClientTransport::MarkDisconnected() {
     sink_.ResetReceive();
-    sink_.AddLog(QStringLiteral("ClientSocket1Disconnect00"), 0);
-    sink_.SetConnected(0);
+    sink_.WriteLog(QStringLiteral("ClientSocket1Disconnect00"), LogLine::Diagnostic);
+    sink_.SetLinkState(LinkState::Down);
 }
 
-void TcpClientTransport::OnError(QAbstractSocket::SocketError error) {
+void TcpClientTransport::ReportSocketError(QAbstractSocket::SocketError error) {
     // The peer closing the connection is an orderly disconnect, not an error.
     if (error == QAbstractSocket::RemoteHostClosedError) {
         return;
     }
     socket_->abort();
-    sink_.AddLog(QStringLiteral("ClientSocket1Error"), 0);
+    sink_.WriteLog(QStringLiteral("ClientSocket1Error"), LogLine::Diagnostic);
     if (active_) {
         retry_.start();
     }
 }
 
-void TcpClientTransport::OnRead() {
+void TcpClientTransport::TakeReceivedBytes() {
     if (DrainSocket(*socket_, kReadCap, sink_) == DrainResult::RingFull) {
-        sink_.AddLog(RingFullDropText(socket_->peerAddress()), 1);
+        sink_.WriteLog(RingFullDropText(socket_->peerAddress()), LogLine::Always);
         socket_->abort();  // reports the disconnect
     }
 }

@@ -38,10 +38,10 @@ public:
 
 private:
     void Connect();
-    void OnConnect();
-    void OnDisconnect();
-    void OnError(QAbstractSocket::SocketError error);
-    void OnRead();
+    void MarkConnected();
+    void MarkDisconnected();
+    void ReportSocketError(QAbstractSocket::SocketError error);
+    void TakeReceivedBytes();
 
     TransportSink& sink_;
     QString address_;

@@ -7,7 +7,7 @@ namespace qvb::link {
 TcpServerTransport::TcpServerTransport(TransportSink& sink, quint16 port,
                                        TcpServerAddresses addresses)
     : sink_(sink), port_(port), addresses_(std::move(addresses)) {
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] { OnNewConnections(); });
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] { AcceptPendingConnections(); });
 }
 
 TcpServerTransport::~TcpServerTransport() {
@@ -28,14 +28,15 @@ bool TcpServerTransport::Open(const SerialSettings&) {
     const QHostAddress listen = addresses_.listen.isEmpty() ? QHostAddress(QHostAddress::Any)
                                                             : QHostAddress(addresses_.listen);
     if (listen.isNull()) {
-        sink_.AddLog(QStringLiteral("TCPListenAddr がアドレスではありません: ") + addresses_.listen,
-                     1);
+        sink_.WriteLog(
+            QStringLiteral("TCPListenAddr がアドレスではありません: ") + addresses_.listen,
+            LogLine::Always);
         return false;
     }
     if (!server_.listen(listen, port_)) {
         return false;
     }
-    sink_.AddLog(QStringLiteral("ServerSocket1Listen"), 0);
+    sink_.WriteLog(QStringLiteral("ServerSocket1Listen"), LogLine::Diagnostic);
     return true;
 }
 
@@ -48,7 +49,7 @@ int64_t TcpServerTransport::Write(const QByteArray& bytes) {
     return peer_ != nullptr ? peer_->write(bytes) : -1;
 }
 
-void TcpServerTransport::OnNewConnections() {
+void TcpServerTransport::AcceptPendingConnections() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         // The socket is ours from here on; the server must not delete it with itself.
         socket->setParent(nullptr);
@@ -65,11 +66,12 @@ void TcpServerTransport::TakeConnection(QTcpSocket* socket) {
     peer_ = socket;
     refusalLogged_ = false;
     socket->setReadBufferSize(kSocketReadBufferBytes);
-    QObject::connect(socket, &QTcpSocket::readyRead, [this] { OnPeerRead(); });
-    QObject::connect(socket, &QTcpSocket::disconnected, [this] { OnPeerDisconnect(); });
-    sink_.AddLog(QStringLiteral("ServerSocket1ClientConnect"), 0);
-    sink_.AddLog(QStringLiteral("ActiveConnections: ") + QString::number(ActiveConnections()), 0);
-    sink_.SetConnected(1);
+    QObject::connect(socket, &QTcpSocket::readyRead, [this] { TakePeerBytes(); });
+    QObject::connect(socket, &QTcpSocket::disconnected, [this] { ForgetPeer(); });
+    sink_.WriteLog(QStringLiteral("ServerSocket1ClientConnect"), LogLine::Diagnostic);
+    sink_.WriteLog(QStringLiteral("ActiveConnections: ") + QString::number(ActiveConnections()),
+                   LogLine::Diagnostic);
+    sink_.SetLinkState(LinkState::Up);
 }
 
 QString TcpServerTransport::RefusalReason(const QTcpSocket& socket) const {
@@ -88,27 +90,27 @@ QString TcpServerTransport::RefusalReason(const QTcpSocket& socket) const {
 void TcpServerTransport::Refuse(QTcpSocket* socket, const QString& reason) {
     if (!refusalLogged_) {
         refusalLogged_ = true;
-        sink_.AddLog(QStringLiteral("TCP接続を拒否しました: ") + PeerText(socket->peerAddress()) +
-                         QStringLiteral(" (") + reason + QStringLiteral(")"),
-                     1);
+        sink_.WriteLog(QStringLiteral("TCP接続を拒否しました: ") + PeerText(socket->peerAddress()) +
+                           QStringLiteral(" (") + reason + QStringLiteral(")"),
+                       LogLine::Always);
     }
     socket->disconnect();
     socket->abort();
     socket->deleteLater();
 }
 
-void TcpServerTransport::OnPeerRead() {
+void TcpServerTransport::TakePeerBytes() {
     if (peer_ == nullptr) {
         return;  // a late read event of a connection that has gone since
     }
-    sink_.AddLog(QStringLiteral("ServerSocket1ClientRead"), 0);
+    sink_.WriteLog(QStringLiteral("ServerSocket1ClientRead"), LogLine::Diagnostic);
     if (DrainSocket(*peer_, kReadCap, sink_) == DrainResult::RingFull) {
-        sink_.AddLog(RingFullDropText(peer_->peerAddress()), 1);
+        sink_.WriteLog(RingFullDropText(peer_->peerAddress()), LogLine::Always);
         DropPeer();
     }
 }
 
-void TcpServerTransport::OnPeerDisconnect() {
+void TcpServerTransport::ForgetPeer() {
     if (peer_ == nullptr) {
         return;
     }
@@ -116,15 +118,15 @@ void TcpServerTransport::OnPeerDisconnect() {
     peer_->deleteLater();
     peer_ = nullptr;
     refusalLogged_ = false;
-    sink_.AddLog(QStringLiteral("ServerSocket1ClientDisconnect"), 0);
-    sink_.SetConnected(0);
+    sink_.WriteLog(QStringLiteral("ServerSocket1ClientDisconnect"), LogLine::Diagnostic);
+    sink_.SetLinkState(LinkState::Down);
 }
 
 void TcpServerTransport::DropPeer() {
     if (peer_ != nullptr) {
         peer_->disconnect();
         peer_->abort();
-        OnPeerDisconnect();
+        ForgetPeer();
     }
 }
 

@@ -36,12 +36,13 @@ public:
     void TakeConnection(QTcpSocket* socket);
 
 private:
-    void OnNewConnections();
+    void AcceptPendingConnections();
     // The reason a connection is refused, empty when it may become the peer.
     QString RefusalReason(const QTcpSocket& socket) const;
     void Refuse(QTcpSocket* socket, const QString& reason);
-    void OnPeerRead();
-    void OnPeerDisconnect();
+    void TakePeerBytes();
+    // The peer has gone: forgotten, and the link is down.
+    void ForgetPeer();
     void DropPeer();
 
     TransportSink& sink_;

@@ -7,9 +7,14 @@
 #include <functional>
 #include <memory>
 
+#include "core/log_pane.h"
 #include "link/serial_settings.h"
 
 namespace qvb::link {
+
+// A socket link is up while its peer is connected; a serial link while its
+// port is open.
+enum class LinkState { Down, Up };
 
 // What a transport reports to the link engine. Every call arrives on the GUI
 // thread from the transport's own events.
@@ -18,11 +23,11 @@ public:
     // Received bytes; only queued here, frames are assembled on the timer tick.
     // False when they did not fit into the receive ring (none were taken).
     virtual bool Enqueue(const uint8_t* data, int n) = 0;
-    virtual void AddLog(const QString& text, int force) = 0;
+    virtual void WriteLog(const QString& text, LogLine line) = 0;
     // A receive or transmit fault of the serial port, as the error set's text.
     virtual void ReportPortError(const QString& errorText) = 0;
-    // The engine's fConnected flag, kept by the socket events.
-    virtual void SetConnected(int connected) = 0;
+    // Whether a socket link's peer is connected, kept by the socket events.
+    virtual void SetLinkState(LinkState state) = 0;
     // Drops unread bytes and a half-received frame.
     virtual void ResetReceive() = 0;
 
@@ -39,7 +44,7 @@ public:
     // Serial transports open the port with these settings and report whether
     // it opened. Socket transports, set up at construction, ignore them and
     // start listening or connecting; the connection itself comes later as
-    // SetConnected.
+    // SetLinkState.
     virtual bool Open(const SerialSettings& settings) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;

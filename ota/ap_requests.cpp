@@ -1,6 +1,6 @@
 #include "ota/ap_requests.h"
 
-#include "core/utils.h"
+#include "core/byte_text.h"
 #include "link/frame.h"
 #include "link/link_engine.h"
 
@@ -17,31 +17,32 @@ uint8_t At(const QByteArray& a, int i) {
 
 }  // namespace
 
-bool ApRequests::Request(const QByteArray& data, int always) {
-    const auto dump = always ? BoardRequests::Dump::Always : BoardRequests::Dump::Diagnostic;
+bool ApRequests::Request(const QByteArray& data, LogLine line) {
+    const auto dump =
+        line == LogLine::Always ? BoardRequests::Dump::Always : BoardRequests::Dump::Diagnostic;
     return board_.Send(data, dump) && board_.ShortWait();
 }
 
-bool ApRequests::ReadApInfo(WiFiAp& record, int always) {
+bool ApRequests::ReadApInfo(WiFiAp& record, LogLine line) {
     QByteArray data;
     data.append(static_cast<char>(link::kSubReadParam)).append(static_cast<char>(kApInfoParam));
-    if (!Request(data, always) || At(board_.Answer(), 5) != kApInfoParam) {
-        ctx_.log.WriteLog(QStringLiteral("NG"), always);
+    if (!Request(data, line) || At(board_.Answer(), 5) != kApInfoParam) {
+        ctx_.log.WriteLog(QStringLiteral("NG"), line);
         return false;
     }
     const QByteArray a = board_.Answer();
     record.OTAAddr = At(a, 6) | (At(a, 7) << 8) | (At(a, 8) << 16) | (uint32_t(At(a, 9)) << 24);
-    ctx_.log.WriteLog(QStringLiteral("IP  : ") + DottedAddress(record.OTAAddr), always);
+    ctx_.log.WriteLog(QStringLiteral("IP  : ") + DottedAddress(record.OTAAddr), line);
     record.OTAPort = static_cast<uint16_t>(At(a, 10) + 256 * At(a, 11));
-    ctx_.log.WriteLog(QStringLiteral("Port: ") + QString::number(record.OTAPort), always);
+    ctx_.log.WriteLog(QStringLiteral("Port: ") + QString::number(record.OTAPort), line);
     const int nameLength = At(a, 3) - 8;
     record.APName = nameLength > 0 ? BytesToText(a.mid(12, nameLength)) : QString();
-    ctx_.log.WriteLog(QStringLiteral("AP  : ") + record.APName, always);
+    ctx_.log.WriteLog(QStringLiteral("AP  : ") + record.APName, line);
     return true;
 }
 
-bool ApRequests::PrepareOta(uint8_t value, bool withFlag) {
-    link::LinkEngine* engine = Engine();
+bool ApRequests::PrepareOta(uint8_t modeValue, TrailingByte trailing) {
+    link::LinkEngine* engine = board_.Engine();
     if (engine && !engine->IsLinkOpen()) {
         engine->ReopenLink(static_cast<uint8_t>(ctx_.state.settings.ComPort));
         if (ctx_.ui.startReceiveTick) {
@@ -49,19 +50,19 @@ bool ApRequests::PrepareOta(uint8_t value, bool withFlag) {
         }
     }
     QByteArray data;
-    data.append(static_cast<char>(link::kSubPrepareOta)).append(static_cast<char>(value));
-    if (withFlag) {
+    data.append(static_cast<char>(link::kSubPrepareOta)).append(static_cast<char>(modeValue));
+    if (trailing == TrailingByte::Sent) {
         data.append(char(1));
     }
-    const bool acknowledged = Request(data, 0);
+    const bool acknowledged = Request(data, LogLine::Diagnostic);
     if (acknowledged) {
-        ctx_.log.WriteLog(QStringLiteral("OK"), 0);
+        ctx_.log.WriteLog(QStringLiteral("OK"), LogLine::Diagnostic);
     }
     return acknowledged;
 }
 
 bool ApRequests::ReadOtaEndpoint(uint16_t& port, uint32_t& address) {
-    if (!Request(QByteArray(1, char(link::kSubReadState)), 0)) {
+    if (!Request(QByteArray(1, char(link::kSubReadState)), LogLine::Diagnostic)) {
         return false;
     }
     const QByteArray a = board_.Answer();
@@ -72,13 +73,14 @@ bool ApRequests::ReadOtaEndpoint(uint16_t& port, uint32_t& address) {
     }
     port = static_cast<uint16_t>(At(a, 9) + 256 * At(a, 10));
     address = At(a, 11) | (At(a, 12) << 8) | (At(a, 13) << 16) | (uint32_t(At(a, 14)) << 24);
-    ctx_.log.WriteLog(QStringLiteral("OTA Port        : ") + QString::number(port), 0);
+    ctx_.log.WriteLog(QStringLiteral("OTA Port        : ") + QString::number(port),
+                      LogLine::Diagnostic);
     ctx_.log.WriteLog(QStringLiteral("OTA IP Address  : %1.%2.%3.%4")
                           .arg(At(a, 11))
                           .arg(At(a, 12))
                           .arg(At(a, 13))
                           .arg(At(a, 14)),
-                      0);
+                      LogLine::Diagnostic);
     return true;
 }
 
@@ -94,17 +96,17 @@ bool ApRequests::WaitApConnection(uint16_t& port, uint32_t& address, uint32_t ti
     ctx_.host.ProcessPending();
     dialog->Show();
     ctx_.host.ProcessPending();
-    ctx_.timer(TimerCheck::kStart, timeoutMs);
+    ctx_.deadline.Restart();
     bool result = false;
     for (;;) {
         if (ReadOtaEndpoint(port, address)) {
             ctx_.log.WriteLog(QStringLiteral("Connection: ") + QString::number(elapsedMs()) +
                                   QStringLiteral("ms"),
-                              1);
+                              LogLine::Always);
             result = true;
             break;
         }
-        if (ctx_.timer(TimerCheck::kTest, timeoutMs) || ctx_.state.stopRequested) {
+        if (ctx_.deadline.Passed(timeoutMs) || ctx_.state.stopRequested) {
             break;
         }
         ctx_.host.ProcessPending();

@@ -15,10 +15,14 @@ public:
     ApRequests(MainContext& ctx, BoardRequests& board) : ctx_(ctx), board_(board) {}
 
     // Access point name, address and port into record; lines logged with the
-    // caller's always flag. The record is untouched unless accepted.
-    bool ReadApInfo(WiFiAp& record, int always);
+    // the line kind the caller asks for. The record is untouched unless accepted.
+    bool ReadApInfo(WiFiAp& record, LogLine line);
     // Sent just before the user is asked to join; reopens a closed link first.
-    bool PrepareOta(uint8_t value, bool withFlag);
+    // The mode value and the trailing 0x01 mean what the board's firmware
+    // makes of them; the write sends kOtaPrepareMode with the byte.
+    enum class TrailingByte { Omitted, Sent };
+    static constexpr uint8_t kOtaPrepareMode = 2;
+    bool PrepareOta(uint8_t modeValue, TrailingByte trailing);
     // The status answer: accepted once it reports the PC joined.
     bool ReadOtaEndpoint(uint16_t& port, uint32_t& address);
     // Repeats ReadOtaEndpoint every 500 ms until accepted or timeoutMs passed
@@ -27,7 +31,7 @@ public:
                           const std::function<int64_t()>& elapsedMs);
 
 private:
-    bool Request(const QByteArray& data, int always);
+    bool Request(const QByteArray& data, LogLine line);
 
     MainContext& ctx_;
     BoardRequests& board_;

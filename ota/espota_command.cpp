@@ -5,7 +5,7 @@
 
 #include <QStandardPaths>
 
-#include "core/utils.h"
+#include "core/byte_text.h"
 
 namespace qvb {
 

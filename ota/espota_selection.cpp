@@ -113,7 +113,7 @@ bool SelectEspota(EspotaDialog& dialog, MessageBoxes& boxes, QString& espotaPath
             ShowEspotaRefusal(boxes, check);
             continue;
         }
-        if (choice.mandatory != 1 || ConfirmGiveUp(boxes)) {
+        if (choice.need != EspotaNeed::Mandatory || ConfirmGiveUp(boxes)) {
             return false;
         }
     }

@@ -47,10 +47,14 @@ public:
     virtual bool Exec() = 0;
 };
 
+// At the start-up the uploader is needed: cancelling the choice asks whether
+// to give up. Chosen again from the menu it is not.
+enum class EspotaNeed { Mandatory, Optional };
+
 struct EspotaChoice {
     QString downloadUrl;
     QString programFolder;  // what a relative path is taken from
-    int mandatory = 0;      // 1 (start-up): cancelling asks whether to give up
+    EspotaNeed need = EspotaNeed::Optional;
 };
 
 // Lets the user choose the uploader. On success espotaPath holds the chosen

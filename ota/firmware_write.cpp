@@ -18,7 +18,11 @@ namespace qvb {
 
 namespace {
 
-constexpr uint32_t kShortMs = 2000;  // restarts and the mode restore outside the verdict
+// The acknowledgement wait of the restarts and of the mode restore outside
+// the verdict.
+constexpr uint32_t kShortAckWaitMs = 2000;
+// The pause that follows the restart ending a write early.
+constexpr int kRestartSettleMs = 2000;
 constexpr uint16_t kOtaPort = 3232;
 // The uploader itself waits 10 s for each reply of the board and gives up
 // after that; twice as long without a byte of output can only be a hang.
@@ -44,20 +48,20 @@ int64_t FirmwareWrite::StopwatchMs() const {
     return ctx_.host.TickMs() - stopwatchStart_;
 }
 
-bool FirmwareWrite::WriteFirmwareOta() {
-    ctx_.state.fToolOK = 1;
+bool FirmwareWrite::WriteFirmware() {
+    ctx_.state.uploaderReportedError = false;
     evidence_ = {};
     romAfter_.clear();
     networkStop_.clear();
     firewallFinding_.clear();
-    if (!ap_.ReadApInfo(ctx_.state.WiFi_AP, 1)) {
+    if (!ap_.ReadApInfo(ctx_.state.WiFi_AP, LogLine::Always)) {
         EarlyEnd();
         return false;
     }
-    link::LinkEngine* engine = Engine();
+    link::LinkEngine* engine = board_.Engine();
     engine->fUpdateResult = 0;
     engine->fUpdateOK = 0;
-    ap_.PrepareOta(2, true);
+    ap_.PrepareOta(ApRequests::kOtaPrepareMode, ApRequests::TrailingByte::Sent);
     if (!deps_.ui.ConfirmAccessPoint(ctx_.state.WiFi_AP.APName, ctx_.state.WiFi_AP.APPassword)) {
         EarlyEnd();
         return false;
@@ -69,12 +73,12 @@ bool FirmwareWrite::WriteFirmwareOta() {
     romBefore_ = ctx_.state.RomVersion;
     int code = kWriteResultOk;
     QString firmwarePath;
-    if (!ap_.WaitApConnection(ctx_.state.OtaEndpointPort, ctx_.state.OtaEndpointAddr,
+    if (!ap_.WaitApConnection(ctx_.state.otaEndpointPort, ctx_.state.otaEndpointAddress,
                               ctx_.state.settings.CONECT_WAIT_TIME,
                               [this] { return StopwatchMs(); })) {
         // The PC never reached the board: a time-out, so the write may be tried
         // again once the PC has joined the access point.
-        ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
+        ctx_.log.WriteLog(QStringLiteral("Not Connection"), LogLine::Always);
         code = ctx_.state.stopRequested ? kWriteResultAborted : kWriteResultTimeout;
     } else if (!CheckNetworkBeforeUpload()) {
         code = kWriteResultAborted;
@@ -86,7 +90,7 @@ bool FirmwareWrite::WriteFirmwareOta() {
         // earlier run that ended abruptly goes at the close all the same.
         firmwarePath = FirmwareFilePath(folder);
         if (ExtractFirmware(deps_.firmwareResource, folder).isEmpty()) {
-            ctx_.log.WriteLog(QStringLiteral("Not Connection"), 1);
+            ctx_.log.WriteLog(QStringLiteral("Not Connection"), LogLine::Always);
             code = kWriteResultAborted;
         } else {
             code = RunUploader(firmwarePath);
@@ -108,7 +112,8 @@ bool FirmwareWrite::CheckNetworkBeforeUpload() {
     }
     if (deps_.ui.ContinueDespiteNetworkFindings(report.FindingLines())) {
         ctx_.log.WriteLog(
-            QStringLiteral("ネットワーク診断の指摘を承知のうえで書き込みを続けます。"), 1);
+            QStringLiteral("ネットワーク診断の指摘を承知のうえで書き込みを続けます。"),
+            LogLine::Always);
         return true;
     }
     networkStop_ = report.FindingLines();
@@ -116,13 +121,13 @@ bool FirmwareWrite::CheckNetworkBeforeUpload() {
 }
 
 void FirmwareWrite::EarlyEnd() {
-    board_.RestartBoard(kShortMs);
-    ctx_.host.SleepMs(2000);
+    board_.RestartBoard(kShortAckWaitMs);
+    ctx_.host.SleepMs(kRestartSettleMs);
 }
 
 int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     deps_.setWriteCommandAvailable(false);
-    ctx_.timer(TimerCheck::kStart, ctx_.state.settings.Prog_WAIT_TIME);
+    ctx_.deadline.Restart();
     ctx_.state.settings.ProgMode = 1;
     ctx_.state.WiFi_AP.OTAPort = kOtaPort;
     const QString& hostPortText = ctx_.state.settings.OtaHostPort;
@@ -131,7 +136,7 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
         ctx_.log.WriteLog(QStringLiteral("設定OtaHostPortの値「%1」は無効です。PC側のポートは%2が"
                                          "選びます。")
                               .arg(hostPortText, EspotaDisplayName()),
-                          1);
+                          LogLine::Always);
     }
     const EspotaInvocation invocation{ctx_.state.settings.App_ESPOta,
                                       ctx_.state.WiFi_AP.OTAAddr,
@@ -140,7 +145,7 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
                                       QDir::toNativeSeparators(firmwarePath),
                                       evidence_.hostPort};
     if (ctx_.log.fDiagLog) {
-        ctx_.log.WriteLog(EspotaCommandForLog(invocation), 1);
+        ctx_.log.WriteLog(EspotaCommandForLog(invocation), LogLine::Always);
     }
     auto dialog = ctx_.ui.waitDialogs->Create();
     dialog->SetButtonVisible(false);
@@ -156,9 +161,10 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     UploadProgress progress(QFileInfo(firmwarePath).size());
     uint32_t lastOutputMs = ctx_.host.TickMs();
     ToolRunContext run;
-    run.fToolOK = &ctx_.state.fToolOK;
+    run.scan = OutputScan::SearchForErrors;
+    run.noteError = [this] { ctx_.state.uploaderReportedError = true; };
     run.checkWifiAdapter = [this] { return CheckWifiAdapter(deps_.adapters(), ctx_.log); };
-    run.writeLog = [this](const QString& line) { ctx_.log.WriteLog(line, 1); };
+    run.writeLog = [this](const QString& line) { ctx_.log.WriteLog(line, LogLine::Always); };
     run.showDots = [&dialog](const QString& dots) { dialog->SetActivityDots(dots); };
     const auto showProgress = ShowUploadProgress(progress, *dialog, ctx_.host);
     run.onRead = [&](const QByteArray& bytes) {
@@ -170,12 +176,12 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     const uint32_t ceilingMs = UploaderCeilingMs(ctx_.state.settings.Prog_WAIT_TIME);
     run.giveUp = [&] {
         return ctx_.state.stopRequested || ctx_.host.TickMs() - lastOutputMs >= kUploaderStallMs ||
-               ctx_.timer(TimerCheck::kTest, ceilingMs) != 0;
+               ctx_.deadline.Passed(ceilingMs);
     };
     if (!FirmwareFileMatches(firmwarePath, deps_.firmwareResource)) {
         ctx_.log.WriteLog(QStringLiteral("NG: ") + QDir::toNativeSeparators(firmwarePath) +
                               QStringLiteral(" が組み込みのファームウェアと一致しません"),
-                          1);
+                          LogLine::Always);
         dialog->Close();
         return kWriteResultAborted;
     }
@@ -188,7 +194,7 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
         deps_.runner.RunTool(deps_.logPane, MakeEspotaCommand(invocation), output, run);
     evidence_.output = output;
     if (!ran) {
-        ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), 0);
+        ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), LogLine::Diagnostic);
         code = kWriteResultToolError;
     } else {
         code = AwaitVerdict(ctx_.host.TickMs());
@@ -198,7 +204,7 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
 }
 
 int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
-    link::LinkEngine* engine = Engine();
+    link::LinkEngine* engine = board_.Engine();
     for (;;) {
         if (ctx_.state.stopRequested) {
             return kWriteResultAborted;
@@ -207,15 +213,15 @@ int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
             evidence_.boardVerdict =
                 engine->fUpdateOK != 0 ? QStringLiteral("OK") : QStringLiteral("BR");
             if (engine->fUpdateOK != 0) {
-                ctx_.log.WriteLog(QStringLiteral("OK: Program Update"), 0);
+                ctx_.log.WriteLog(QStringLiteral("OK: Program Update"), LogLine::Diagnostic);
                 return VerifyNewFirmware();
             }
-            ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), 0);
+            ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), LogLine::Diagnostic);
             return kWriteResultAborted;
         }
-        if (ctx_.timer(TimerCheck::kTest, ctx_.state.settings.Prog_WAIT_TIME) &&
+        if (ctx_.deadline.Passed(ctx_.state.settings.Prog_WAIT_TIME) &&
             ctx_.host.TickMs() - uploaderEndMs >= kVerdictGraceMs) {
-            ctx_.log.WriteLog(QStringLiteral("NG: Time Over"), 0);
+            ctx_.log.WriteLog(QStringLiteral("NG: Time Over"), LogLine::Diagnostic);
             return kWriteResultTimeout;
         }
         ctx_.host.Pump();
@@ -231,49 +237,62 @@ int FirmwareWrite::VerifyNewFirmware() {
     board_.ReadModelName();
     const bool read = board_.ReadRomVersion();
     romAfter_ = read ? ctx_.state.RomVersion : QString();
-    if (read && ctx_.state.fToolOK != 0) {
-        ctx_.log.WriteLog(QStringLiteral("QVB-ROMVer : ") + ctx_.state.RomVersion, 1);
-        if (ctx_.state.RomVersion == ctx_.state.FirmwareId) {
+    if (read && !ctx_.state.uploaderReportedError) {
+        ctx_.log.WriteLog(QStringLiteral("QVB-ROMVer : ") + ctx_.state.RomVersion, LogLine::Always);
+        if (ctx_.state.RomVersion == ctx_.state.firmwareId) {
             return kWriteResultOk;
         }
     }
-    ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), 0);
+    ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), LogLine::Diagnostic);
     return kWriteResultAborted;
 }
 
 void FirmwareWrite::Close(int code, const QString& firmwarePath) {
-    // The mode goes back even when the write ends for a stop.
-    constexpr auto kWaitOn = BoardRequests::OnStop::WaitOn;
-    if (board_.SetOperationMode(ctx_.state.SavedMode, kShortMs, kWaitOn)) {
-        board_.RestartBoard(kShortMs, kWaitOn);
-    }
+    RestoreBoardMode();
     if (!firmwarePath.isEmpty()) {
         QFile::remove(firmwarePath);
     }
     evidence_.resultCode = code;
     const UploadDiagnosis diagnosis = DiagnoseUpload(evidence_, firewallFinding_);
+    Report(code, DetailLines(diagnosis));
+    RecordAttempt(code, diagnosis);
+}
+
+void FirmwareWrite::RestoreBoardMode() {
+    // The mode goes back even when the write ends for a stop.
+    constexpr auto kWaitOn = BoardRequests::OnStop::WaitOn;
+    if (board_.SetOperationMode(ctx_.state.SavedMode, kShortAckWaitMs, kWaitOn)) {
+        board_.RestartBoard(kShortAckWaitMs, kWaitOn);
+    }
+}
+
+QStringList FirmwareWrite::DetailLines(const UploadDiagnosis& diagnosis) const {
     QStringList detail = networkStop_;
     if (diagnosis.cause != UploadCause::None) {
         detail << diagnosis.causeLine << diagnosis.remedyLine;
     }
+    return detail;
+}
+
+void FirmwareWrite::Report(int code, const QStringList& detail) {
     // When the system ends the program nobody is left to read the result.
     if (!ctx_.state.stopRequested) {
         deps_.ui.ShowResultWithDetail(code, detail);
     }
     ctx_.log.WriteLog(
-        QStringLiteral("実行時間: ") + QString::number(StopwatchMs()) + QStringLiteral("ms"), 0);
+        QStringLiteral("実行時間: ") + QString::number(StopwatchMs()) + QStringLiteral("ms"),
+        LogLine::Diagnostic);
     LogVerdict(code);
     for (const QString& line : detail) {
-        ctx_.log.WriteLog(line, 1);
+        ctx_.log.WriteLog(line, LogLine::Always);
     }
-    RecordAttempt(code, diagnosis);
 }
 
 void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
     if (deps_.historyFolder.isEmpty()) {
         return;
     }
-    const link::LinkEngine* engine = Engine();
+    const link::LinkEngine* engine = board_.Engine();
     const FirmwareInfo image = ReadFirmwareInfoFile(deps_.firmwareResource);
     const WriteResultPage page = WriteResultPageFor(code);
     const WriteHistoryRecord record{
@@ -282,8 +301,8 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
         .resultPage = ResultPageLine(page),
         .durationMs = StopwatchMs(),
         .port = engine ? engine->PortName() : QString(),
-        .targetId = ctx_.state.TargetId,
-        .modelName = ctx_.state.ModelName,
+        .targetId = ctx_.state.targetId,
+        .modelName = ctx_.state.modelName,
         .romBefore = romBefore_,
         .romAfter = romAfter_,
         .imageVersion = image.version,
@@ -296,7 +315,7 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
         // The write itself is over and stands as it is; the record goes to
         // the log and the session log in full, so none of it is lost.
         for (const QString& line : HistoryNotSavedLines(path, record)) {
-            ctx_.log.WriteLog(line, 1);
+            ctx_.log.WriteLog(line, LogLine::Always);
         }
     }
 }
@@ -304,21 +323,25 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
 void FirmwareWrite::LogVerdict(int code) {
     switch (code) {
         case kWriteResultOk:
-            ctx_.log.WriteLog(QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"), 1);
+            ctx_.log.WriteLog(QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
+                              LogLine::Always);
             return;
         case kWriteResultTimeout:
-            ctx_.log.WriteLog(QStringLiteral("NG:タイムアウトしました。"), 1);
+            ctx_.log.WriteLog(QStringLiteral("NG:タイムアウトしました。"), LogLine::Always);
             ctx_.log.WriteLog(QStringLiteral("接続を確認し、もう一度書き込みを行ってください。"),
-                              1);
+                              LogLine::Always);
             deps_.setWriteCommandAvailable(true);
             return;
         case kWriteResultToolError:
-            ctx_.log.WriteLog(QStringLiteral("NG:ファームウェアの書き込みを中止しました。"), 1);
+            ctx_.log.WriteLog(QStringLiteral("NG:ファームウェアの書き込みを中止しました。"),
+                              LogLine::Always);
             return;
         default:
-            ctx_.log.WriteLog(QStringLiteral("NG:ファームウェアの書き込みを中止しました。"), 1);
+            ctx_.log.WriteLog(QStringLiteral("NG:ファームウェアの書き込みを中止しました。"),
+                              LogLine::Always);
             ctx_.log.WriteLog(
-                QStringLiteral("ソフトを再起動し、もう一度書き込みを行ってください。"), 1);
+                QStringLiteral("ソフトを再起動し、もう一度書き込みを行ってください。"),
+                LogLine::Always);
             return;
     }
 }

@@ -40,7 +40,7 @@ public:
         : ctx_(ctx), board_(board), ap_(ctx, board), deps_(deps) {}
 
     // True only when the write ended with code 0.
-    bool WriteFirmwareOta();
+    bool WriteFirmware();
 
 private:
     void EarlyEnd();
@@ -50,7 +50,12 @@ private:
     int RunUploader(const QString& firmwarePath);
     int AwaitVerdict(uint32_t uploaderEndMs);
     int VerifyNewFirmware();
+    // The write's end, in this order: the board's mode back, the image
+    // deleted, the result shown and logged, the attempt recorded.
     void Close(int code, const QString& firmwarePath);
+    void RestoreBoardMode();
+    QStringList DetailLines(const UploadDiagnosis& diagnosis) const;
+    void Report(int code, const QStringList& detail);
     void LogVerdict(int code);
     void RecordAttempt(int code, const UploadDiagnosis& diagnosis);
     int64_t StopwatchMs() const;

@@ -16,7 +16,7 @@ NetworkCheckReport RunNetworkCheck(const NetworkFactsSource& source,
                                    const NetworkCheckTarget& target, AppLog& log) {
     const NetworkCheckReport report = CheckNetwork(target, source(target));
     for (const QString& line : report.LogBlock()) {
-        log.WriteLog(line, 1);
+        log.WriteLog(line, LogLine::Always);
     }
     return report;
 }

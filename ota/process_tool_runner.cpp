@@ -75,10 +75,10 @@ bool ProcessToolRunner::RunTool(LogPane* logPane, const ToolCommand& command, QS
                 kept.Append(text);
                 if (logPane) {
                     AppendBounded(*logPane, text);
-                    if (!ScanToolOutput(text, context)) {
-                        LeaveRunning(process.release());
-                        return false;
-                    }
+                }
+                if (context.scan == OutputScan::SearchForErrors && !ScanToolOutput(text, context)) {
+                    LeaveRunning(process.release());
+                    return false;
                 }
             }
             if (waiting > bytes.size()) {

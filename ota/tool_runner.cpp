@@ -25,14 +25,12 @@ QString ActivityDots(int counter) {
 }
 
 bool ScanToolOutput(const QString& chunk, const ToolRunContext& context) {
-    if (chunk.contains(QStringLiteral("Error")) && context.fToolOK) {
-        *context.fToolOK = 0;
+    const bool loudError = chunk.contains(QStringLiteral("ERROR"));
+    if ((loudError || chunk.contains(QStringLiteral("Error"))) && context.noteError) {
+        context.noteError();
     }
-    if (!chunk.contains(QStringLiteral("ERROR"))) {
+    if (!loudError) {
         return true;
-    }
-    if (context.fToolOK) {
-        *context.fToolOK = 0;
     }
     if (context.checkWifiAdapter && context.checkWifiAdapter() != 0) {
         return true;

@@ -18,9 +18,14 @@ struct ToolCommand {
     QStringList arguments;
 };
 
+// Whether a run's output is searched for the uploader's error words, which
+// can end the run early.
+enum class OutputScan { ListOnly, SearchForErrors };
+
 // What a run reads and changes outside the runner, all on the GUI thread.
 struct ToolRunContext {
-    uint8_t* fToolOK = nullptr;                     // cleared on "Error"/"ERROR"
+    OutputScan scan = OutputScan::ListOnly;
+    std::function<void()> noteError;                // on "Error" or "ERROR"
     std::function<int()> checkWifiAdapter;          // asked on "ERROR"
     std::function<void(const QString&)> writeLog;   // always-shown lines
     std::function<void(const QString&)> showDots;   // the wait dialog's activity indicator
@@ -33,7 +38,7 @@ struct ToolRunContext {
 class ToolRunner {
 public:
     virtual ~ToolRunner() = default;
-    // logPane may be null: then the output is only listed, never searched.
+    // logPane may be null: then the output is not shown.
     virtual bool RunTool(LogPane* logPane, const ToolCommand& command, QStringList& output,
                          const ToolRunContext& context) = 0;
 };
@@ -57,7 +62,7 @@ private:
 // The activity indicator for a pass counter 0..9.
 QString ActivityDots(int counter);
 
-// Looks at one output chunk: "Error" or "ERROR" clear fToolOK; returns false
+// Looks at one output chunk: "Error" or "ERROR" are noted; returns false
 // when "ERROR" came and the PC has no address in the board's network, the one
 // case in which the run ends early.
 bool ScanToolOutput(const QString& chunk, const ToolRunContext& context);

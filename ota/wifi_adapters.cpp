@@ -23,7 +23,7 @@ int CheckWifiAdapter(const QList<NetworkAdapter>& adapters, AppLog& log) {
                 result = 1;
             } else if (text.contains(kSelfAssigned)) {
                 result = 0;
-                log.WriteLog(text, 1);
+                log.WriteLog(text, LogLine::Always);
             }
         }
     }
@@ -36,14 +36,14 @@ void ListWifiAdapters(const QList<NetworkAdapter>& adapters, AppLog& log) {
         if (!adapter.wifi) {
             continue;
         }
-        log.WriteLog(QStringLiteral("Adapter Name : ") + adapter.friendlyName, 1);
+        log.WriteLog(QStringLiteral("Adapter Name : ") + adapter.friendlyName, LogLine::Always);
         for (const QString& address : adapter.ipv4) {
             const QString text = AddressText(address);
-            log.WriteLog(text, 1);
+            log.WriteLog(text, LogLine::Always);
             ok = ok || text.contains(kBoardNetwork);
         }
     }
-    log.WriteLog(ok ? QStringLiteral("OK") : QStringLiteral("NG"), 1);
+    log.WriteLog(ok ? QStringLiteral("OK") : QStringLiteral("NG"), LogLine::Always);
 }
 
 }  // namespace qvb

@@ -20,8 +20,8 @@ QChar FoldAscii(QChar c) {
 }  // namespace
 
 int ComparePortNames(const ComPortRecord& a, const ComPortRecord& b) {
-    const QString left = SortKey(a.PortName);
-    const QString right = SortKey(b.PortName);
+    const QString left = SortKey(a.portName);
+    const QString right = SortKey(b.portName);
     const qsizetype common = std::min(left.size(), right.size());
     for (qsizetype i = 0; i < common; ++i) {
         const int diff = FoldAscii(left[i]).unicode() - FoldAscii(right[i]).unicode();
@@ -43,17 +43,17 @@ void ComPortList::EnumPorts() {
 }
 
 void ComPortList::AddPort(const QString& portName, const QString& deviceDesc) {
-    Ports.push_back({portName, deviceDesc});
+    ports.push_back({portName, deviceDesc});
 }
 
 void ComPortList::SortPorts() {
     std::stable_sort(
-        Ports.begin(), Ports.end(),
+        ports.begin(), ports.end(),
         [](const ComPortRecord& a, const ComPortRecord& b) { return ComparePortNames(a, b) < 0; });
 }
 
 QString PortEntryText(const ComPortRecord& port) {
-    return port.PortName + u'(' + port.DeviceDesc + u')';
+    return port.portName + u'(' + port.deviceDescription + u')';
 }
 
 }  // namespace qvb

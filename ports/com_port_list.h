@@ -10,8 +10,8 @@ namespace qvb {
 
 // One present serial port.
 struct ComPortRecord {
-    QString PortName;    // "COM3"
-    QString DeviceDesc;  // the device behind it, "USB Serial Device"
+    QString portName;           // "COM3"
+    QString deviceDescription;  // the device behind it, "USB Serial Device"
 };
 
 // Ordering of two ports: negative, zero or positive. Four-character names are
@@ -29,12 +29,12 @@ public:
     void EnumPorts();
     void AddPort(const QString& portName, const QString& deviceDesc);
     void SortPorts();
-    void ClearPorts() { Ports.clear(); }
+    void ClearPorts() { ports.clear(); }
 
-    int Count() const { return static_cast<int>(Ports.size()); }
-    const ComPortRecord& Item(int i) const { return Ports.at(static_cast<size_t>(i)); }
+    int Count() const { return static_cast<int>(ports.size()); }
+    const ComPortRecord& Item(int i) const { return ports.at(static_cast<size_t>(i)); }
 
-    std::vector<ComPortRecord> Ports;
+    std::vector<ComPortRecord> ports;
 
 private:
     const PortSource& source_;

@@ -96,7 +96,7 @@ void ComPortWindow::BuildControls() {
 }
 
 void ComPortWindow::AddPortEntries(const ComPortList& ports) {
-    for (const ComPortRecord& port : ports.Ports) {
+    for (const ComPortRecord& port : ports.ports) {
         portList->addItem(PortEntryText(port));
     }
     UpdateOpenButton();

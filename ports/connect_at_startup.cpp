@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "board/check_board.h"
-#include "core/utils.h"
+#include "core/com_port_names.h"
 #include "ports/com_port_list.h"
 
 namespace qvb {
@@ -37,7 +37,7 @@ void FillPortList(ComPortDialog& dialog, const PortSource& ports, const Settings
     dialog.AddPortEntries(enumerator);
     int chosen = -1;
     for (int i = 0; i < enumerator.Count(); ++i) {
-        if (IsStoredPort(enumerator.Item(i).PortName, s)) {
+        if (IsStoredPort(enumerator.Item(i).portName, s)) {
             chosen = i;  // of several equal names, the last
         }
     }
@@ -87,31 +87,32 @@ Offer OfferUsbMode(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog
 }
 
 // The board check, then the USB-mode offer; the result text for the log.
-int FindBoard(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog, QString& resultText) {
+BoardSearch FindBoard(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog,
+                      QString& resultText) {
     const QString found = QStringLiteral("Find PL7 QVB");
     if (CheckBoard(ctx, board, ctx.state.settings.CHK_QVB_TIME, dialog.UsbOta())) {
         resultText = found;
-        return 1;
+        return BoardSearch::Found;
     }
     switch (OfferUsbMode(ctx, board, dialog)) {
         case Offer::Found:
             resultText = found;
-            return 1;
+            return BoardSearch::Found;
         case Offer::NotFound:
             resultText = QStringLiteral("Not Find PL7 QVB");
-            return 0;
+            return BoardSearch::NotFound;
         case Offer::Declined:
             break;
     }
-    return 0;
+    return BoardSearch::NotFound;
 }
 
 // A socket link is still being set up when the engine has been created: the
 // client is connecting, the server waits for its peer. It gets the engine's
 // own connection wait before the start-up judges it.
 bool LinkComesUp(link::LinkEngine& engine) {
-    if (engine.LinkType == link::kLinkTcp && !engine.IsLinkOpen()) {
-        engine.WaitLinkState(1);
+    if (engine.Type() == link::LinkType::Tcp && !engine.IsLinkOpen()) {
+        engine.WaitLinkState(link::LinkState::Up);
     }
     return engine.IsLinkOpen();
 }
@@ -133,43 +134,44 @@ QString EntryPortName(const QString& entryText) {
     return paren < 0 ? entryText : entryText.left(paren);
 }
 
-int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& in) {
+BoardSearch ConnectAtStartup(MainContext& ctx, BoardRequests& board,
+                             StartupConnection& connection) {
     Settings& s = ctx.state.settings;
-    in.dialog.Prepare(QStringLiteral("シリアルポートのオープン"));
-    FillPortList(in.dialog, in.ports, s);
-    in.dialog.SetSpeedCode(s.ComSpeed);
-    in.dialog.SetParityCode(s.Parity);
+    connection.dialog.Prepare(QStringLiteral("シリアルポートのオープン"));
+    FillPortList(connection.dialog, connection.ports, s);
+    connection.dialog.SetSpeedCode(s.ComSpeed);
+    connection.dialog.SetParityCode(s.Parity);
     // Without a port "Open" has nothing to open: that is a cancel.
-    const bool open = in.dialog.Exec() && in.dialog.EntryCount() > 0;
+    const bool open = connection.dialog.Exec() && connection.dialog.EntryCount() > 0;
     if (open) {
-        TakeChosenPort(in.dialog, s);
-        s.ComSpeed = in.dialog.SpeedCode();
-        s.Parity = in.dialog.ParityCode();
-        in.engine = in.makeEngine(s, in.logPane);
-        link::currentEngine = in.engine.get();
+        TakeChosenPort(connection.dialog, s);
+        s.ComSpeed = connection.dialog.SpeedCode();
+        s.Parity = connection.dialog.ParityCode();
+        connection.engine = connection.makeEngine(s, connection.logPane);
+        board.UseEngine(connection.engine.get());
     }
     ctx.ui.setEnabled(false);
     QString resultText;
-    int result = 0;
+    BoardSearch result = BoardSearch::NotFound;
     bool closeWindow = !open;
     if (open) {
         ctx.ui.startReceiveTick();
-        if (!LinkComesUp(*in.engine)) {
+        if (!LinkComesUp(*connection.engine)) {
             resultText = QStringLiteral("NG: Port Open");
             // A serial port that did not open has had the engine's own
             // message; a socket that never connected has not, so the start-up
             // shows the connection message before it closes.
-            closeWindow = in.engine->LinkType != link::kLinkTcp;
+            closeWindow = connection.engine->Type() != link::LinkType::Tcp;
         } else {
-            s.fNoVerCheck = in.dialog.NoVerCheck() ? 1 : 0;
-            ctx.state.usbModeFlag = in.dialog.UsbOta() ? 1 : 0;
-            result = FindBoard(ctx, board, in.dialog, resultText);
+            s.fNoVerCheck = connection.dialog.NoVerCheck() ? 1 : 0;
+            ctx.state.usbModeFlag = connection.dialog.UsbOta() ? 1 : 0;
+            result = FindBoard(ctx, board, connection.dialog, resultText);
         }
     }
     ctx.ui.setEnabled(true);
-    ctx.log.WriteLog(resultText, 0);
+    ctx.log.WriteLog(resultText, LogLine::Diagnostic);
     if (closeWindow) {
-        in.requestClose();
+        connection.requestClose();
     }
     return result;
 }

@@ -26,10 +26,12 @@ struct StartupConnection {
     std::function<void()> requestClose;
 };
 
-// The user confirms the port and speed, the engine opens it, and the board
-// check runs, with the USB-mode offer when the board stays silent. Nonzero
-// when the board answered.
-int ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& in);
+enum class BoardSearch { Found, NotFound };
+
+// The user confirms the port and speed, the engine opens it into
+// connection.engine, and the board check runs, with the USB-mode offer when
+// the board stays silent.
+BoardSearch ConnectAtStartup(MainContext& ctx, BoardRequests& board, StartupConnection& connection);
 
 // The port the settings name: the kept device name, else COMn.
 QString StoredPortName(const Settings& settings);

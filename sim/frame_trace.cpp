@@ -1,6 +1,6 @@
 #include "sim/frame_trace.h"
 
-#include "core/utils.h"
+#include "core/byte_text.h"
 #include "link/frame.h"
 #include "link/frame_dump.h"
 

@@ -19,11 +19,8 @@ void LoadProgramState(MainState& state, const QString& programPath, const QStrin
 
 EngineFactory MakeEngineFactory(Host& host, MessageBoxes& boxes, const QString& iniPath) {
     return [&host, &boxes, iniPath](const Settings& s, LogPane* logPane) {
-        return std::make_unique<link::LinkEngine>(
-            nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
-            s.ComSpeed, s.Parity, logPane,
-            link::LinkSeams{
-                host, boxes, iniPath, {}, s.ComPortName, {s.TCPListenAddr, s.TCPPeerAddr}});
+        return std::make_unique<link::LinkEngine>(link::LinkSettingsFrom(s), logPane,
+                                                  link::LinkSeams{host, boxes, iniPath});
     };
 }
 

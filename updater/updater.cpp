@@ -17,15 +17,12 @@ Updater::Updater(Host& host, AppLog& log, MainState& state, UpdaterUi& ui)
       state_(state),
       ui_(ui),
       windowUi_{&ui.waitDialogs, ui.setStatusText, ui.setEnabled, [this] { StartReceiveTick(); }},
-      timer_(host),
-      ctx_{host, log, ui.boxes, state, windowUi_, timer_},
+      deadline_(host),
+      ctx_{host, log, ui.boxes, state, windowUi_, deadline_},
       board_(log, state) {}
 
 Updater::~Updater() {
     StopReceiveTick();
-    if (link::currentEngine == engine_.get()) {
-        link::currentEngine = nullptr;
-    }
 }
 
 Updater::Operation::Operation(Updater& updater) : updater_(updater) {
@@ -93,10 +90,10 @@ bool Updater::ConfirmTestFirmware() {
              MessageBoxes::Owner::MainWindow}) != MessageBoxes::Answer::Yes) {
         log_.WriteLog(
             QStringLiteral("NG: ") + kTestImageMark + QStringLiteral("の書き込みを取りやめました"),
-            1);
+            LogLine::Always);
         return false;
     }
-    log_.WriteLog(kTestImageMark + QStringLiteral("を書き込みます"), 1);
+    log_.WriteLog(kTestImageMark + QStringLiteral("を書き込みます"), LogLine::Always);
     return true;
 }
 
@@ -120,13 +117,14 @@ void Updater::StartWrite() {
                    ui_.setWriteCommandAvailable,
                    QFileInfo(state_.iniPath).path(),
                    ui_.networkFacts};
-    FirmwareWrite(ctx_, board_, deps).WriteFirmwareOta();
+    FirmwareWrite(ctx_, board_, deps).WriteFirmware();
     ui_.setEnabled(true);
 }
 
 void Updater::ReselectEspota() {
     auto dialog = ui_.makeEspotaDialog();
-    SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta, EspotaChoiceFor(0));
+    SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta,
+                 EspotaChoiceFor(EspotaNeed::Optional));
     ui_.showSelection(state_.settings.App_ESPOta, QString());
 }
 
@@ -134,13 +132,14 @@ QString Updater::ProgramFolder() const {
     return QFileInfo(state_.programPath).absolutePath();
 }
 
-EspotaChoice Updater::EspotaChoiceFor(int mandatory) const {
-    return {state_.settings.EspotaUrl, ProgramFolder(), mandatory};
+EspotaChoice Updater::EspotaChoiceFor(EspotaNeed need) const {
+    return {state_.settings.EspotaUrl, ProgramFolder(), need};
 }
 
 void Updater::RestartBoard() {
     const Operation operation(*this);
-    log_.WriteLog(board_.RestartBoard(kRestartMs) ? QStringLiteral("OK") : QStringLiteral("NG"), 1);
+    log_.WriteLog(board_.RestartBoard(kRestartMs) ? QStringLiteral("OK") : QStringLiteral("NG"),
+                  LogLine::Always);
 }
 
 void Updater::ResetBoard() {
@@ -159,7 +158,7 @@ void Updater::CheckNetwork() {
     }
     const Operation operation(*this);
     if (state_.WiFi_AP.OTAAddr == 0 && engine_) {
-        ApRequests(ctx_, board_).ReadApInfo(state_.WiFi_AP, 0);
+        ApRequests(ctx_, board_).ReadApInfo(state_.WiFi_AP, LogLine::Diagnostic);
     }
     RunNetworkCheck(ui_.networkFacts, NetworkCheckTargetFor(state_), log_);
 }

@@ -9,10 +9,10 @@
 #include "board/board_requests.h"
 #include "board/main_context.h"
 #include "board/parameter_setting.h"
+#include "core/deadline.h"
 #include "core/host.h"
 #include "core/log_pane.h"
 #include "core/message_boxes.h"
-#include "core/timer_check.h"
 #include "ota/espota_selection.h"
 #include "ota/network_check_run.h"
 #include "ota/tool_runner.h"
@@ -118,7 +118,7 @@ private:
     // Out-of-range values in the log, a settings file too large to read in a box.
     void ReportSettingsLoad();
     QString ProgramFolder() const;
-    EspotaChoice EspotaChoiceFor(int mandatory) const;
+    EspotaChoice EspotaChoiceFor(EspotaNeed need) const;
     void ShowError(const QString& text, const QString& caption = QString());
     void StartReceiveTick();
     void StopReceiveTick();
@@ -129,7 +129,7 @@ private:
     MainState& state_;
     UpdaterUi& ui_;
     MainWindowUi windowUi_;
-    TimerCheck timer_;
+    Deadline deadline_;
     MainContext ctx_;
     BoardRequests board_;
     std::unique_ptr<link::LinkEngine> engine_;

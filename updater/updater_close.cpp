@@ -41,7 +41,7 @@ void Updater::Close() {
     }
     engine_->Close();
     StopReceiveTick();
-    link::currentEngine = nullptr;
+    board_.UseEngine(nullptr);
     engine_.reset();
 }
 

@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/ascii_path.h"
 #include "core/capped_file.h"
-#include "core/utils.h"
 #include "updater/compatibility.h"
 #include "updater/updater.h"
 
@@ -41,12 +41,12 @@ bool Updater::CheckProgramPath() {
 
 bool Updater::CheckRomVersionRule() {
     if (!board_.ReadRomVersion()) {
-        log_.WriteLog(QStringLiteral("QVB-ROMVer : 取得失敗"), 1);
+        log_.WriteLog(QStringLiteral("QVB-ROMVer : 取得失敗"), LogLine::Always);
         ShowError(kFirmwareFault);
         return false;
     }
-    log_.WriteLog(QStringLiteral("QVB-ROMVer : ") + state_.RomVersion, 1);
-    switch (CheckRomVersion(state_.RomVersion, state_.FirmwareId)) {
+    log_.WriteLog(QStringLiteral("QVB-ROMVer : ") + state_.RomVersion, LogLine::Always);
+    switch (CheckRomVersion(state_.RomVersion, state_.firmwareId)) {
         case RomCheck::UnsupportedBoard:
             ShowError(kUnsupportedBoard, QStringLiteral("エラー"));
             return false;
@@ -63,14 +63,14 @@ bool Updater::CheckRomVersionRule() {
 
 bool Updater::CheckModelRule() {
     if (!board_.ReadModelName()) {
-        log_.WriteLog(QStringLiteral("QVB-ModelName : 取得失敗"), 1);
+        log_.WriteLog(QStringLiteral("QVB-ModelName : 取得失敗"), LogLine::Always);
         ShowError(
             QStringLiteral("モデル名を認識できませんでした。\n\n接続の確認およびソフトと接続製品を"
                            "再起動してください。"));
         return false;
     }
-    log_.WriteLog(QStringLiteral("QVB-ModelName : ") + state_.ModelName, 1);
-    if (!IsAcceptedModel(state_.ModelName, state_.settings.SelectModel)) {
+    log_.WriteLog(QStringLiteral("QVB-ModelName : ") + state_.modelName, LogLine::Always);
+    if (!IsAcceptedModel(state_.modelName, state_.settings.SelectModel)) {
         ShowError(kUnsupportedBoard, QStringLiteral("エラー"));
         return false;
     }
@@ -84,12 +84,12 @@ bool Updater::SelectEspotaAtStart() {
         return true;
     }
     auto dialog = ui_.makeEspotaDialog();
-    return SelectEspota(*dialog, ui_.boxes, stored, EspotaChoiceFor(1));
+    return SelectEspota(*dialog, ui_.boxes, stored, EspotaChoiceFor(EspotaNeed::Mandatory));
 }
 
 void Updater::ReportSettingsLoad() {
     for (const Settings::Refused& refused : state_.settings.refused) {
-        log_.WriteLog(RefusedSettingText(refused), 1);
+        log_.WriteLog(RefusedSettingText(refused), LogLine::Always);
     }
     if (state_.settings.fileTooLarge) {
         ShowError(FileTooLargeText(state_.iniPath) + QStringLiteral("\n\n既定の設定で起動します。"),
@@ -119,10 +119,11 @@ void Updater::RunStartup() {
         };
         StartupConnection connection{*dialog,     ui_.ports, makeEngine,
                                      ui_.logPane, engine_,   [this] { AskToClose(); }};
-        if (ConnectAtStartup(ctx_, board_, connection) != 0) {
-            log_.WriteLog(QStringLiteral("COM Port : ") + engine_->PortName(), 0);
+        if (ConnectAtStartup(ctx_, board_, connection) == BoardSearch::Found) {
+            log_.WriteLog(QStringLiteral("COM Port : ") + engine_->PortName(), LogLine::Diagnostic);
             log_.WriteLog(
-                QStringLiteral("COM Speed: ") + engine_->SpeedText() + QStringLiteral("bps"), 0);
+                QStringLiteral("COM Speed: ") + engine_->SpeedText() + QStringLiteral("bps"),
+                LogLine::Diagnostic);
         } else {
             // A cancelled port dialog, or a port that did not open (the engine
             // has said so), has already asked for the close: the connection
@@ -145,7 +146,7 @@ void Updater::RunStartup() {
     }
     ok = goOn() && SelectEspotaAtStart();
     if (ok) {
-        ui_.showSelection(state_.settings.App_ESPOta, QStringLiteral("Ver : ") + state_.FirmwareId);
+        ui_.showSelection(state_.settings.App_ESPOta, QStringLiteral("Ver : ") + state_.firmwareId);
         ui_.setWriteCommandAvailable(true);
     } else {
         AskToClose();

@@ -93,18 +93,18 @@ TEST_F(MainWindowTest, LayoutComponentsCarryTheirNames) {
 }
 
 TEST_F(MainWindowTest, ClearEmptiesThePaneWhateverTheSwitch) {
-    window.Log().WriteLog("a", 1);
-    window.Log().WriteLog("b", 1);
+    window.Log().WriteLog("a", LogLine::Always);
+    window.Log().WriteLog("b", LogLine::Always);
     Find<QAction>("clearLogMenuItem")->trigger();
     EXPECT_TRUE(Find<QPlainTextEdit>("logView")->toPlainText().isEmpty());
-    window.Log().WriteLog("c", 1);
+    window.Log().WriteLog("c", LogLine::Always);
     EXPECT_EQ(Find<QPlainTextEdit>("logView")->toPlainText(), "c");
 }
 
 // What the pane shows also goes to this run's file, for support.
 TEST_F(MainWindowTest, PaneLinesAlsoGoToTheSessionLogFile) {
-    window.Log().WriteLog("一行目", 1);
-    window.Log().WriteLog("hidden", 0);
+    window.Log().WriteLog("一行目", LogLine::Always);
+    window.Log().WriteLog("hidden", LogLine::Diagnostic);
     const QDir logs(dir.filePath("QVBVerUPTool/logs"));
     const QStringList files = logs.entryList({"*.log"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, ExitAndTheCloseBoxBothSaveTheSettings) {
 TEST_F(MainWindowTest, AboutBoxHiddenSwitchTurnsOnDiagnosticLines) {
     AboutBox about(&window);
     window.SetAboutBox(&about);
-    window.Log().WriteLog("hidden", 0);
+    window.Log().WriteLog("hidden", LogLine::Diagnostic);
     auto* icon = about.findChild<QWidget*>("programIcon");
     ASSERT_NE(icon, nullptr);
     QTimer::singleShot(0, [&] {
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, AboutBoxHiddenSwitchTurnsOnDiagnosticLines) {
         about.accept();
     });
     Find<QAction>("aboutAction")->trigger();
-    window.Log().WriteLog("shown", 0);
+    window.Log().WriteLog("shown", LogLine::Diagnostic);
     EXPECT_EQ(Find<QPlainTextEdit>("logView")->toPlainText(), "shown");
 }
 
@@ -206,11 +206,6 @@ TEST_F(MainWindowTest, AboutCommandMakesTheBoxOnFirstUse) {
     Find<QAction>("aboutAction")->trigger();
     EXPECT_TRUE(firmwareText.contains(EmbeddedFirmwareInfo().sha256.left(16)))
         << firmwareText.toStdString();
-}
-
-TEST_F(MainWindowTest, TimerTickWithoutAnEngineDoesNothing) {
-    window.ReceiveTick();
-    EXPECT_TRUE(Find<QPlainTextEdit>("logView")->toPlainText().isEmpty());
 }
 
 }  // namespace

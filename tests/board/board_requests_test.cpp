@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/utils.h"
+#include "core/byte_text.h"
 #include "link/frame.h"
 #include "tests/support/board_fixture.h"
 
@@ -119,7 +119,7 @@ TEST(BoardRequests, RomVersionAndModelNameComeFromTheBoard) {
     EXPECT_TRUE(f.board.ReadRomVersion());
     EXPECT_EQ(f.state.RomVersion, "1040QVB00");
     EXPECT_TRUE(f.board.ReadModelName());
-    EXPECT_TRUE(f.state.ModelName.contains("MX-RT01"));
+    EXPECT_TRUE(f.state.modelName.contains("MX-RT01"));
 }
 
 struct TextReadCase {
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TextReadCase{"RomVersion", link::kSubRomVersion,
                                    &BoardRequests::ReadRomVersion, &MainState::RomVersion, ""},
                       TextReadCase{"ModelName", link::kSubModelName, &BoardRequests::ReadModelName,
-                                   &MainState::ModelName, "kept"}),
+                                   &MainState::modelName, "kept"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoardRequests, RestartDumpComesAfterItsHeadingWhileDebugIsOn) {

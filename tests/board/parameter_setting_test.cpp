@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/credential_limit.h"
-#include "core/utils.h"
+#include "core/byte_text.h"
 #include "link/frame.h"
 #include "tests/support/board_fixture.h"
 

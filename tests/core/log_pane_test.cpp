@@ -14,11 +14,11 @@ void Fill(MemoryLogPane& pane, int lines) {
 TEST(WriteLog, DiagnosticLinesNeedTheSwitchAlwaysLinesDoNot) {
     MemoryLogPane pane;
     AppLog log(&pane);
-    log.WriteLog("diag", 0);
+    log.WriteLog("diag", LogLine::Diagnostic);
     EXPECT_TRUE(pane.Lines().isEmpty());
-    log.WriteLog("shown", 1);
+    log.WriteLog("shown", LogLine::Always);
     log.fDiagLog = 1;
-    log.WriteLog("diag", 0);
+    log.WriteLog("diag", LogLine::Diagnostic);
     EXPECT_EQ(pane.Lines(), (QStringList{"shown", "diag"}));
 }
 
@@ -26,7 +26,7 @@ TEST(WriteLog, PaneWith1999LinesGetsA2000th) {
     MemoryLogPane pane;
     AppLog log(&pane);
     Fill(pane, 1999);
-    log.WriteLog("last", 1);
+    log.WriteLog("last", LogLine::Always);
     EXPECT_EQ(pane.LineCount(), 2000);
     EXPECT_EQ(pane.Lines().back(), "last");
 }
@@ -35,7 +35,7 @@ TEST(WriteLog, PaneWith2000LinesIsEmptiedFirst) {
     MemoryLogPane pane;
     AppLog log(&pane);
     Fill(pane, 2000);
-    log.WriteLog("first", 1);
+    log.WriteLog("first", LogLine::Always);
     EXPECT_EQ(pane.Lines(), QStringList{"first"});
 }
 
@@ -43,7 +43,7 @@ TEST(WriteLog, HiddenDiagnosticLineDoesNotEmptyAFullPane) {
     MemoryLogPane pane;
     AppLog log(&pane);
     Fill(pane, 2000);
-    log.WriteLog("diag", 0);
+    log.WriteLog("diag", LogLine::Diagnostic);
     EXPECT_EQ(pane.LineCount(), 2000);
 }
 
@@ -60,7 +60,7 @@ class ControlCharacters : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(ControlCharacters, AreEscapedSoOneCallStaysOneLine) {
     MemoryLogPane pane;
     AppLog log(&pane);
-    log.WriteLog(GetParam().text, 1);
+    log.WriteLog(GetParam().text, LogLine::Always);
     EXPECT_EQ(pane.Lines(), QStringList{GetParam().logged});
 }
 
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WriteLog, NoPaneIsHarmless) {
     AppLog log;
-    log.WriteLog("x", 1);
+    log.WriteLog("x", LogLine::Always);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/deadline.h"
 #include "core/process_cpu.h"
-#include "core/timer_check.h"
 #include "tests/support/under_wine.h"
 
 namespace qvb {
@@ -21,10 +21,10 @@ TEST(QtHost, PumpedWaitDoesNotSpinACore) {
                         "the multimedia timer behind a short Qt::PreciseTimer (README, Windows)";
     }
     QtHost host;
-    TimerCheck deadline(host);
+    Deadline deadline(host);
     const double cpuStart = ProcessCpuSeconds();
-    deadline(TimerCheck::kStart, 0);
-    while (!deadline(TimerCheck::kTest, 1000)) {
+    deadline.Restart();
+    while (!deadline.Passed(1000)) {
         host.Pump();
     }
     const double cpuMs = 1000.0 * (ProcessCpuSeconds() - cpuStart);
@@ -42,11 +42,11 @@ TEST(QtHost, SilentWaitWakesAboutOncePerTickAndEndsOnTime) {
         if (tickRunning) {
             host.StartReceiveTick([] {});
         }
-        TimerCheck deadline(host);
-        deadline(TimerCheck::kStart, 0);
+        Deadline deadline(host);
+        deadline.Restart();
         const uint32_t start = host.TickMs();
         int wakes = 0;
-        while (!deadline(TimerCheck::kTest, 1000)) {
+        while (!deadline.Passed(1000)) {
             host.Pump();
             ++wakes;
         }

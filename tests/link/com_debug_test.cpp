@@ -65,7 +65,7 @@ TEST_F(ComDebug, DefaultsWithoutAFileAndOutOfRangeShapesFallBack) {
 
 TEST_F(ComDebug, TheSerialKeysAreIgnoredOffTheSerialLink) {
     WriteIni("[ComDebug]\r\nByteSize=5\r\nIDNo=7\r\n");
-    Create({.linkType = kLinkTcp});
+    Create({.linkType = LinkType::Tcp});
     EXPECT_EQ(engine->PortSettings().dataBits, 8);
     EXPECT_EQ(engine->IDNo, 7);
 }
@@ -95,7 +95,7 @@ TEST_F(ComDebug, SaveRecordsTheReopenedPortNumberEvenForADeviceName) {
 }
 
 TEST_F(ComDebug, SaveOffTheSerialLinkWritesOnlyTheCommonKeys) {
-    Create({.linkType = kLinkTcp});
+    Create({.linkType = LinkType::Tcp});
     ASSERT_TRUE(engine->SaveComDebug());
     EXPECT_EQ(Key("BaudRate"), -1);
     EXPECT_EQ(Key("IDNo"), 0);

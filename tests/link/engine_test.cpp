@@ -15,7 +15,7 @@ TEST_F(Engine, NoLinkOpensNothingAndSendsNothing) {
                         factoryCalled = true;
                         return std::unique_ptr<Transport>();
                     }};
-    LinkEngine e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, &logPane, seams);
+    LinkEngine e(LinkSettings{.type = LinkType::None}, &logPane, seams);
     EXPECT_FALSE(factoryCalled);
     EXPECT_FALSE(e.IsLinkOpen());
     EXPECT_EQ(e.SendData(Hex("020045019003DB0D")), 0);
@@ -28,7 +28,7 @@ TEST_F(Engine, NoLinkOpensNothingAndSendsNothing) {
 TEST_F(Engine, SerialLinkOpensAtCreationAndSendsFrames) {
     Create();
     EXPECT_TRUE(engine->IsLinkOpen());
-    EXPECT_EQ(engine->fConnected, 1);
+    EXPECT_EQ(engine->State(), LinkState::Up);
     EXPECT_EQ(engine->SendData(Hex("020045019003DB0D")), 8);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Hex("020045019003DB0D"));
@@ -81,7 +81,7 @@ TEST_F(Engine, PortNameIsComAndTheNumberUnlessADeviceIsGiven) {
 TEST_F(Engine, AnOpenFailureShowsTheMessageOncePerAttempt) {
     Create({.comPort = 3, .openFails = true});
     EXPECT_FALSE(engine->IsLinkOpen());
-    EXPECT_EQ(engine->fConnected, 0);
+    EXPECT_EQ(engine->State(), LinkState::Down);
     ASSERT_EQ(boxes.shown.size(), 1u);
     const auto& box = boxes.shown[0];
     EXPECT_EQ(box.text,
@@ -123,10 +123,10 @@ TEST_F(Engine, ReopenKeepsTheResponseState) {
 
 TEST_F(Engine, AddLogFollowsTheDebugSwitchUnlessForced) {
     Create();
-    engine->AddLog("quiet", 0);
-    engine->AddLog("forced", 1);
+    engine->WriteLog("quiet", LogLine::Diagnostic);
+    engine->WriteLog("forced", LogLine::Always);
     engine->fDebugLog = 1;
-    engine->AddLog("debug", 0);
+    engine->WriteLog("debug", LogLine::Diagnostic);
     EXPECT_EQ(logPane.Lines(), (QStringList{"forced", "debug"}));
 }
 
@@ -135,16 +135,16 @@ TEST_F(Engine, AddLogEmptiesAFullPaneFirst) {
     for (int i = 0; i < 1999; ++i) {
         logPane.AppendLine("x");
     }
-    engine->AddLog("2000th", 1);
+    engine->WriteLog("2000th", LogLine::Always);
     EXPECT_EQ(logPane.LineCount(), 2000);
-    engine->AddLog("next", 1);
+    engine->WriteLog("next", LogLine::Always);
     EXPECT_EQ(logPane.Lines(), QStringList{"next"});
 }
 
 TEST_F(Engine, AddLogWithoutAPaneDoesNothing) {
     LinkSeams seams{host, boxes, IniPath()};
-    LinkEngine e(nullptr, 0, 0, 0, QString(), kLinkNone, 1, 0, 0, nullptr, seams);
-    e.AddLog("nowhere", 1);
+    LinkEngine e(LinkSettings{.type = LinkType::None}, nullptr, seams);
+    e.WriteLog("nowhere", LogLine::Always);
 }
 
 TEST_F(Engine, HardwareResetPulsesDtrForOneHundredMilliseconds) {

@@ -26,7 +26,7 @@ inline QByteArray Hex(const char* text) {
 class LinkFixture : public ::testing::Test {
 protected:
     struct Options {
-        int linkType = kLinkSerial;
+        LinkType linkType = LinkType::Serial;
         int comPort = 3;
         int speedCode = 0;
         int parityCode = 0;
@@ -37,8 +37,7 @@ protected:
 
     void Create() { Create(Options()); }
     void Create(const Options& o) {
-        LinkSeams seams{host, o.messageBoxes ? *o.messageBoxes : boxes, IniPath(), nullptr,
-                        o.portDevice};
+        LinkSeams seams{host, o.messageBoxes ? *o.messageBoxes : boxes, IniPath()};
         seams.transport = [this, o](TransportSink& sink) {
             auto t = std::make_unique<MemoryTransport>(
                 sink, [this](const QByteArray& bytes) { sent.push_back(bytes); });
@@ -46,8 +45,12 @@ protected:
             port = t.get();
             return t;
         };
-        engine = std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), o.linkType, o.comPort,
-                                              o.speedCode, o.parityCode, &logPane, seams);
+        const LinkSettings settings{.type = o.linkType,
+                                    .comPort = o.comPort,
+                                    .comPortDevice = o.portDevice,
+                                    .speedCode = o.speedCode,
+                                    .parityCode = o.parityCode};
+        engine = std::make_unique<LinkEngine>(settings, &logPane, seams);
     }
 
     QString IniPath() const { return dir.filePath("qvb.ini"); }

@@ -93,9 +93,10 @@ void PrintTo(const RateCase& c, std::ostream* os) {
 class SerialPty : public ::testing::TestWithParam<RateCase> {
 protected:
     std::unique_ptr<LinkEngine> Create(const QString& device, int speedCode) {
-        LinkSeams seams{host, boxes, dir.filePath("qvb.ini"), {}, device};
-        return std::make_unique<LinkEngine>(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, speedCode,
-                                            0, &logPane, seams);
+        const LinkSettings settings{
+            .type = LinkType::Serial, .comPortDevice = device, .speedCode = speedCode};
+        return std::make_unique<LinkEngine>(settings, &logPane,
+                                            LinkSeams{host, boxes, dir.filePath("qvb.ini")});
     }
 
     QTemporaryDir dir;

@@ -38,14 +38,14 @@ public:
         chunks.emplace_back(reinterpret_cast<const char*>(data), n);
         return true;
     }
-    void AddLog(const QString& text, int force) override {
+    void WriteLog(const QString& text, LogLine line) override {
         log << text;
-        if (force != 0) {
+        if (line == LogLine::Always) {
             shown << text;
         }
     }
     void ReportPortError(const QString& text) override { log << text; }
-    void SetConnected(int c) override { connected = c; }
+    void SetLinkState(LinkState state) override { connected = state == LinkState::Up ? 1 : 0; }
     void ResetReceive() override { ++resets; }
 
     int capacity = 1 << 30;
@@ -188,8 +188,8 @@ protected:
                             server = t.get();
                             return t;
                         }};
-        engine = std::make_unique<LinkEngine>(nullptr, 0, 1, 0, QString(), kLinkTcp, 1, 0, 0,
-                                              &logPane, seams);
+        engine = std::make_unique<LinkEngine>(
+            LinkSettings{.type = LinkType::Tcp, .tcpRole = TcpRole::Server}, &logPane, seams);
         engine->fDebugLog = 1;
         ASSERT_TRUE(server->IsOpen());
     }
@@ -229,7 +229,7 @@ TEST_F(TcpServerEngine, OneReaderAtATimeAndItsLeavingEndsTheLink) {
     EXPECT_EQ(first->readAll(), frame);
 
     first->disconnectFromHost();
-    ASSERT_TRUE(PumpUntil(host, [&] { return engine->fConnected == 0; }));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine->State() == LinkState::Down; }));
     EXPECT_EQ(logPane.Lines().last(), "ServerSocket1ClientDisconnect");
     EXPECT_FALSE(engine->IsLinkOpen());
     EXPECT_EQ(engine->SendData(frame), 0);
@@ -247,7 +247,7 @@ TEST_F(TcpServerEngine, OneReaderAtATimeAndItsLeavingEndsTheLink) {
 TEST_F(TcpServerEngine, FloodingReaderIsDroppedWithOneLine) {
     auto reader = Connect();
     reader->write(QByteArray(RxRing::kSize * 3, '\0'));
-    ASSERT_TRUE(PumpUntil(host, [&] { return engine->fConnected == 0; }));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine->State() == LinkState::Down; }));
     if (!qvb::test::UnderWine()) {
         EXPECT_TRUE(
             PumpUntil(host, [&] { return reader->state() == QAbstractSocket::UnconnectedState; }));
@@ -275,7 +275,7 @@ TEST_F(TcpServerEngine, OpenLinkDropsTheClientsAndWaitsForTheNextOne) {
         next->connectToHost(kLoopback, server->ListenPort());
     });
     engine->OpenLink();
-    EXPECT_EQ(engine->fConnected, 1);
+    EXPECT_EQ(engine->State(), LinkState::Up);
     EXPECT_EQ(server->ActiveConnections(), 1);
     EXPECT_TRUE(PumpUntil(host, [&] { return old->state() == QAbstractSocket::UnconnectedState; }));
 }
@@ -338,10 +338,11 @@ TEST_F(Tcp, ClientReconnectsThroughOpenLinkAndOldBytesCompleteNothing) {
     QTcpServer reader;
     ASSERT_TRUE(reader.listen(kLoopback));
     LinkSeams seams{host, boxes, dir.filePath("qvb.ini")};
-    LinkEngine engine(nullptr, 0, 0, reader.serverPort(), "127.0.0.1", kLinkTcp, 1, 0, 0, &logPane,
-                      seams);
+    const LinkSettings settings{
+        .type = LinkType::Tcp, .readerAddress = "127.0.0.1", .readerPort = reader.serverPort()};
+    LinkEngine engine(settings, &logPane, seams);
     engine.fDebugLog = 1;
-    ASSERT_TRUE(PumpUntil(host, [&] { return engine.fConnected == 1; }));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine.State() == LinkState::Up; }));
     EXPECT_EQ(logPane.Lines(), QStringList{"ClientSocket1Connect00"});
     ASSERT_TRUE(PumpUntil(host, [&] { return reader.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(reader.nextPendingConnection());
@@ -351,13 +352,13 @@ TEST_F(Tcp, ClientReconnectsThroughOpenLinkAndOldBytesCompleteNothing) {
     peer->write(ack.left(4));  // half a frame, then the reader goes away
     host.SleepMs(120);
     peer->disconnectFromHost();
-    ASSERT_TRUE(PumpUntil(host, [&] { return engine.fConnected == 0; }));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine.State() == LinkState::Down; }));
     EXPECT_EQ(logPane.Lines().last(), "ClientSocket1Disconnect00");
     EXPECT_FALSE(engine.IsLinkOpen());
 
     // A reconnect: the rest of the old frame must not complete anything.
     engine.OpenLink();
-    EXPECT_EQ(engine.fConnected, 1);
+    EXPECT_EQ(engine.State(), LinkState::Up);
     ASSERT_TRUE(PumpUntil(host, [&] { return reader.hasPendingConnections(); }));
     peer.reset(reader.nextPendingConnection());
     peer->write(ack.mid(4));
@@ -378,15 +379,17 @@ TEST_F(Tcp, ClientRetriesAfterErrorsUntilTheReaderListens) {
     LinkSeams seams{host, boxes, dir.filePath("qvb.ini"), [&](TransportSink& sink) {
                         return std::make_unique<TcpClientTransport>(sink, "127.0.0.1", port, 50);
                     }};
-    LinkEngine engine(nullptr, 0, 0, port, "127.0.0.1", kLinkTcp, 1, 0, 0, &logPane, seams);
+    const LinkSettings settings{
+        .type = LinkType::Tcp, .readerAddress = "127.0.0.1", .readerPort = port};
+    LinkEngine engine(settings, &logPane, seams);
     engine.fDebugLog = 1;
     ASSERT_TRUE(PumpUntil(host, [&] { return logPane.Lines().count("ClientSocket1Error") >= 2; }));
-    EXPECT_EQ(engine.fConnected, 0);
+    EXPECT_EQ(engine.State(), LinkState::Down);
     EXPECT_TRUE(boxes.shown.empty());
 
     QTcpServer reader;
     ASSERT_TRUE(reader.listen(kLoopback, port));
-    EXPECT_TRUE(PumpUntil(host, [&] { return engine.fConnected == 1; }));
+    EXPECT_TRUE(PumpUntil(host, [&] { return engine.State() == LinkState::Up; }));
     EXPECT_EQ(logPane.Lines().last(), "ClientSocket1Connect00");
 }
 

@@ -135,7 +135,7 @@ TEST_F(Wait, TheDeadlineSurvivesTheTickCounterWrap) {
                         port = t.get();
                         return t;
                     }};
-    LinkEngine e(nullptr, 0, 0, 0, QString(), kLinkSerial, 1, 0, 0, &logPane, seams);
+    LinkEngine e(LinkSettings{.type = LinkType::Serial}, &logPane, seams);
     EXPECT_FALSE(e.WaitResponse());
     EXPECT_EQ(late.ElapsedMs(), 2000u);
 }
@@ -163,14 +163,14 @@ TEST_F(Wait, RequestsCarryTheReaderId) {
 }
 
 TEST_F(Wait, LinkStateWaitGivesUpAfter12Seconds) {
-    EXPECT_EQ(engine->fConnected, 1);
-    EXPECT_FALSE(engine->WaitLinkState(0));
+    EXPECT_EQ(engine->State(), LinkState::Up);
+    EXPECT_FALSE(engine->WaitLinkState(LinkState::Down));
     EXPECT_GE(host.ElapsedMs(), 12000u);
     EXPECT_LT(host.ElapsedMs(), 12000u + 20);
 }
 
 TEST_F(Wait, LinkStateWaitReturnsOnTheFirstCheck) {
-    EXPECT_TRUE(engine->WaitLinkState(1));
+    EXPECT_TRUE(engine->WaitLinkState(LinkState::Up));
     EXPECT_LE(host.ElapsedMs(), 12u);
 }
 

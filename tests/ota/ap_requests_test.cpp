@@ -43,7 +43,7 @@ const QByteArray kEsp1Answer = QByteArray::fromHex(
 TEST_F(ApRequestsTest, ApInfoGivesAddressPortAndName) {
     AckSoon(kEsp1Answer);
     WiFiAp record;
-    EXPECT_TRUE(ap.ReadApInfo(record, 1));
+    EXPECT_TRUE(ap.ReadApInfo(record, LogLine::Always));
     EXPECT_EQ(f.SentRequests(), QStringList{"03 71"});
     EXPECT_EQ(record.OTAAddr, 0xC0A80401u);  // 192.168.4.1, first octet most significant
     EXPECT_EQ(record.OTAPort, 65336);
@@ -54,11 +54,11 @@ TEST_F(ApRequestsTest, ApInfoGivesAddressPortAndName) {
 TEST_F(ApRequestsTest, ApInfoLinesFollowTheCallersAlwaysFlag) {
     AckSoon(kEsp1Answer);
     WiFiAp record;
-    EXPECT_TRUE(ap.ReadApInfo(record, 0));
+    EXPECT_TRUE(ap.ReadApInfo(record, LogLine::Diagnostic));
     EXPECT_TRUE(f.logPane.Lines().isEmpty());
     f.log.fDiagLog = 1;
     AckSoon(kEsp1Answer);
-    EXPECT_TRUE(ap.ReadApInfo(record, 0));
+    EXPECT_TRUE(ap.ReadApInfo(record, LogLine::Diagnostic));
     EXPECT_EQ(f.logPane.Lines().size(), 3);
 }
 
@@ -69,7 +69,7 @@ TEST_F(ApRequestsTest, ApInfoOfLengthEightHasAnEmptyName) {
                             "38FF"));
     WiFiAp record;
     record.APName = "old";
-    EXPECT_TRUE(ap.ReadApInfo(record, 1));
+    EXPECT_TRUE(ap.ReadApInfo(record, LogLine::Always));
     EXPECT_TRUE(record.APName.isEmpty());
     EXPECT_EQ(record.OTAPort, 65336);
     EXPECT_TRUE(f.logPane.Lines().contains("AP  : "));
@@ -93,7 +93,7 @@ TEST_P(ApInfoRefusedTest, LogsNgAndLeavesTheRecord) {
     record.APName = "old";
     record.OTAAddr = 0x0A000001;
     record.OTAPort = 1234;
-    EXPECT_FALSE(ap.ReadApInfo(record, 1));
+    EXPECT_FALSE(ap.ReadApInfo(record, LogLine::Always));
     EXPECT_EQ(record.APName, "old");
     EXPECT_EQ(record.OTAAddr, 0x0A000001u);
     EXPECT_EQ(record.OTAPort, 1234);
@@ -211,8 +211,9 @@ TEST_F(ApRequestsTest, OtaEndpointLinesAreDiagnostic) {
 TEST_F(ApRequestsTest, PrepareRequestCarriesTheFlagOnlyWhenAsked) {
     f.log.fDiagLog = 1;
     AckSoon(QByteArray::fromHex("0B"));
-    EXPECT_TRUE(ap.PrepareOta(2, true));
-    EXPECT_FALSE(ap.PrepareOta(2, false));  // unanswered
+    EXPECT_TRUE(ap.PrepareOta(ApRequests::kOtaPrepareMode, ApRequests::TrailingByte::Sent));
+    EXPECT_FALSE(ap.PrepareOta(ApRequests::kOtaPrepareMode,
+                               ApRequests::TrailingByte::Omitted));  // unanswered
     EXPECT_EQ(f.SentRequests(), (QStringList{"0B 02 01", "0B 02"}));
     EXPECT_EQ(f.logPane.Lines().count("OK"), 1);
 }
@@ -223,7 +224,7 @@ TEST_F(ApRequestsTest, PrepareOtaReopensAClosedLinkAndStartsTheReceiveTick) {
     const int opens = f.port->OpenCount();
     const int starts = f.receiveTickStarts;
     AckSoon(QByteArray::fromHex("0B"));
-    EXPECT_TRUE(ap.PrepareOta(2, true));
+    EXPECT_TRUE(ap.PrepareOta(ApRequests::kOtaPrepareMode, ApRequests::TrailingByte::Sent));
     EXPECT_EQ(f.port->OpenCount(), opens + 1);
     EXPECT_TRUE(f.port->IsOpen());
     EXPECT_EQ(f.receiveTickStarts, starts + 1);
@@ -237,7 +238,7 @@ TEST_F(ApRequestsTest, PrepareRequestOverALinkThatWillNotReopenGetsNoAnswer) {
     f.port->Close();
     f.port->SetOpenFails(true);
     const uint64_t start = f.host.ElapsedMs();
-    EXPECT_FALSE(ap.PrepareOta(2, true));
+    EXPECT_FALSE(ap.PrepareOta(ApRequests::kOtaPrepareMode, ApRequests::TrailingByte::Sent));
     EXPECT_EQ(f.host.ElapsedMs() - start, 2000u);
     EXPECT_TRUE(f.SentRequests().isEmpty());
     EXPECT_EQ(f.boxes.shown.size(), 1u);
@@ -247,7 +248,7 @@ TEST_F(ApRequestsTest, PrepareRequestLeavesAnOpenLinkAlone) {
     const int opens = f.port->OpenCount();
     const int starts = f.receiveTickStarts;
     AckSoon(QByteArray::fromHex("0B"));
-    EXPECT_TRUE(ap.PrepareOta(2, true));
+    EXPECT_TRUE(ap.PrepareOta(ApRequests::kOtaPrepareMode, ApRequests::TrailingByte::Sent));
     EXPECT_EQ(f.port->OpenCount(), opens);
     EXPECT_EQ(f.receiveTickStarts, starts);
 }
@@ -263,8 +264,8 @@ TEST_F(ApRequestsTest, FrameDumpsWhileTheEngineDebugSwitchIsOn) {
     uint32_t address = 0;
     auto requestAll = [&] {
         f.logPane.Clear();
-        ap.ReadApInfo(record, 1);
-        ap.PrepareOta(2, true);
+        ap.ReadApInfo(record, LogLine::Always);
+        ap.PrepareOta(ApRequests::kOtaPrepareMode, ApRequests::TrailingByte::Sent);
         ap.ReadOtaEndpoint(port, address);
     };
     requestAll();

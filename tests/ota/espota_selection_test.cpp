@@ -60,8 +60,8 @@ protected:
         f.setPermissions(executable ? readWrite | QFile::ExeOwner : readWrite);
         return QDir::toNativeSeparators(path);  // as the user would type it
     }
-    EspotaChoice Choice(int mandatory, const QString& url = {}) const {
-        return {url, dir.path(), mandatory};
+    EspotaChoice Choice(EspotaNeed need, const QString& url = {}) const {
+        return {url, dir.path(), need};
     }
 
     QTemporaryDir dir;
@@ -73,7 +73,8 @@ protected:
 TEST_F(SelectEspotaTest, UpperCaseNameIsAcceptedAsTyped) {
     const QString path = Touch("ESPOTA.EXE");
     dialog.steps = {{true, path}};
-    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(1, "https://example.invalid/espota")));
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored,
+                             Choice(EspotaNeed::Mandatory, "https://example.invalid/espota")));
     EXPECT_EQ(stored, path);
     EXPECT_EQ(dialog.shownPaths.first(), "old/espota.exe");
     EXPECT_EQ(dialog.url, "https://example.invalid/espota");
@@ -83,7 +84,7 @@ TEST_F(SelectEspotaTest, WrongNameIsRefusedFieldEmptiedAndAskedAgain) {
     const QString wrong = Touch("my-espota.exe");
     const QString right = Touch("espota.exe");
     dialog.steps = {{true, wrong}, {true, dir.path()}, {true, right}};
-    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(0)));
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(EspotaNeed::Optional)));
     EXPECT_EQ(dialog.execs, 3);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text,
@@ -95,7 +96,7 @@ TEST_F(SelectEspotaTest, WrongNameIsRefusedFieldEmptiedAndAskedAgain) {
 
 TEST_F(SelectEspotaTest, MissingFileIsRefused) {
     dialog.steps = {{true, dir.filePath("espota.exe")}, {false, {}}};
-    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, Choice(0)));
+    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, Choice(EspotaNeed::Optional)));
     EXPECT_EQ(stored, "old/espota.exe");
 }
 
@@ -106,7 +107,7 @@ TEST_F(SelectEspotaTest, NonExecutableUploaderIsRefusedWithItsOwnMessage) {
     const QString notRunnable = Touch("espota", false);
     const QString script = Touch("espota.py", false);
     dialog.steps = {{true, notRunnable}, {true, script}};
-    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(0)));
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(EspotaNeed::Optional)));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
               "選択したファイルは実行できません。\n\n実行権限を確認するか、「espota.exe」を再選択"
@@ -117,7 +118,7 @@ TEST_F(SelectEspotaTest, NonExecutableUploaderIsRefusedWithItsOwnMessage) {
 TEST_F(SelectEspotaTest, RelativePathIsTakenFromTheProgramFolderAndStoredAbsolute) {
     const QString path = Touch("espota.exe");
     dialog.steps = {{true, "espota.exe"}};
-    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(0)));
+    EXPECT_TRUE(SelectEspota(dialog, boxes, stored, Choice(EspotaNeed::Optional)));
     EXPECT_EQ(stored, path);
 }
 
@@ -133,7 +134,7 @@ TEST_F(SelectEspotaTest, PathWithALineBreakIsRefused) {
 
 TEST_F(SelectEspotaTest, FromTheMenuCancelAsksNothingAndKeepsThePath) {
     dialog.steps = {{false, "typed but cancelled"}};
-    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, Choice(0)));
+    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, Choice(EspotaNeed::Optional)));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(stored, "old/espota.exe");
 }
@@ -141,7 +142,7 @@ TEST_F(SelectEspotaTest, FromTheMenuCancelAsksNothingAndKeepsThePath) {
 TEST_F(SelectEspotaTest, AtStartUpCancelThenNoShowsTheDialogAgainThenYesGivesUp) {
     dialog.steps = {{false, {}}, {false, {}}};
     boxes.answers = {MessageBoxes::Answer::No, MessageBoxes::Answer::Yes};
-    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, Choice(1)));
+    EXPECT_FALSE(SelectEspota(dialog, boxes, stored, Choice(EspotaNeed::Mandatory)));
     EXPECT_EQ(dialog.execs, 2);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].caption, "ファームウェア書き込みの中止");

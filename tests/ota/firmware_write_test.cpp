@@ -28,7 +28,6 @@ const QString kNoAddressLine = "PC側IPアドレスの自動割付に失敗し�
 const QString kSecurityLine = "PCのセキュリティ設定などを確認してください。";
 
 // The mode found at start (3) written back, then the restart it calls for.
-const QStringList kRestore{"01 03 00", "0A"};
 
 QList<NetworkAdapter> WifiWithAddress(const QString& address) {
     return {NetworkAdapter{"Wi-Fi", true, {address}}};
@@ -62,17 +61,17 @@ TEST_P(WriteResultTest, EndsWithItsCodeAfterTheModeIsRestoredAndTheFileIsGone) {
     WriteFixture f;
     f.log.fDiagLog = 1;
     // Left over from an earlier write: each write starts afresh.
-    f.state.fToolOK = 0;
+    f.state.uploaderReportedError = true;
     f.engine->fUpdateResult = 1;
     f.engine->fUpdateOK = 1;
     c.arrange(f);
 
-    EXPECT_EQ(f.write.WriteFirmwareOta(), c.code == kWriteResultOk);
+    EXPECT_EQ(f.write.WriteFirmware(), c.code == kWriteResultOk);
 
     ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
     const test::ResultShown& shown = f.writeUi.shown.front();
     ASSERT_GE(shown.requestsBefore.size(), 2);
-    EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), kRestore);
+    EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), test::kRestoreRequests);
     EXPECT_FALSE(shown.firmwareFileExisted);
     EXPECT_EQ(shown.waitDialogsAlive, 0);
     EXPECT_EQ(f.SentRequests().size(), shown.requestsBefore.size());  // nothing sent after
@@ -196,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FirmwareWrite, SecondWriteAfterATimeOutSucceeds) {
     WriteFixture f;
     f.runner.steps = WriteFixture::Upload(std::nullopt);
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     f.runner.steps = WriteFixture::Upload(WriteFixture::Good());
-    EXPECT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_TRUE(f.write.WriteFirmware());
     EXPECT_EQ(f.writeUi.answers.results, (std::vector<int>{kWriteResultTimeout, kWriteResultOk}));
     EXPECT_EQ(f.availability, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(f.SentRequests().count("0B 02 01"), 2);
@@ -209,9 +208,9 @@ TEST(FirmwareWrite, SecondWriteAfterATimeOutSucceeds) {
 // restore follows.
 TEST(FirmwareWrite, SuccessRestartsReadsBackAndRestores) {
     WriteFixture f;
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
     const QStringList after = f.RequestsSince(f.runner.startedAtMs);
-    EXPECT_EQ(after, (QStringList{"0A", "93", "90", "01 03 00", "0A"}));
+    EXPECT_EQ(after, (QStringList{"0A", "93", "90"} + test::kRestoreRequests));
     EXPECT_EQ(f.state.RomVersion, "1050QVB00");
     EXPECT_EQ(f.sim.Model().State().modeWord, 3);
 }
@@ -223,7 +222,7 @@ TEST(FirmwareWrite, RestartWaitsCheckTimeAfterTheVerdictAndTwoSecondsAfterTheRes
     s.nackFor[0x0A] = 0x44;
     WriteFixture f(s);
     f.state.settings.CHK_QVB_TIME = 7000;
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     const uint64_t verdictRestart = *f.SentAtFirst("0A", f.runner.startedAtMs);
     EXPECT_EQ(*f.SentAtFirst("93", verdictRestart) - verdictRestart, 7000u);
     const uint64_t restoreRestart = *f.SentAtFirst("0A", *f.SentAtFirst("01 03 00"));
@@ -238,18 +237,18 @@ TEST(FirmwareWrite, RestartWaitsCheckTimeAfterTheVerdictAndTwoSecondsAfterTheRes
 TEST(FirmwareWrite, ErrorWordStillReadsTheVersionBack) {
     WriteFixture f;
     f.runner.steps = WithOutput("Error: x\r\n", WriteFixture::Good());
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_EQ(f.RequestsSince(f.runner.startedAtMs),
-              (QStringList{"0A", "93", "90", "01 03 00", "0A"}));
+              (QStringList{"0A", "93", "90"} + test::kRestoreRequests));
     EXPECT_EQ(f.state.RomVersion, "1050QVB00");
-    EXPECT_EQ(f.state.fToolOK, 0);
+    EXPECT_TRUE(f.state.uploaderReportedError);
 }
 
 // --- the write as the board sees it -----------------------------------------
 
 TEST(FirmwareWrite, RequestsUpToTheUploader) {
     WriteFixture f;
-    f.write.WriteFirmwareOta();
+    f.write.WriteFirmware();
     const QStringList sent = f.SentRequests();
     ASSERT_GE(sent.size(), 3);
     EXPECT_EQ(sent.mid(0, 2), (QStringList{"03 71", "0B 02 01"}));
@@ -270,7 +269,7 @@ TEST(FirmwareWrite, UploaderRunsWithTheWriteCommandOffAndTheWaitDialogShown) {
         dialogShown = f.waits.record.shown;
         step = f.waits.record.stepText;
     };
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
     EXPECT_EQ(availability, std::vector<bool>{false});
     EXPECT_TRUE(dialogShown);
     EXPECT_EQ(step, "------- WiFi OTA Mode ----------");
@@ -279,7 +278,7 @@ TEST(FirmwareWrite, UploaderRunsWithTheWriteCommandOffAndTheWaitDialogShown) {
 
 TEST(FirmwareWrite, UploaderGetsTheBoardAddressAndTheImage) {
     WriteFixture f;
-    f.write.WriteFirmwareOta();
+    f.write.WriteFirmware();
     ASSERT_EQ(f.runner.commands.size(), 1u);
     const ToolCommand& command = f.runner.commands.front();
     EXPECT_EQ(command.program, WriteFixture::kEspota);
@@ -299,7 +298,7 @@ TEST(FirmwareWrite, UploaderPortIsAlways3232) {
     sim::Scenario s;
     s.otaPort = 8266;
     WriteFixture f(s);
-    f.write.WriteFirmwareOta();
+    f.write.WriteFirmware();
     ASSERT_EQ(f.runner.commands.size(), 1u);
     EXPECT_TRUE(f.logPane.Lines().contains("Port: 8266"));
     EXPECT_EQ(f.runner.commands.front().arguments.mid(2, 2), (QStringList{"-p", "3232"}));
@@ -309,7 +308,7 @@ TEST(FirmwareWrite, ConfirmationShowsTheAccessPointAndItsPassword) {
     sim::Scenario s;
     s.apName = "ESP1";
     WriteFixture f(s);
-    f.write.WriteFirmwareOta();
+    f.write.WriteFirmware();
     ASSERT_EQ(f.writeUi.answers.questions.size(), 1u);
     EXPECT_EQ(f.writeUi.answers.questions[0].apName, "ESP1");
     EXPECT_EQ(f.writeUi.answers.questions[0].apPassword, WriteFixture::kApPassword);
@@ -323,7 +322,7 @@ TEST(FirmwareWrite, NoVerdictEndsAtTheDeadlineCountedFromTheUploaderStart) {
     WriteFixture f;
     f.state.settings.Prog_WAIT_TIME = 60000;
     f.runner.steps = {{20000, "Uploading: []\r\n", std::nullopt}};
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     ASSERT_EQ(f.timedWaits.createdAtMs.size(), 2u);
     const uint64_t start = f.timedWaits.createdAtMs[1];
     EXPECT_LE(f.runner.startedAtMs - start, 2u);
@@ -376,7 +375,7 @@ TEST_P(UploaderStallTest, OnlySilenceOrTheCeilingStopsTheUploader) {
     f.state.settings.Prog_WAIT_TIME = c.progWaitMs;
     f.runner.steps = c.steps;
     f.runner.hangUntilGivenUp = c.hang;
-    f.write.WriteFirmwareOta();
+    f.write.WriteFirmware();
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
     ASSERT_EQ(f.timedWaits.createdAtMs.size(), 2u);
     const uint64_t deadlineStart = f.timedWaits.createdAtMs[1];
@@ -414,7 +413,7 @@ TEST(FirmwareWrite, MissingVerdictAfterALongUploadIsATimeOutAfterTheGrace) {
     f.state.settings.Prog_WAIT_TIME = 10000;
     f.runner.steps = Dots(20000, std::nullopt);
     f.runner.steps.push_back({100, "]\r\n", std::nullopt});
-    f.write.WriteFirmwareOta();
+    f.write.WriteFirmware();
     const uint64_t uploaderEnd = f.runner.startedAtMs + 300 + 20000 + 100;
     EXPECT_EQ(f.SentAtFirst("01 03 00", uploaderEnd), uploaderEnd + 2000);
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
@@ -426,10 +425,10 @@ TEST(FirmwareWrite, StopDuringTheUploadEndsAtOnceWithoutAResult) {
     WriteFixture f;
     f.runner.steps = Dots(30000, WriteFixture::Good());
     f.runner.onStart = [&f] { f.host.Schedule(5000, [&f] { f.state.stopRequested = true; }); };
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     ASSERT_TRUE(f.runner.gaveUpAtMs);
     EXPECT_EQ(*f.runner.gaveUpAtMs, f.runner.startedAtMs + 5000);
-    EXPECT_EQ(f.RequestsSince(*f.runner.gaveUpAtMs), kRestore);
+    EXPECT_EQ(f.RequestsSince(*f.runner.gaveUpAtMs), test::kRestoreRequests);
     EXPECT_EQ(f.SentAtFirst("01 03 00", *f.runner.gaveUpAtMs), *f.runner.gaveUpAtMs);
     EXPECT_TRUE(f.writeUi.answers.results.empty());
     EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
@@ -442,11 +441,11 @@ TEST(FirmwareWrite, StopDuringTheConnectionWaitEndsWithoutTheUploader) {
     s.neverJoined = true;
     WriteFixture f(s);
     f.host.Schedule(3000, [&f] { f.state.stopRequested = true; });
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_TRUE(f.runner.commands.empty());
     EXPECT_TRUE(f.writeUi.answers.results.empty());
     const QStringList requests = f.SentRequests();
-    EXPECT_EQ(requests.mid(requests.size() - 2), kRestore);
+    EXPECT_EQ(requests.mid(requests.size() - 2), test::kRestoreRequests);
     EXPECT_LT(f.host.ElapsedMs(), 3000u + 2 * 2000u + 1000u);
 }
 
@@ -462,7 +461,7 @@ TEST(FirmwareWrite, WaitDialogShowsTheStepTheDotsAndTheUploadPercentage) {
     }
     steps.push_back({5, "]\r\n", WriteFixture::Good()});
     f.runner.steps = steps;
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
 
     const auto& r = f.waits.record;
     EXPECT_EQ(r.created, 2);
@@ -498,7 +497,7 @@ TEST(FirmwareWrite, CancelEndsWithARestartAndAPauseOnly) {
     WriteFixture f;
     f.log.fDiagLog = 1;
     f.writeUi.answers.confirm = false;
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_EQ(f.SentRequests(), (QStringList{"03 71", "0B 02 01", "0A"}));
     const uint64_t restartSent = f.SentAt().back();
     // The restart is acknowledged within one receive tick, then the pause.
@@ -516,7 +515,7 @@ TEST(FirmwareWrite, NoAccessPointAnswerEndsBeforeTheQuestion) {
     sim::Scenario s;
     s.nackFor[0x03] = 0x44;
     WriteFixture f(s);
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_EQ(f.SentRequests(), (QStringList{"03 71", "0A"}));
     EXPECT_TRUE(f.logPane.Lines().contains("NG"));
     EXPECT_TRUE(f.writeUi.answers.questions.empty());
@@ -529,11 +528,11 @@ TEST(FirmwareWrite, PcThatNeverJoinsEndsAsATimeOutWithTheModeRestored) {
     s.neverJoined = true;
     WriteFixture f(s);
     f.state.settings.CONECT_WAIT_TIME = 15000;
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_TRUE(f.runner.commands.empty());
     ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
     const test::ResultShown& shown = f.writeUi.shown.front();
-    EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), kRestore);
+    EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), test::kRestoreRequests);
     EXPECT_FALSE(shown.firmwareFileExisted);
     const QStringList log = f.logPane.Lines();
     EXPECT_TRUE(ContainsInOrder(log, {"Not Connection", kTimeoutLine, kRetryLine}));
@@ -556,10 +555,11 @@ TEST(FirmwareWrite, ImageThatCannotBeWrittenEndsAsAbortedWithoutTheUploader) {
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("left over");
     stale.close();
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_TRUE(f.runner.commands.empty());
     ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
-    EXPECT_EQ(f.writeUi.shown.front().requestsBefore.mid(f.SentRequests().size() - 2), kRestore);
+    EXPECT_EQ(f.writeUi.shown.front().requestsBefore.mid(f.SentRequests().size() - 2),
+              test::kRestoreRequests);
     EXPECT_TRUE(ContainsInOrder(f.logPane.Lines(), {"Not Connection", kAbortLine, kRestartLine}));
     EXPECT_TRUE(f.availability.empty());
     EXPECT_FALSE(f.writeUi.shown.front().firmwareFileExisted);
@@ -591,7 +591,7 @@ TEST(FirmwareWrite, RefusedRestoreIsNotFollowedByARestart) {
     sim::Scenario s;
     s.nackFor[0x01] = 0x44;
     WriteFixture f(s);
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
     EXPECT_EQ(f.SentRequests().last(), "01 03 00");
     EXPECT_EQ(f.writeUi.shown.front().requestsBefore.last(), "01 03 00");
 }
@@ -604,7 +604,7 @@ TEST(FirmwareWrite, ConnectionAndRunTimeCountFromTheConfirmation) {
     WriteFixture f;
     f.log.fDiagLog = 1;
     f.writeUi.resultDialogMs = 4000;
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
     const QStringList log = f.logPane.Lines();
     const qsizetype connection = log.indexOf(QRegularExpression("^Connection: \\d+ms$"));
     ASSERT_GE(connection, 0) << log.join('\n').toStdString();
@@ -645,7 +645,7 @@ TEST(FirmwareWrite, ModeZeroPutsTheImageUnderTheRoamingFolderAndDeletesIt) {
     ScopedHome scoped(home.path());
     WriteFixture f;
     f.state.settings.binPath_Mode = 0;
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
     // The temporary home redirects the roaming folder where the XDG rules
     // apply; Windows keeps its own (%APPDATA%).
     const QString roaming =
@@ -664,7 +664,7 @@ TEST(FirmwareWrite, PasswordsNeverReachTheLog) {
     WriteFixture f;
     f.log.fDiagLog = 1;
     f.engine->fDebugLog = 1;
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
     const QString log = f.logPane.Lines().join('\n');
     EXPECT_FALSE(log.contains(WriteFixture::kOtaPassword));
     EXPECT_FALSE(log.contains(WriteFixture::kApPassword));
@@ -679,7 +679,7 @@ TEST(FirmwareWrite, PasswordsNeverReachTheLog) {
 
 TEST(FirmwareWrite, CommandIsLoggedOnlyWithDiagnosticLogging) {
     WriteFixture f;
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
     EXPECT_FALSE(f.logPane.Lines().join('\n').contains("--auth="));
 }
 

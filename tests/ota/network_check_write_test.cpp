@@ -53,7 +53,7 @@ struct CheckedWrite : WriteFixture {
 TEST(NetworkCheckInTheWrite, RunsAfterTheConnectionWaitAndBeforeTheUploader) {
     CheckedWrite f(OnTheAccessPoint());
     f.state.settings.OtaHostPort = "40123";
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
 
     ASSERT_EQ(f.targets.size(), 1u);
     EXPECT_EQ(f.targets.front().boardAddress, 0xC0A80401u);
@@ -80,13 +80,13 @@ TEST(NetworkCheckInTheWrite, NeverRunsWhenThePcNeverJoined) {
     sim::Scenario s;
     s.neverJoined = true;
     CheckedWrite f(OnTheAccessPoint(), s);
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_TRUE(f.targets.empty());
 }
 
 TEST(NetworkCheckInTheWrite, CertainFindingAnsweredNoStopsBeforeTheUploader) {
     CheckedWrite f(PublicWithoutARule());
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
 
     ASSERT_EQ(f.writeUi.answers.networkQuestions.size(), 1u);
     const QStringList asked = f.writeUi.answers.networkQuestions.front();
@@ -96,8 +96,7 @@ TEST(NetworkCheckInTheWrite, CertainFindingAnsweredNoStopsBeforeTheUploader) {
     EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
     // The board goes back to its mode; no image was left behind.
     const test::ResultShown& shown = f.writeUi.shown.front();
-    EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2),
-              (QStringList{"01 03 00", "0A"}));
+    EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), test::kRestoreRequests);
     EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
     // The result says why.
     EXPECT_EQ(f.writeUi.details.front(), asked);
@@ -107,7 +106,7 @@ TEST(NetworkCheckInTheWrite, CertainFindingAnsweredNoStopsBeforeTheUploader) {
 TEST(NetworkCheckInTheWrite, CertainFindingAnsweredYesGoesOn) {
     CheckedWrite f(PublicWithoutARule());
     f.writeUi.answers.continueDespiteFindings = true;
-    EXPECT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_TRUE(f.write.WriteFirmware());
     EXPECT_EQ(f.writeUi.answers.networkQuestions.size(), 1u);
     EXPECT_EQ(f.runner.commands.size(), 1u);
     EXPECT_TRUE(
@@ -119,7 +118,7 @@ TEST(NetworkCheckInTheWrite, ProbableFindingGoesOnWithoutAQuestion) {
     NetworkFacts facts = OnTheAccessPoint();
     facts.firewall.active = {"ufw"};
     CheckedWrite f(facts);
-    EXPECT_TRUE(f.write.WriteFirmwareOta());
+    EXPECT_TRUE(f.write.WriteFirmware());
     EXPECT_TRUE(f.writeUi.answers.networkQuestions.empty());
     EXPECT_TRUE(f.logPane.Lines().contains("ファイアウォール: ufw（動作中）"));
 }
@@ -132,7 +131,7 @@ TEST(NetworkCheckInTheWrite, ConnectBackFailureNamesTheFirewallFinding) {
     f.runner.steps.insert(
         f.runner.steps.begin() + 3,
         test::ToolStep{200, "[ERROR]: No response from device\r\n", std::nullopt});
-    EXPECT_FALSE(f.write.WriteFirmwareOta());
+    EXPECT_FALSE(f.write.WriteFirmware());
     ASSERT_EQ(f.writeUi.details.size(), 1u);
     ASSERT_FALSE(f.writeUi.details.front().isEmpty());
     EXPECT_TRUE(f.writeUi.details.front().front().contains(

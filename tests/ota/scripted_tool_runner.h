@@ -113,11 +113,10 @@ private:
         }
         const QString text = QString::fromLocal8Bit(bytes);
         output << text;
-        if (!logPane) {
-            return true;
+        if (logPane) {
+            logPane->AppendLine(text);
         }
-        logPane->AppendLine(text);
-        return ScanToolOutput(text, context);
+        return context.scan == OutputScan::ListOnly || ScanToolOutput(text, context);
     }
 
     QByteArray ReadFirmware() const {

@@ -26,7 +26,7 @@ struct ScanCase {
     const char* chunk;
     int adapter;
     bool goOn;
-    uint8_t toolOk;
+    bool errorNoted;
     int adapterChecks;
     int logLines;
 };
@@ -35,29 +35,30 @@ class ScanToolOutputTest : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanToolOutputTest, ErrorWordsAndTheAdapterCheck) {
     const ScanCase& c = GetParam();
-    uint8_t toolOk = 1;
+    bool errorNoted = false;
     int checks = 0;
     QStringList lines;
     ToolRunContext context;
-    context.fToolOK = &toolOk;
+    context.noteError = [&] { errorNoted = true; };
     context.checkWifiAdapter = [&] {
         ++checks;
         return c.adapter;
     };
     context.writeLog = [&](const QString& l) { lines << l; };
     EXPECT_EQ(ScanToolOutput(QString::fromUtf8(c.chunk), context), c.goOn);
-    EXPECT_EQ(toolOk, c.toolOk);
+    EXPECT_EQ(errorNoted, c.errorNoted);
     EXPECT_EQ(checks, c.adapterChecks);
     EXPECT_EQ(lines.size(), c.logLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScanToolOutputTest,
-    ::testing::Values(ScanCase{"plain", "Uploading....", 0, true, 1, 0, 0},
-                      ScanCase{"Error_word", "[Error] x", 0, true, 0, 0, 0},
-                      ScanCase{"ERROR_with_address", "[ERROR]: No response", 1, true, 0, 1, 0},
-                      ScanCase{"ERROR_without_address", "[ERROR]: No response", 0, false, 0, 1, 3},
-                      ScanCase{"lower_case_never_seen", "error", 0, true, 1, 0, 0}),
+    ::testing::Values(ScanCase{"plain", "Uploading....", 0, true, false, 0, 0},
+                      ScanCase{"Error_word", "[Error] x", 0, true, true, 0, 0},
+                      ScanCase{"ERROR_with_address", "[ERROR]: No response", 1, true, true, 1, 0},
+                      ScanCase{"ERROR_without_address", "[ERROR]: No response", 0, false, true, 1,
+                               3},
+                      ScanCase{"lower_case_never_seen", "error", 0, true, false, 0, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class ProcessToolRunnerTest : public ::testing::Test {
@@ -67,14 +68,15 @@ protected:
     QtHost host;
     test::FakeMessageBoxes boxes;
     MemoryLogPane logPane;
-    uint8_t toolOk = 1;
+    bool errorNoted = false;
     int adapterAnswer = 1;
     QStringList dots;
     QByteArray reads;
     int readCount = 0;
     ToolRunContext context = [this] {
         ToolRunContext c;
-        c.fToolOK = &toolOk;
+        c.scan = OutputScan::SearchForErrors;
+        c.noteError = [this] { errorNoted = true; };
         c.checkWifiAdapter = [this] { return adapterAnswer; };
         c.writeLog = [this](const QString& l) { logPane.AppendLine(l); };
         c.showDots = [this](const QString& d) { dots << d; };
@@ -102,7 +104,7 @@ TEST_F(ProcessToolRunnerTest, StderrAndStdoutAreMergedIntoTheLogAndList) {
     EXPECT_TRUE(Run(&logPane, Shell("echo out; sleep 0.1; echo err 1>&2"), output));
     EXPECT_EQ(output.join(""), "out\nerr\n");
     EXPECT_EQ(logPane.Lines().join(""), "out\nerr\n");
-    EXPECT_EQ(toolOk, 1);
+    EXPECT_FALSE(errorNoted);
 }
 
 TEST_F(ProcessToolRunnerTest, LargeOutputIsReadWholeInChunksOfAtMost2049) {
@@ -188,16 +190,17 @@ TEST_F(ProcessToolRunnerTest, ErrorWithoutAddressReturnsEarlyAndTheChildIsReaped
                      Shell("echo '[ERROR]: No response from the ESP'; sleep 0.3; touch " + marker),
                      output));
     EXPECT_FALSE(QFile::exists(marker));  // returned before the child ended
-    EXPECT_EQ(toolOk, 0);
+    EXPECT_TRUE(errorNoted);
     EXPECT_TRUE(logPane.Lines().contains("PC側IPアドレスの自動割付に失敗しました。"));
     host.SleepMs(600);
     EXPECT_TRUE(QFile::exists(marker));  // left to finish, not killed
 }
 
-TEST_F(ProcessToolRunnerTest, WithoutALogPaneNothingIsSearched) {
+TEST_F(ProcessToolRunnerTest, ARunThatOnlyListsSearchesNothing) {
     QStringList output;
+    context.scan = OutputScan::ListOnly;
     EXPECT_TRUE(Run(nullptr, Shell("echo ERROR Error"), output));
-    EXPECT_EQ(toolOk, 1);
+    EXPECT_FALSE(errorNoted);
     EXPECT_EQ(output.size(), 1);
 }
 

@@ -43,7 +43,7 @@ TEST_P(WriteDiagnosisTest, CauseAndRemedyFollowTheVerdictAndSitUnderThePage) {
     WriteFixture f;
     f.adapters = {NetworkAdapter{"Wi-Fi", true, {"192.168.0.12"}}};
     c.arrange(f);
-    f.write.WriteFirmwareOta();
+    f.write.WriteFirmware();
 
     ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
     ASSERT_EQ(f.writeUi.details.size(), 1u);
@@ -89,45 +89,65 @@ TEST(WriteHistory, EachAttemptAppendsALineOthersCanRead) {
     WriteFixture f;
     f.deps.historyFolder = folder.path();
     f.state.RomVersion = "1040QVB00";
-    f.state.ModelName = "PL7-MX-RT01";
-    f.state.TargetId = "1234";
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    f.state.modelName = "PL7-MX-RT01";
+    f.state.targetId = "1234";
+    ASSERT_TRUE(f.write.WriteFirmware());
     f.runner.steps = WriteFixture::Upload({{false, {}}});
-    ASSERT_FALSE(f.write.WriteFirmwareOta());
+    ASSERT_FALSE(f.write.WriteFirmware());
     f.runner.steps = WriteFixture::Upload(std::nullopt);
-    ASSERT_FALSE(f.write.WriteFirmwareOta());
+    ASSERT_FALSE(f.write.WriteFirmware());
 
     const QString path = WriteHistoryPath(folder.path());
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(Read(path)));
     ASSERT_EQ(rows.size(), 4);
     const QString sha = QString::fromLatin1(
         QCryptographicHash::hash(f.FirmwareImage(), QCryptographicHash::Sha256).toHex().left(12));
-    const QStringList codes{"0", "1", "2"};
-    const QStringList before{"1040QVB00", "1050QVB00", "1050QVB00"};
-    const QStringList after{"1050QVB00", "", ""};
-    const QStringList causes{"", "image-refused", "no-verdict"};
-    for (int i = 0; i < 3; ++i) {
-        const QStringList& r = rows[i + 1];
-        ASSERT_EQ(r.size(), rows[0].size()) << i;
-        EXPECT_TRUE(
-            r[0].contains(QRegularExpression("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$")))
-            << r[0].toStdString();
-        EXPECT_TRUE(r[1].contains(QRegularExpression("^UTC[+-]\\d\\d:\\d\\d$")))
-            << r[1].toStdString();
-        EXPECT_EQ(r[2], codes[i]);
-        EXPECT_TRUE(r[4].contains(QRegularExpression("^\\d+\\.\\d$"))) << r[4].toStdString();
-        EXPECT_EQ(r[6], "1234");
-        EXPECT_EQ(r[7], "PL7-MX-RT01");
-        EXPECT_EQ(r[8], before[i]) << i;
-        EXPECT_EQ(r[9], after[i]) << i;
-        EXPECT_EQ(r[10], "1050QVB00");
-        EXPECT_EQ(r[11], sha);
-        EXPECT_EQ(r[12], causes[i]);
+    // Columns are found by their titles, so the table reads as the file does.
+    const QStringList& titles = rows[0];
+    const auto field = [&titles](const QStringList& row, const char* title) {
+        const qsizetype column = titles.indexOf(QString::fromUtf8(title));
+        return column < 0 || column >= row.size() ? QStringLiteral("<no column>") : row[column];
+    };
+    struct ExpectedRow {
+        const char* code;
+        const char* result;  // empty: not compared
+        const char* romBefore;
+        const char* romAfter;
+        const char* causeCode;
+        const char* cause;  // empty: not compared
+    };
+    const ExpectedRow expected[] = {
+        {"0", "OK ファームウェア書き込みが正常に完了しました。", "1040QVB00", "1050QVB00", "", ""},
+        {"1", "", "1050QVB00", "", "image-refused", ""},
+        {"2", "NG タイムアウトしました。接続を確認し、もう一度書き込みを行ってください。",
+         "1050QVB00", "", "no-verdict", "時間内にI/Fボードから書き込み結果が届きませんでした。"},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const ExpectedRow& e = expected[i];
+        const QStringList& r = rows[static_cast<qsizetype>(i) + 1];
+        ASSERT_EQ(r.size(), titles.size()) << i;
+        EXPECT_TRUE(field(r, "日時").contains(
+            QRegularExpression("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$")))
+            << field(r, "日時").toStdString();
+        EXPECT_TRUE(field(r, "UTCとの時差").contains(QRegularExpression("^UTC[+-]\\d\\d:\\d\\d$")))
+            << field(r, "UTCとの時差").toStdString();
+        EXPECT_EQ(field(r, "結果コード"), e.code);
+        if (*e.result) {
+            EXPECT_EQ(field(r, "結果"), QString::fromUtf8(e.result));
+        }
+        EXPECT_TRUE(field(r, "所要時間（秒）").contains(QRegularExpression("^\\d+\\.\\d$")))
+            << field(r, "所要時間（秒）").toStdString();
+        EXPECT_EQ(field(r, "ターゲットID"), "1234");
+        EXPECT_EQ(field(r, "機種名"), "PL7-MX-RT01");
+        EXPECT_EQ(field(r, "書き込み前ROM"), e.romBefore) << i;
+        EXPECT_EQ(field(r, "書き込み後ROM"), e.romAfter) << i;
+        EXPECT_EQ(field(r, "ファームウェア版"), "1050QVB00");
+        EXPECT_EQ(field(r, "SHA-256（先頭12桁）"), sha);
+        EXPECT_EQ(field(r, "原因コード"), e.causeCode);
+        if (*e.cause) {
+            EXPECT_EQ(field(r, "原因"), QString::fromUtf8(e.cause));
+        }
     }
-    EXPECT_EQ(rows[1][3], "OK ファームウェア書き込みが正常に完了しました。");
-    EXPECT_EQ(rows[3][3],
-              "NG タイムアウトしました。接続を確認し、もう一度書き込みを行ってください。");
-    EXPECT_EQ(rows[3][13], "時間内にI/Fボードから書き込み結果が届きませんでした。");
 
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty()) {
@@ -153,7 +173,7 @@ TEST(WriteHistory, FileThatCannotBeWrittenLeavesTheWholeRecordInTheLog) {
     QTemporaryDir folder;
     WriteFixture f;
     f.deps.historyFolder = folder.filePath("missing/folder");
-    ASSERT_TRUE(f.write.WriteFirmwareOta());
+    ASSERT_TRUE(f.write.WriteFirmware());
     const QStringList log = f.logPane.Lines();
     // indexOf with an expression wants a whole-line match.
     const qsizetype told =

@@ -13,7 +13,7 @@ namespace {
 QStringList Names(const ComPortList& ports) {
     QStringList names;
     for (int i = 0; i < ports.Count(); ++i) {
-        names << ports.Item(i).PortName;
+        names << ports.Item(i).portName;
     }
     return names;
 }
@@ -90,9 +90,9 @@ TEST(EnumPorts, KeepsDescriptionsAndSkipsDevicesWithoutAPortName) {
     source.ports = {{"COM7", "USB Serial Device"}, {"", "Bluetooth link"}, {"COM3", ""}};
     const ComPortList ports = EnumeratedFrom(source);
     ASSERT_EQ(ports.Count(), 2);
-    EXPECT_EQ(ports.Item(0).PortName, "COM3");
-    EXPECT_EQ(ports.Item(0).DeviceDesc, "");
-    EXPECT_EQ(ports.Item(1).DeviceDesc, "USB Serial Device");
+    EXPECT_EQ(ports.Item(0).portName, "COM3");
+    EXPECT_EQ(ports.Item(0).deviceDescription, "");
+    EXPECT_EQ(ports.Item(1).deviceDescription, "USB Serial Device");
 }
 
 TEST(PortEntryText, IsTheNameWithTheDescriptionInParentheses) {

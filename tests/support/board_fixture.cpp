@@ -10,9 +10,9 @@ BoardFixture::BoardFixture(sim::Scenario scenario) : sim(host, std::move(scenari
     ui.setEnabled = [this](bool on) { enabled = on; };
     ui.startReceiveTick = [this] {
         ++receiveTickStarts;
-        host.StartReceiveTick([] {
-            if (link::currentEngine) {
-                link::currentEngine->ReceiveTick();
+        host.StartReceiveTick([this] {
+            if (link::LinkEngine* engine = board.Engine()) {
+                engine->ReceiveTick();
             }
         });
     };
@@ -25,9 +25,6 @@ BoardFixture::BoardFixture(sim::Scenario scenario) : sim(host, std::move(scenari
 
 BoardFixture::~BoardFixture() {
     host.StopReceiveTick();
-    if (link::currentEngine == engine.get()) {
-        link::currentEngine = nullptr;
-    }
 }
 
 std::unique_ptr<link::LinkEngine> BoardFixture::MakeEngine(const Settings& s, LogPane* pane) {
@@ -40,18 +37,20 @@ std::unique_ptr<link::LinkEngine> BoardFixture::MakeEngine(const Settings& s, Lo
             });
         port = transport.get();
         if (tcpConnectAfterMs >= 0) {
-            host.Schedule(tcpConnectAfterMs, [&sink] { sink.SetConnected(1); });
+            host.Schedule(tcpConnectAfterMs, [&sink] { sink.SetLinkState(link::LinkState::Up); });
         }
         return transport;
     };
-    return std::make_unique<link::LinkEngine>(
-        nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
-        s.ComSpeed, s.Parity, pane, link::LinkSeams{host, boxes, state.iniPath, factory});
+    auto made = std::make_unique<link::LinkEngine>(
+        link::LinkSettingsFrom(s), pane, link::LinkSeams{host, boxes, state.iniPath, factory});
+    engineAlive = true;
+    QObject::connect(made.get(), &QObject::destroyed, [this] { engineAlive = false; });
+    return made;
 }
 
 link::LinkEngine& BoardFixture::CreateEngine() {
     engine = MakeEngine(state.settings, &logPane);
-    link::currentEngine = engine.get();
+    board.UseEngine(engine.get());
     ui.startReceiveTick();
     return *engine;
 }

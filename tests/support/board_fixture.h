@@ -9,7 +9,7 @@
 
 #include "board/board_requests.h"
 #include "board/main_context.h"
-#include "core/timer_check.h"
+#include "core/deadline.h"
 #include "core/virtual_host.h"
 #include "link/link_engine.h"
 #include "link/memory_transport.h"
@@ -18,6 +18,10 @@
 #include "tests/support/fake_wait_dialog.h"
 
 namespace qvb::test {
+
+// The board's mode put back (set mode 3) and the restart that follows: how
+// every operation that switched the mode leaves the board.
+inline const QStringList kRestoreRequests{"01 03 00", "0A"};
 
 // The main window's operations against the simulated board, in virtual time:
 // the link engine on an in-memory serial port whose far end is the board
@@ -28,7 +32,7 @@ public:
     ~BoardFixture();
 
     // Creates the engine on the in-memory port (as the start-up connection
-    // does), makes it the process-wide currentEngine and starts the receive tick.
+    // does), hands it to board and starts the receive tick.
     link::LinkEngine& CreateEngine();
     // The same creation as a factory, for code that creates the engine itself.
     std::unique_ptr<link::LinkEngine> MakeEngine(const Settings& s, LogPane* logPane);
@@ -47,9 +51,11 @@ public:
     MainState state;
     fakes::FakeWaitDialogFactory waits;
     MainWindowUi ui;
-    TimerCheck timer{host};
-    MainContext ctx{host, log, boxes, state, ui, timer};
+    Deadline deadline{host};
+    MainContext ctx{host, log, boxes, state, ui, deadline};
     BoardRequests board{log, state};
+    // An engine from MakeEngine exists (made and not yet destroyed).
+    bool engineAlive = false;
     sim::VirtualBoard sim;
 
     bool enabled = true;

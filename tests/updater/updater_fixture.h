@@ -21,7 +21,7 @@ class ScriptedComPortDialog final : public ComPortDialog {
 public:
     void Prepare(const QString& caption) override { this->caption = caption; }
     void AddPortEntries(const ComPortList& ports) override {
-        for (const auto& p : ports.Ports) {
+        for (const auto& p : ports.ports) {
             entries << PortEntryText(p);
         }
     }

@@ -98,6 +98,13 @@ INSTANTIATE_TEST_SUITE_P(Startups, WriteDuringTheStartup,
                                            StartupWriteCase{"RomRefused", "2050QVB00", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(UpdaterGuards, ReceiveTickWithoutAnEngineDoesNothing) {
+    UpdaterFixture f;
+    Updater& u = f.Make();
+    u.ReceiveTick();
+    EXPECT_TRUE(f.logPane.Lines().isEmpty());
+}
+
 // A second write asked for while one runs (its waits pump events) is refused.
 TEST(UpdaterGuards, AWriteAskedForDuringAWriteIsRefused) {
     UpdaterFixture f;

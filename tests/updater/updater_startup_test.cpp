@@ -54,8 +54,8 @@ TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
 
     f.ClearSent();
     u.Close();
-    EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
-    EXPECT_EQ(link::currentEngine, nullptr);
+    EXPECT_EQ(f.SentRequests(), test::kRestoreRequests);
+    EXPECT_FALSE(f.engineAlive);
     EXPECT_FALSE(f.host.ReceiveTickRunning());
     EXPECT_EQ(f.sim.Model().State().modeWord, 3);
     QFile ini(f.state.iniPath);
@@ -75,7 +75,7 @@ TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
 // waits for it as long as the engine's own link wait allows.
 TEST(UpdaterStartup, TcpLinkIsAwaitedBeforeTheBoardCheck) {
     UpdaterFixture f;
-    f.state.settings.UseUSB = link::kLinkTcp;
+    f.state.settings.UseUSB = link::kUseUsbTcp;
     f.tcpConnectAfterMs = 3000;
     Updater& u = f.Make();
     u.RunStartup();
@@ -89,7 +89,7 @@ TEST(UpdaterStartup, TcpLinkIsAwaitedBeforeTheBoardCheck) {
 
 TEST(UpdaterStartup, TcpLinkThatNeverComesUpEndsAfterTheLinkWait) {
     UpdaterFixture f;
-    f.state.settings.UseUSB = link::kLinkTcp;
+    f.state.settings.UseUSB = link::kUseUsbTcp;
     Updater& u = f.Make();
     u.RunStartup();
     ASSERT_EQ(f.boxes.shown.size(), 1u);
@@ -106,7 +106,7 @@ TEST(UpdaterStartup, CancelledPortDialogCreatesNoEngineAndStillSavesTheSettings)
     Updater& u = f.Make();
     u.RunStartup();
     EXPECT_EQ(f.engine, nullptr);
-    EXPECT_EQ(link::currentEngine, nullptr);
+    EXPECT_FALSE(f.engineAlive);
     EXPECT_GE(f.closeRequests, 1);
     EXPECT_TRUE(f.SentRequests().isEmpty());
     u.Close();
@@ -123,8 +123,7 @@ void PortsFailToOpen(UpdaterFixture& f) {
             return port;
         };
         return std::make_unique<link::LinkEngine>(
-            nullptr, s.TCPPort, s.fTCPServer, s.TCPServPort, s.TCPServAddr, s.UseUSB, s.ComPort,
-            s.ComSpeed, s.Parity, logPane,
+            link::LinkSettingsFrom(s), logPane,
             link::LinkSeams{f.host, f.boxes, f.state.iniPath, failing});
     };
 }

@@ -44,7 +44,7 @@ TEST(UpdaterStop, StopDuringTheStartUpClosesWhenItHasReturned) {
     EXPECT_FALSE(f.logPane.Lines().join('\n').contains("QVB-ROMVer"));
     f.ClearSent();
     u.Close();
-    EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
+    EXPECT_EQ(f.SentRequests(), test::kRestoreRequests);
 }
 
 // A session's end delivered by the message loop of the bad-frame box that an
@@ -89,7 +89,7 @@ TEST(UpdaterStop, StopDuringTheCloseLetsTheRestoreFinish) {
     f.host.Schedule(1, [&] { u.RequestStop(); });
     u.Close();
     EXPECT_EQ(f.closeRequests, 0);
-    EXPECT_EQ(f.SentRequests(), (QStringList{"01 03 00", "0A"}));
+    EXPECT_EQ(f.SentRequests(), test::kRestoreRequests);
     EXPECT_EQ(f.sim.Model().State().modeWord, 3);
 }
 
@@ -134,17 +134,16 @@ TEST_P(StopDuringALongWait, EndsTheStartUpAtOnceAndTheCloseRestores) {
     EXPECT_EQ(f.SentRequests(), GetParam().restoreSent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, StopDuringALongWait,
-    ::testing::Values(
-        // The mode was read (3), the switch to USB mode is never acknowledged.
-        LongWaitCase{
-            "SwitchToUsbModeUnacknowledged", SetModeAckedAfterMs(3600000), 1, {"01 03 00", "0A"}},
-        LongWaitCase{
-            "SwitchUnacknowledgedNoFallback", SetModeAckedAfterMs(3600000), 0, {"01 03 00", "0A"}},
-        // The first mode read is never answered: no mode known, none written.
-        LongWaitCase{"ModeReadUnanswered", SilentFirst(1), 1, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, StopDuringALongWait,
+                         ::testing::Values(
+                             // The mode was read (3), the switch to USB mode is never acknowledged.
+                             LongWaitCase{"SwitchToUsbModeUnacknowledged",
+                                          SetModeAckedAfterMs(3600000), 1, test::kRestoreRequests},
+                             LongWaitCase{"SwitchUnacknowledgedNoFallback",
+                                          SetModeAckedAfterMs(3600000), 0, test::kRestoreRequests},
+                             // The first mode read is never answered: no mode known, none written.
+                             LongWaitCase{"ModeReadUnanswered", SilentFirst(1), 1, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A USB-mode run ends with a message for the user; when the system ends the
 // program it only restarts the board.

@@ -1,4 +1,6 @@
-#include "core/utils.h"
+#include "core/ascii_path.h"
+#include "core/byte_text.h"
+#include "core/com_port_names.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/row_name.h"

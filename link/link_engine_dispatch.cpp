@@ -1,7 +1,7 @@
 // Routing of checked frames: what the waits see and what the log shows.
 #include <span>
 
-#include "core/utils.h"
+#include "core/byte_text.h"
 #include "link/link_engine.h"
 #include "link/report_decoders.h"
 #include "link/response_texts.h"
@@ -43,7 +43,7 @@ void LinkEngine::DispatchResponse() {
                                          static_cast<size_t>(assembler_.End() + 1));
     const auto log = [this](const QStringList& lines) {
         for (const QString& line : lines) {
-            AddLog(line, 0);
+            WriteLog(line, LogLine::Diagnostic);
         }
     };
     switch (frame[2]) {
@@ -52,7 +52,7 @@ void LinkEngine::DispatchResponse() {
             break;
         case kNack:
             KeepFrame(kKindNack);
-            AddLog(NackText(frame[4], frame[5]), 0);
+            WriteLog(NackText(frame[4], frame[5]), LogLine::Diagnostic);
             break;
         case kResultText:
             NoteUnaskedFrame(kKindResultText);
@@ -60,7 +60,7 @@ void LinkEngine::DispatchResponse() {
             break;
         case kMessage:
             if (frame[4] == 'M') {
-                AddLog(DataText(frame, 1), 0);
+                WriteLog(DataText(frame, 1), LogLine::Diagnostic);
             }
             break;
         case kGateReport:
@@ -68,7 +68,7 @@ void LinkEngine::DispatchResponse() {
             break;
         case kUid2Report:
             NoteUnaskedFrame(kKindUid2);
-            AddLog(Uid2Line(frame), 0);
+            WriteLog(Uid2Line(frame), LogLine::Diagnostic);
             break;
         case kTagTextReportL:
             NoteUnaskedFrame(kKindTagTextL);
@@ -88,7 +88,7 @@ void LinkEngine::DispatchResponse() {
             log(TagTypeReportLines(frame));
             break;
         default:
-            AddLog(QStringLiteral("レスポンスフォーマットエラー"), 0);
+            WriteLog(QStringLiteral("レスポンスフォーマットエラー"), LogLine::Diagnostic);
             break;
     }
 }

@@ -1,6 +1,6 @@
 // Section "ComDebug" of the settings file: the serial set-up of the last run
 // and a few values kept for the reader's debug tools.
-#include "core/utils.h"
+#include "core/com_port_names.h"
 #include "link/link_engine.h"
 #include "settings/ini_file.h"
 
@@ -18,7 +18,7 @@ int FlowFromSetting(int value) {
 
 void LinkEngine::LoadComDebug() {
     const IniFile ini(iniPath_);
-    if (LinkType == kLinkSerial) {
+    if (Type() == LinkType::Serial) {
         serial_.portName = ComNumberToName(ini.ReadInteger(kSection, "Port", 1) & 0xFF);
         serial_.baudRate = BaudRateFromText(ini.ReadString(kSection, "BaudRate", "19200"));
         serial_.customRate = false;
@@ -35,14 +35,14 @@ void LinkEngine::LoadComDebug() {
 bool LinkEngine::SaveComDebug() {
     // A custom rate has no standard decimal form to store: the section stays
     // as the last run with a standard rate left it.
-    if (LinkType == kLinkSerial && serial_.customRate) {
+    if (Type() == LinkType::Serial && serial_.customRate) {
         return false;
     }
     if (IsReadOnlyFile(iniPath_) || !EnsureFileExists(iniPath_)) {
         return false;
     }
     IniFile ini(iniPath_);
-    if (LinkType == kLinkSerial) {
+    if (Type() == LinkType::Serial) {
         ini.WriteInteger(kSection, "Port", portNo_);
         ini.WriteInteger(kSection, "BaudRate", serial_.baudRate);
         ini.WriteInteger(kSection, "ParityBits", serial_.parity);
