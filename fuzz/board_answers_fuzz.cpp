@@ -70,7 +70,7 @@ void CallOneReader(uint8_t which, qvb::BoardRequests& board, qvb::ApRequests& ap
             board.ReadTcpIpParameters(state.NetParam, kWaitMs);
             break;
         case 6:
-            ap.ReadApInfo(state.WiFi_AP, LogLine::Always);
+            ap.ReadApInfo(state.WiFi_AP, qvb::LogLine::Always);
             break;
         default: {
             uint16_t port = 0;
@@ -106,13 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link::LinkEngine engine(link::LinkSettings{.type = link::LinkType::Serial}, &logPane, seams);
     engine.fDebugLog = 1;
     engine.fRxTrace = 1;
-    board.UseEngine(&engine);
     host.StartReceiveTick([&engine] { engine.ReceiveTick(); });
 
     MainWindowUi ui;
     Deadline deadline(host);
     MainContext ctx{host, log, boxes, state, ui, deadline};
     BoardRequests board(log, state);
+    board.UseEngine(&engine);
     ApRequests ap(ctx, board);
     while (!in.Empty()) {
         CallOneReader(in.Byte(), board, ap, state);
