@@ -116,7 +116,7 @@ void ConsoleComPortDialog::AddPortEntries(const ComPortList& ports) {
 bool ConsoleComPortDialog::Exec() {
     // Another serial port may be anything (a modem, another device): frames
     // meant for the board are never sent to it.
-    if (link::LinkTypeFor(settings_.UseUSB) == link::LinkType::Serial &&
+    if (link::LinkTypeFor(settings_.linkTypeCode) == link::LinkType::Serial &&
         (chosen_ < 0 || !IsStoredPort(EntryPortName(entries_.value(chosen_)), settings_))) {
         storedPortMissing_ = true;
         Err() << QStringLiteral(

@@ -77,7 +77,7 @@ int LoadBlankLines(const QString& path) {
     timer.start();
     const qvb::Settings settings = qvb::LoadSettings(path);
     const double seconds = Seconds(timer);
-    std::printf("load %.3f s, ComPort %d\n", seconds, settings.ComPort);
+    std::printf("load %.3f s, ComPort %d\n", seconds, settings.comPort);
     const int timeCode = qvb::bench::ReportFigure("load of a 64 MiB settings file of blank lines",
                                                   seconds, "s", qvb::bench::Goal::Below, 5.0);
     const int memoryCode =

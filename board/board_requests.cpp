@@ -200,9 +200,9 @@ bool BoardRequests::ReadNetworkParameters(uint32_t timeoutMs) {
 // the TCP link type keeps working with what is written back at close.
 void BoardRequests::RefreshLinkSettings() {
     Settings& s = state_.settings;
-    s.TCPPort = state_.NetParam.TcpPort;
-    s.TCPServPort = state_.NetParam.ServPort;
-    s.TCPServAddr = DottedAddress(state_.NetParam.ServAddr);
+    s.listenPort = state_.NetParam.TcpPort;
+    s.readerPort = state_.NetParam.ServPort;
+    s.readerAddress = DottedAddress(state_.NetParam.ServAddr);
 }
 
 }  // namespace qvb

@@ -22,7 +22,7 @@ class LinkEngine;
 // acknowledged. Without an engine every request fails.
 //
 // Once the program is asked to end (MainState::stopRequested) an ack wait
-// gives up at once, however long its time-out (CHK_QVB_TIME may be minutes),
+// gives up at once, however long its time-out (boardWaitMs may be minutes),
 // except in the restore that puts the board's mode back: that one is bounded
 // by its own short time-outs and is what the end is waiting for.
 class BoardRequests {

@@ -28,7 +28,7 @@ bool SwitchToUsbMode(BoardRequests& board, Host& host, MainState& state, uint32_
     bool result = board.SetOperationMode(0, t);
     state.SavedMode = 0;
     state.savedModeKnown = true;
-    if (state.settings.USBWait_Mode != 1 || result) {
+    if (state.settings.usbWaitMode != 1 || result) {
         return result;
     }
     host.SleepMs(kSettleMs);
@@ -51,7 +51,8 @@ bool SwitchInNormalRun(BoardRequests& board, Host& host, AppLog& log, MainState&
     }
     state.savedModeKnown = true;
     log.WriteLog(QStringLiteral("OK: GetQVBMode"), LogLine::Diagnostic);
-    result = state.settings.USBchange == 1 ? board.SetOperationMode(0, t) : board.RestartBoard(t);
+    result =
+        state.settings.switchToUsbMode == 1 ? board.SetOperationMode(0, t) : board.RestartBoard(t);
     if (result) {
         board.RestartBoard(t);
         log.WriteLog(QStringLiteral("OK: ESP32_RestartCmd"), LogLine::Diagnostic);
@@ -76,7 +77,7 @@ bool CheckBoard(MainContext& ctx, BoardRequests& board, uint32_t timeoutMs, bool
     if (result) {
         ctx.host.SleepMs(kSettleMs);
         result = board.ReadNetworkParameters(kNetworkReadMs);
-    } else if (ctx.state.settings.USBWait_Mode == 0) {
+    } else if (ctx.state.settings.usbWaitMode == 0) {
         board.RestartBoard(timeoutMs);
     }
     dialog->Close();

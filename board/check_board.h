@@ -8,7 +8,7 @@
 namespace qvb {
 
 // Finds out whether the board answers and brings it into USB mode (or only
-// restarts it, USBchange = 0). usbModeRun: the user asked to run the board in
+// restarts it, switchToUsbMode 0). usbModeRun: the user asked to run the board in
 // USB mode (the COM port dialog's hidden box). The main window is left
 // disabled; the caller enables it again.
 bool CheckBoard(MainContext& ctx, BoardRequests& board, uint32_t timeoutMs, bool usbModeRun);

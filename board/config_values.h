@@ -10,15 +10,15 @@ namespace qvb {
 // Everything the settings dialog shows, loaded before the dialog opens and
 // read back after OK, so the caller's logic never touches a widget.
 struct ConfigDialogValues {
-    // Writer settings (section "Option").
-    QString espToolPath;       // App_ESPTool
-    QString espOtaPath;        // App_ESPOta
-    QString partitionTables;   // PartitionTables
-    int32_t spiffsOffset = 0;  // SpiffSOffset; shown as its unsigned 32-bit pattern in hex
-    bool writeSpiffs = false;  // fWrSpiffs
-    int spiSpeed = 0;          // SPISpeed: index of "80MHz", "40MHz"
-    int spiMode = 0;           // SPIMode: index of "QIO", "DIO", "QOUT", "DOUT"
-    int uploadSpeed = 0;       // UploadSpeed: index of "921600", "115200", "256000", ...
+    // Writer settings, under the names Settings gives them.
+    QString espToolPath;
+    QString espOtaPath;
+    QString partitionTables;
+    int32_t spiffsOffset = 0;  // shown as its unsigned 32-bit pattern in hex
+    bool writeSpiffs = false;
+    int spiSpeed = 0;     // index of "80MHz", "40MHz"
+    int spiMode = 0;      // index of "QIO", "DIO", "QOUT", "DOUT"
+    int uploadSpeed = 0;  // index of "921600", "115200", "256000", ...
 
     // The board's Wi-Fi and TCP/IP parameters.
     QString ssid;

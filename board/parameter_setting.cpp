@@ -32,14 +32,14 @@ uint8_t WithBit(uint8_t flags, uint8_t bit, bool on) {
 }
 
 void TakeBackWriterSettings(const ConfigDialogValues& v, Settings& s) {
-    s.fWrSpiffs = v.writeSpiffs ? 1 : 0;
-    s.App_ESPTool = v.espToolPath;
-    s.App_ESPOta = v.espOtaPath;
-    s.PartitionTables = v.partitionTables;
-    s.SpiffSOffset = v.spiffsOffset;
-    s.SPISpeed = v.spiSpeed;
-    s.SPIMode = v.spiMode;
-    s.UploadSpeed = v.uploadSpeed;
+    s.writeSpiffs = v.writeSpiffs ? 1 : 0;
+    s.espToolPath = v.espToolPath;
+    s.espOtaPath = v.espOtaPath;
+    s.partitionTables = v.partitionTables;
+    s.spiffsOffset = v.spiffsOffset;
+    s.spiSpeed = v.spiSpeed;
+    s.spiMode = v.spiMode;
+    s.uploadSpeed = v.uploadSpeed;
 }
 
 bool CredentialsChanged(const ConfigDialogValues& v, const BoardNetworkParams& net) {
@@ -104,14 +104,14 @@ bool ParameterWrites::WriteTcpIpParameters(uint32_t timeoutMs, const BoardNetwor
 
 ConfigDialogValues ConfigValuesFrom(const Settings& s, const BoardNetworkParams& net) {
     ConfigDialogValues v;
-    v.writeSpiffs = s.fWrSpiffs != 0;
-    v.espToolPath = s.App_ESPTool;
-    v.espOtaPath = s.App_ESPOta;
-    v.partitionTables = s.PartitionTables;
-    v.spiffsOffset = s.SpiffSOffset;
-    v.spiSpeed = s.SPISpeed;
-    v.spiMode = s.SPIMode;
-    v.uploadSpeed = s.UploadSpeed;
+    v.writeSpiffs = s.writeSpiffs != 0;
+    v.espToolPath = s.espToolPath;
+    v.espOtaPath = s.espOtaPath;
+    v.partitionTables = s.partitionTables;
+    v.spiffsOffset = s.spiffsOffset;
+    v.spiSpeed = s.spiSpeed;
+    v.spiMode = s.spiMode;
+    v.uploadSpeed = s.uploadSpeed;
 
     v.ipOctets = Octets(net.IpAddr);
     v.tcpPort = net.TcpPort;

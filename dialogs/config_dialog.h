@@ -79,7 +79,7 @@ private:
     QLabel* offsetLabel_ = nullptr;
     HexSpinBox* spiffsOffset_ = nullptr;
     QLineEdit* espOta_ = nullptr;
-    QString loadedEspOta_;  // App_ESPOta as stored
+    QString loadedEspOta_;  // Settings::espOtaPath as loaded
     QCheckBox* apMode_ = nullptr;
     QComboBox* ssid_ = nullptr;
     QLineEdit* password_ = nullptr;

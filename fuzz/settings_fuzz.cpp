@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   .ReadInteger(QStringLiteral("Option"), QStringLiteral("OldDousaMode"), -1) ==
               (*mode & 7));
     }
-    Check(reloaded.ComPort == loaded.ComPort && reloaded.CHK_QVB_TIME == loaded.CHK_QVB_TIME);
-    Check(reloaded.App_ESPOta == loaded.App_ESPOta || loaded.App_ESPOta.contains('\n') ||
-          loaded.App_ESPOta.contains('\r'));
+    Check(reloaded.comPort == loaded.comPort && reloaded.boardWaitMs == loaded.boardWaitMs);
+    Check(reloaded.espOtaPath == loaded.espOtaPath || loaded.espOtaPath.contains('\n') ||
+          loaded.espOtaPath.contains('\r'));
     Check(qvb::SaveSettings(File().Path(), reloaded, mode, boxes));
     Check(File().Read() == saved);
     return 0;

@@ -73,7 +73,7 @@ public:
     // Bytes handed to the transport; 0 when nothing could be sent.
     int SendData(const uint8_t* bytes, int count);
     int SendData(const QByteArray& frame);
-    // One log line when fDebugLog is on or force is non-zero.
+    // One log line when fDebugLog is on or the line is LogLine::Always.
     void WriteLog(const QString& text, LogLine line) override;
     // Section "ComDebug" of the settings file.
     void LoadComDebug();
@@ -120,8 +120,10 @@ public:
     uint8_t IDNo = 0;
     int fDebugLog = 0;
     int fRxTrace = 0;
-    int fDispCont1 = 1;
-    int MAX_REC_NO = 200;
+    // Read from section "ComDebug" and written back as they were, for the
+    // reader's debug tools; nothing in this program uses them.
+    int dispCont1 = 1;
+    int maxRecNo = 200;
     // The last ACK, NACK or gate frame, STX to CR; zero after its CR. LEN at
     // index 3, DATA from index 4.
     std::array<uint8_t, kMaxFrameSize> RecvBuf{};

@@ -28,8 +28,8 @@ void LinkEngine::LoadComDebug() {
         serial_.flowControl = FlowFromSetting(ini.ReadInteger(kSection, "FlowCont", kFlowNone));
     }
     IDNo = static_cast<uint8_t>(ini.ReadInteger(kSection, "IDNo", 0));
-    fDispCont1 = ini.ReadInteger(kSection, "fDispCont1", 1);
-    MAX_REC_NO = ini.ReadInteger(kSection, "MAX_REC_NO", 200);
+    dispCont1 = ini.ReadInteger(kSection, "fDispCont1", 1);
+    maxRecNo = ini.ReadInteger(kSection, "MAX_REC_NO", 200);
 }
 
 bool LinkEngine::SaveComDebug() {
@@ -51,8 +51,8 @@ bool LinkEngine::SaveComDebug() {
         ini.WriteInteger(kSection, "FlowCont", serial_.flowControl);
     }
     ini.WriteInteger(kSection, "IDNo", IDNo);
-    ini.WriteInteger(kSection, "fDispCont1", fDispCont1);
-    ini.WriteInteger(kSection, "MAX_REC_NO", MAX_REC_NO);
+    ini.WriteInteger(kSection, "fDispCont1", dispCont1);
+    ini.WriteInteger(kSection, "MAX_REC_NO", maxRecNo);
     return ini.UpdateFile();
 }
 

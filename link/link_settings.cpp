@@ -16,16 +16,16 @@ LinkType LinkTypeFor(int useUsbSetting) {
 }
 
 LinkSettings LinkSettingsFrom(const Settings& s) {
-    return {.type = LinkTypeFor(s.UseUSB),
-            .comPort = s.ComPort,
-            .comPortDevice = s.ComPortName,
-            .speedCode = s.ComSpeed,
-            .parityCode = s.Parity,
-            .tcpRole = s.fTCPServer != 0 ? TcpRole::Server : TcpRole::Client,
-            .readerAddress = s.TCPServAddr,
-            .readerPort = s.TCPServPort,
-            .listenPort = s.TCPPort,
-            .listen = {s.TCPListenAddr, s.TCPPeerAddr}};
+    return {.type = LinkTypeFor(s.linkTypeCode),
+            .comPort = s.comPort,
+            .comPortDevice = s.comPortDevice,
+            .speedCode = s.comSpeedCode,
+            .parityCode = s.parityCode,
+            .tcpRole = s.tcpServer != 0 ? TcpRole::Server : TcpRole::Client,
+            .readerAddress = s.readerAddress,
+            .readerPort = s.readerPort,
+            .listenPort = s.listenPort,
+            .listen = {s.listenAddress, s.peerAddress}};
 }
 
 }  // namespace qvb::link

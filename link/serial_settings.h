@@ -33,7 +33,7 @@ bool IsStandardBaudRate(int rate);
 // "ByteSize": 5 to 8, anything else 8.
 int DataBitsFromSetting(int value);
 
-// The main settings' speed code (ComSpeed): 1 9600, 2 38400, 3 57600,
+// The main settings' speed code (Settings::comSpeedCode): 1 9600, 2 38400, 3 57600,
 // 4 115200, 5 230400, 6 460800, anything else 19200.
 int BaudRateForSpeedCode(int code);
 // Codes 5 and 6 are set as custom rates.

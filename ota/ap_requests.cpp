@@ -44,7 +44,7 @@ bool ApRequests::ReadApInfo(WiFiAp& record, LogLine line) {
 bool ApRequests::PrepareOta(uint8_t modeValue, TrailingByte trailing) {
     link::LinkEngine* engine = board_.Engine();
     if (engine && !engine->IsLinkOpen()) {
-        engine->ReopenLink(static_cast<uint8_t>(ctx_.state.settings.ComPort));
+        engine->ReopenLink(static_cast<uint8_t>(ctx_.state.settings.comPort));
         if (ctx_.ui.startReceiveTick) {
             ctx_.ui.startReceiveTick();
         }

@@ -10,12 +10,13 @@
 namespace qvb {
 
 struct EspotaInvocation {
-    QString espotaPath;     // App_ESPOta
+    QString espotaPath;     // Settings::espOtaPath
     uint32_t boardAddress;  // OTAAddr, first octet most significant
     uint16_t boardPort;     // OTAPort
     QString password;       // the OTA password
     QString firmwarePath;   // "UOf.bin"
-    uint16_t hostPort = 0;  // OtaHostPort: the PC's fixed port, 0 = the uploader picks one
+    uint16_t hostPort =
+        0;  // Settings::otaHostPort: the PC's fixed port, 0 = the uploader picks one
 };
 
 // python3 in the absolute entries of a PATH value (relative ones are

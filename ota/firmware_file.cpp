@@ -10,9 +10,10 @@
 
 namespace qvb {
 
-QString FirmwareFolder(int binPathMode, const QString& programPath, const QString& settingsFolder) {
+QString FirmwareFolder(int firmwareFolderMode, const QString& programPath,
+                       const QString& settingsFolder) {
     const QString program = QDir::fromNativeSeparators(programPath);
-    if (binPathMode == 1) {
+    if (firmwareFolderMode == 1) {
         return settingsFolder;
     }
     return RoamingAppDataFolder() + QStringLiteral("/vornex/") +

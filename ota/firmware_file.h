@@ -5,9 +5,10 @@
 namespace qvb {
 
 // The folder that holds "UOf.bin" during a write: the settings folder
-// (binPath_Mode 1), or the user's roaming application-data folder followed by
+// (Settings::firmwareFolderMode 1), or the user's roaming application-data folder followed by
 // "vornex" and the program's name without its extension.
-QString FirmwareFolder(int binPathMode, const QString& programPath, const QString& settingsFolder);
+QString FirmwareFolder(int firmwareFolderMode, const QString& programPath,
+                       const QString& settingsFolder);
 
 // Where the image goes in folder: "UOf.bin".
 QString FirmwareFilePath(const QString& folder);

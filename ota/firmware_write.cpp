@@ -27,13 +27,13 @@ constexpr uint16_t kOtaPort = 3232;
 // The uploader itself waits 10 s for each reply of the board and gives up
 // after that; twice as long without a byte of output can only be a hang.
 constexpr uint32_t kUploaderStallMs = 20000;
-// A weak access point may stretch a healthy upload past Prog_WAIT_TIME (1.6 MB
+// A weak access point may stretch a healthy upload past uploadWaitMs (1.6 MB
 // at 25 kB/s take 64 s); while it makes progress it may run this many
 // Prog_WAIT_TIMEs, which still ends a stream of output that never finishes.
 constexpr uint64_t kUploaderCeilingFactor = 5;
 
 // The board sends its verdict as the upload ends; an uploader that ran past
-// Prog_WAIT_TIME leaves the verdict this long to arrive.
+// uploadWaitMs leaves the verdict this long to arrive.
 constexpr uint32_t kVerdictGraceMs = 2000;
 
 uint32_t UploaderCeilingMs(int progWaitMs) {
@@ -74,7 +74,7 @@ bool FirmwareWrite::WriteFirmware() {
     int code = kWriteResultOk;
     QString firmwarePath;
     if (!ap_.WaitApConnection(ctx_.state.otaEndpointPort, ctx_.state.otaEndpointAddress,
-                              ctx_.state.settings.CONECT_WAIT_TIME,
+                              ctx_.state.settings.connectWaitMs,
                               [this] { return StopwatchMs(); })) {
         // The PC never reached the board: a time-out, so the write may be tried
         // again once the PC has joined the access point.
@@ -84,7 +84,7 @@ bool FirmwareWrite::WriteFirmware() {
         code = kWriteResultAborted;
     } else {
         const QString folder =
-            FirmwareFolder(ctx_.state.settings.binPath_Mode, ctx_.state.programPath,
+            FirmwareFolder(ctx_.state.settings.firmwareFolderMode, ctx_.state.programPath,
                            QFileInfo(ctx_.state.iniPath).path());
         // Kept even when the image cannot be written: a file left there by an
         // earlier run that ended abruptly goes at the close all the same.
@@ -128,9 +128,9 @@ void FirmwareWrite::EarlyEnd() {
 int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     deps_.setWriteCommandAvailable(false);
     ctx_.deadline.Restart();
-    ctx_.state.settings.ProgMode = 1;
+    ctx_.state.settings.progMode = 1;
     ctx_.state.WiFi_AP.OTAPort = kOtaPort;
-    const QString& hostPortText = ctx_.state.settings.OtaHostPort;
+    const QString& hostPortText = ctx_.state.settings.otaHostPort;
     evidence_.hostPort = HostPortSetting(hostPortText);
     if (evidence_.hostPort == 0 && !hostPortText.trimmed().isEmpty()) {
         ctx_.log.WriteLog(QStringLiteral("設定OtaHostPortの値「%1」は無効です。PC側のポートは%2が"
@@ -138,10 +138,10 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
                               .arg(hostPortText, EspotaDisplayName()),
                           LogLine::Always);
     }
-    const EspotaInvocation invocation{ctx_.state.settings.App_ESPOta,
+    const EspotaInvocation invocation{ctx_.state.settings.espOtaPath,
                                       ctx_.state.WiFi_AP.OTAAddr,
                                       ctx_.state.WiFi_AP.OTAPort,
-                                      ctx_.state.settings.OtaPassword,
+                                      ctx_.state.settings.otaPassword,
                                       QDir::toNativeSeparators(firmwarePath),
                                       evidence_.hostPort};
     if (ctx_.log.fDiagLog) {
@@ -173,7 +173,7 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     };
     // A hung uploader is one that has gone silent; a slow one still writing
     // its progress dots is left to finish, up to the ceiling.
-    const uint32_t ceilingMs = UploaderCeilingMs(ctx_.state.settings.Prog_WAIT_TIME);
+    const uint32_t ceilingMs = UploaderCeilingMs(ctx_.state.settings.uploadWaitMs);
     run.giveUp = [&] {
         return ctx_.state.stopRequested || ctx_.host.TickMs() - lastOutputMs >= kUploaderStallMs ||
                ctx_.deadline.Passed(ceilingMs);
@@ -219,7 +219,7 @@ int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
             ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), LogLine::Diagnostic);
             return kWriteResultAborted;
         }
-        if (ctx_.deadline.Passed(ctx_.state.settings.Prog_WAIT_TIME) &&
+        if (ctx_.deadline.Passed(ctx_.state.settings.uploadWaitMs) &&
             ctx_.host.TickMs() - uploaderEndMs >= kVerdictGraceMs) {
             ctx_.log.WriteLog(QStringLiteral("NG: Time Over"), LogLine::Diagnostic);
             return kWriteResultTimeout;
@@ -230,7 +230,7 @@ int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
 }
 
 int FirmwareWrite::VerifyNewFirmware() {
-    board_.RestartBoard(ctx_.state.settings.CHK_QVB_TIME);
+    board_.RestartBoard(ctx_.state.settings.boardWaitMs);
     if (ctx_.state.stopRequested) {
         return kWriteResultAborted;  // the version reads would only delay the end
     }

@@ -5,9 +5,9 @@
 namespace qvb {
 
 NetworkCheckTarget NetworkCheckTargetFor(const MainState& state) {
-    const uint16_t hostPort = HostPortSetting(state.settings.OtaHostPort);
+    const uint16_t hostPort = HostPortSetting(state.settings.otaHostPort);
     const EspotaInvocation invocation{
-        state.settings.App_ESPOta, state.WiFi_AP.OTAAddr, 0, {}, {}, hostPort};
+        state.settings.espOtaPath, state.WiFi_AP.OTAAddr, 0, {}, {}, hostPort};
     return {state.WiFi_AP.OTAAddr, hostPort, MakeEspotaCommand(invocation).program,
             state.WiFi_AP.APName, state.iniPath};
 }

@@ -38,7 +38,7 @@ public:
     int ChosenEntry() const;
     QString ShownPort() const;
 
-    // The settings' ComSpeed and Parity codes (see com_speed.h).
+    // The settings' comSpeedCode and parityCode (see com_speed.h).
     void SetSpeedCode(int code);
     int SpeedCode() const;
     void SetParityCode(int code);

@@ -46,16 +46,16 @@ void FillPortList(ComPortDialog& dialog, const PortSource& ports, const Settings
     }
 }
 
-// A COMn entry sets ComPort; any other name (a Linux device) is kept as
-// ComPortName and opened by name, ComPort staying as it was.
+// A COMn entry sets comPort; any other name (a Linux device) is kept as
+// comPortDevice and opened by name, comPort staying as it was.
 void TakeChosenPort(const ComPortDialog& dialog, Settings& s) {
     const int chosen = dialog.ChosenEntry() < 0 ? 0 : dialog.ChosenEntry();
     const QString name = EntryPortName(dialog.EntryText(chosen));
     if (IsComName(name)) {
-        s.ComPort = ComNameToNumber(name);
-        s.ComPortName.clear();
+        s.comPort = ComNameToNumber(name);
+        s.comPortDevice.clear();
     } else {
-        s.ComPortName = name;
+        s.comPortDevice = name;
     }
 }
 
@@ -66,7 +66,7 @@ Offer OfferUsbMode(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog
         return Offer::Declined;  // the program is ending: nobody to ask
     }
     const auto answer =
-        ctx.boxes.Show({UsbModeOffer(ctx.state.settings.USBWait_Mode),
+        ctx.boxes.Show({UsbModeOffer(ctx.state.settings.usbWaitMode),
                         QStringLiteral("USBモードでの実行"), MessageBoxes::Icon::Exclamation,
                         MessageBoxes::Buttons::YesNo, MessageBoxes::Owner::MainWindow});
     if (answer != MessageBoxes::Answer::Yes) {
@@ -74,7 +74,7 @@ Offer OfferUsbMode(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog
     }
     dialog.SetUsbOta(true);
     ctx.state.usbModeFlag = 1;
-    const uint32_t t = ctx.state.settings.CHK_QVB_TIME;
+    const uint32_t t = ctx.state.settings.boardWaitMs;
     for (int attempt = 0; attempt < 2 && !ctx.state.stopRequested; ++attempt) {
         ctx.host.SleepMs(kRetryPauseMs);
         if (CheckBoard(ctx, board, t, true)) {
@@ -90,7 +90,7 @@ Offer OfferUsbMode(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog
 BoardSearch FindBoard(MainContext& ctx, BoardRequests& board, ComPortDialog& dialog,
                       QString& resultText) {
     const QString found = QStringLiteral("Find PL7 QVB");
-    if (CheckBoard(ctx, board, ctx.state.settings.CHK_QVB_TIME, dialog.UsbOta())) {
+    if (CheckBoard(ctx, board, ctx.state.settings.boardWaitMs, dialog.UsbOta())) {
         resultText = found;
         return BoardSearch::Found;
     }
@@ -120,7 +120,7 @@ bool LinkComesUp(link::LinkEngine& engine) {
 }  // namespace
 
 QString StoredPortName(const Settings& s) {
-    return s.ComPortName.isEmpty() ? ComNumberToName(s.ComPort) : s.ComPortName;
+    return s.comPortDevice.isEmpty() ? ComNumberToName(s.comPort) : s.comPortDevice;
 }
 
 bool IsStoredPort(const QString& portName, const Settings& s) {
@@ -139,14 +139,14 @@ BoardSearch ConnectAtStartup(MainContext& ctx, BoardRequests& board,
     Settings& s = ctx.state.settings;
     connection.dialog.Prepare(QStringLiteral("シリアルポートのオープン"));
     FillPortList(connection.dialog, connection.ports, s);
-    connection.dialog.SetSpeedCode(s.ComSpeed);
-    connection.dialog.SetParityCode(s.Parity);
+    connection.dialog.SetSpeedCode(s.comSpeedCode);
+    connection.dialog.SetParityCode(s.parityCode);
     // Without a port "Open" has nothing to open: that is a cancel.
     const bool open = connection.dialog.Exec() && connection.dialog.EntryCount() > 0;
     if (open) {
         TakeChosenPort(connection.dialog, s);
-        s.ComSpeed = connection.dialog.SpeedCode();
-        s.Parity = connection.dialog.ParityCode();
+        s.comSpeedCode = connection.dialog.SpeedCode();
+        s.parityCode = connection.dialog.ParityCode();
         connection.engine = connection.makeEngine(s, connection.logPane);
         board.UseEngine(connection.engine.get());
     }
@@ -163,7 +163,7 @@ BoardSearch ConnectAtStartup(MainContext& ctx, BoardRequests& board,
             // shows the connection message before it closes.
             closeWindow = connection.engine->Type() != link::LinkType::Tcp;
         } else {
-            s.fNoVerCheck = connection.dialog.NoVerCheck() ? 1 : 0;
+            s.skipModeRestore = connection.dialog.NoVerCheck() ? 1 : 0;
             ctx.state.usbModeFlag = connection.dialog.UsbOta() ? 1 : 0;
             result = FindBoard(ctx, board, connection.dialog, resultText);
         }

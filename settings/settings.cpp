@@ -39,46 +39,46 @@ struct Key {
 // Every key in the order LoadSettings reads it; the save writes the same
 // table, skipping what is only kept, so the two orders cannot drift apart.
 const Key kKeys[] = {
-    {"ComPort", &Settings::ComPort, Use::ReadWrite, kComPort},
-    {"ComSpeed", &Settings::ComSpeed, Use::ReadWrite},
-    {"Parity", &Settings::Parity, Use::ReadWrite},
-    {"UseUSB", &Settings::UseUSB, Use::ReadWrite},
-    {"TCPPort", &Settings::TCPPort, Use::ReadWrite, kTcpPort},
-    {"fTCPServer", &Settings::fTCPServer, Use::ReadWrite},
-    {"TCPServPort", &Settings::TCPServPort, Use::ReadWrite, kTcpPort},
-    {"TCPServAddr", &Settings::TCPServAddr, Use::ReadWrite},
-    {"fNoVerCheck", &Settings::fNoVerCheck, Use::ReadWrite},
-    {"SPISpeed", &Settings::SPISpeed, Use::ReadWrite},
-    {"SPIMode", &Settings::SPIMode, Use::ReadWrite},
-    {"ProgMode", &Settings::ProgMode, Use::ReadWrite},
-    {"UploadSpeed", &Settings::UploadSpeed, Use::ReadWrite},
-    {"fProgFile2", &Settings::fProgFile2, Use::ReadOnly},
-    {"fWrSpiffs", &Settings::fWrSpiffs, Use::ReadOnly},
-    {"App_ESPTool", &Settings::App_ESPTool, Use::ReadOnly},
-    {"App_ESPOta", &Settings::App_ESPOta, Use::ReadWrite},
-    {"PartitionTables", &Settings::PartitionTables, Use::ReadOnly},
-    {"ProgFile1", &Settings::ProgFile1, Use::ReadOnly},
-    {"ProgFile2", &Settings::ProgFile2, Use::ReadOnly},
-    {"SpiffsFile", &Settings::SpiffsFile, Use::ReadOnly},
-    {"ProgAddr1", &Settings::ProgAddr1, Use::ReadWrite},
-    {"ProgAddr2", &Settings::ProgAddr2, Use::ReadWrite},
-    {"SpiffSOffset", &Settings::SpiffSOffset, Use::ReadWrite},
-    {"CONECT_WAIT_TIME", &Settings::CONECT_WAIT_TIME, Use::ReadWrite, kTimeoutMs},
-    {"Prog_WAIT_TIME", &Settings::Prog_WAIT_TIME, Use::ReadWrite, kTimeoutMs},
-    {"fBoot", &Settings::fBoot, Use::ReadWrite},
-    {"CHK_QVB_TIME", &Settings::CHK_QVB_TIME, Use::ReadWrite, kTimeoutMs},
-    {"OldDousaMode", &Settings::OldDousaMode, Use::WriteOnly},
-    {"SelectModel", &Settings::SelectModel, Use::ReadWrite},
-    {"binPath_Mode", &Settings::binPath_Mode, Use::ReadWrite},
-    {"USBWait_Mode", &Settings::USBWait_Mode, Use::ReadWrite},
-    {"USBchange", &Settings::USBchange, Use::ReadWrite},
-    {"ComPortName", &Settings::ComPortName, Use::ReadWrite},
-    {"OTAPassword", &Settings::OtaPassword, Use::ReadOnly},
-    {"APPassword", &Settings::ApPassword, Use::ReadOnly},
-    {"EspotaURL", &Settings::EspotaUrl, Use::ReadOnly},
-    {"OtaHostPort", &Settings::OtaHostPort, Use::ReadOnly},
-    {"TCPListenAddr", &Settings::TCPListenAddr, Use::ReadOnly},
-    {"TCPPeerAddr", &Settings::TCPPeerAddr, Use::ReadOnly},
+    {"ComPort", &Settings::comPort, Use::ReadWrite, kComPort},
+    {"ComSpeed", &Settings::comSpeedCode, Use::ReadWrite},
+    {"Parity", &Settings::parityCode, Use::ReadWrite},
+    {"UseUSB", &Settings::linkTypeCode, Use::ReadWrite},
+    {"TCPPort", &Settings::listenPort, Use::ReadWrite, kTcpPort},
+    {"fTCPServer", &Settings::tcpServer, Use::ReadWrite},
+    {"TCPServPort", &Settings::readerPort, Use::ReadWrite, kTcpPort},
+    {"TCPServAddr", &Settings::readerAddress, Use::ReadWrite},
+    {"fNoVerCheck", &Settings::skipModeRestore, Use::ReadWrite},
+    {"SPISpeed", &Settings::spiSpeed, Use::ReadWrite},
+    {"SPIMode", &Settings::spiMode, Use::ReadWrite},
+    {"ProgMode", &Settings::progMode, Use::ReadWrite},
+    {"UploadSpeed", &Settings::uploadSpeed, Use::ReadWrite},
+    {"fProgFile2", &Settings::writeProgFile2, Use::ReadOnly},
+    {"fWrSpiffs", &Settings::writeSpiffs, Use::ReadOnly},
+    {"App_ESPTool", &Settings::espToolPath, Use::ReadOnly},
+    {"App_ESPOta", &Settings::espOtaPath, Use::ReadWrite},
+    {"PartitionTables", &Settings::partitionTables, Use::ReadOnly},
+    {"ProgFile1", &Settings::progFile1, Use::ReadOnly},
+    {"ProgFile2", &Settings::progFile2, Use::ReadOnly},
+    {"SpiffsFile", &Settings::spiffsFile, Use::ReadOnly},
+    {"ProgAddr1", &Settings::progAddr1, Use::ReadWrite},
+    {"ProgAddr2", &Settings::progAddr2, Use::ReadWrite},
+    {"SpiffSOffset", &Settings::spiffsOffset, Use::ReadWrite},
+    {"CONECT_WAIT_TIME", &Settings::connectWaitMs, Use::ReadWrite, kTimeoutMs},
+    {"Prog_WAIT_TIME", &Settings::uploadWaitMs, Use::ReadWrite, kTimeoutMs},
+    {"fBoot", &Settings::writeBootloader, Use::ReadWrite},
+    {"CHK_QVB_TIME", &Settings::boardWaitMs, Use::ReadWrite, kTimeoutMs},
+    {"OldDousaMode", &Settings::startModeBits, Use::WriteOnly},
+    {"SelectModel", &Settings::acceptedModel, Use::ReadWrite},
+    {"binPath_Mode", &Settings::firmwareFolderMode, Use::ReadWrite},
+    {"USBWait_Mode", &Settings::usbWaitMode, Use::ReadWrite},
+    {"USBchange", &Settings::switchToUsbMode, Use::ReadWrite},
+    {"ComPortName", &Settings::comPortDevice, Use::ReadWrite},
+    {"OTAPassword", &Settings::otaPassword, Use::ReadOnly},
+    {"APPassword", &Settings::apPassword, Use::ReadOnly},
+    {"EspotaURL", &Settings::espotaUrl, Use::ReadOnly},
+    {"OtaHostPort", &Settings::otaHostPort, Use::ReadOnly},
+    {"TCPListenAddr", &Settings::listenAddress, Use::ReadOnly},
+    {"TCPPeerAddr", &Settings::peerAddress, Use::ReadOnly},
 };
 
 void LoadKey(const IniFile& ini, const Key& key, Settings& s) {
@@ -183,9 +183,9 @@ QString MakeIniPath(const QString& programPath, const QString& fallbackFolder) {
 
 Settings LoadSettings(const QString& iniPath) {
     Settings s;
-    s.OtaPassword = QString::fromUtf8(build::kDefaultOtaPassword);
-    s.ApPassword = QString::fromUtf8(build::kDefaultApPassword);
-    s.EspotaUrl = QString::fromUtf8(build::kEspotaDownloadUrl);
+    s.otaPassword = QString::fromUtf8(build::kDefaultOtaPassword);
+    s.apPassword = QString::fromUtf8(build::kDefaultApPassword);
+    s.espotaUrl = QString::fromUtf8(build::kEspotaDownloadUrl);
     const IniFile ini(iniPath);
     s.fileTooLarge = ini.IsTooLarge();
     for (const Key& key : kKeys) {
@@ -210,7 +210,7 @@ bool SaveSettings(const QString& iniPath, const Settings& in, std::optional<uint
         return false;
     }
     Settings s = in;
-    s.OldDousaMode = savedMode.value_or(0) & 7;
+    s.startModeBits = savedMode.value_or(0) & 7;
     for (const Key& key : kKeys) {
         const bool unknownMode = !savedMode && QLatin1String(key.name) == "OldDousaMode";
         if (key.use != Use::ReadOnly && !unknownMode && !KeptAsFound(key, s)) {

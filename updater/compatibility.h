@@ -11,7 +11,7 @@ enum class RomCheck { Supported, UnsupportedBoard, UnsupportedVersion };
 // leading version character); the rest is not compared. Case-sensitive.
 RomCheck CheckRomVersion(const QString& romVersion, const QString& firmwareId);
 
-// SelectModel 0 needs "MX-RT02" in the model name, 1 needs "MX-RT01", any
+// acceptedModel 0 needs "MX-RT02" in the model name, 1 needs "MX-RT01", any
 // other value accepts every model.
 bool IsAcceptedModel(const QString& modelName, int selectModel);
 

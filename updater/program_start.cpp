@@ -14,7 +14,7 @@ void LoadProgramState(MainState& state, const QString& programPath, const QStrin
     state.programPath = programPath;
     state.iniPath = iniPath;
     state.settings = LoadSettings(iniPath);
-    state.WiFi_AP.APPassword = state.settings.ApPassword;
+    state.WiFi_AP.APPassword = state.settings.apPassword;
 }
 
 EngineFactory MakeEngineFactory(Host& host, MessageBoxes& boxes, const QString& iniPath) {

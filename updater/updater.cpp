@@ -123,9 +123,9 @@ void Updater::StartWrite() {
 
 void Updater::ReselectEspota() {
     auto dialog = ui_.makeEspotaDialog();
-    SelectEspota(*dialog, ui_.boxes, state_.settings.App_ESPOta,
+    SelectEspota(*dialog, ui_.boxes, state_.settings.espOtaPath,
                  EspotaChoiceFor(EspotaNeed::Optional));
-    ui_.showSelection(state_.settings.App_ESPOta, QString());
+    ui_.showSelection(state_.settings.espOtaPath, QString());
 }
 
 QString Updater::ProgramFolder() const {
@@ -133,7 +133,7 @@ QString Updater::ProgramFolder() const {
 }
 
 EspotaChoice Updater::EspotaChoiceFor(EspotaNeed need) const {
-    return {state_.settings.EspotaUrl, ProgramFolder(), need};
+    return {state_.settings.espotaUrl, ProgramFolder(), need};
 }
 
 void Updater::RestartBoard() {

@@ -36,7 +36,7 @@ void Updater::Close() {
     if (!engine_) {
         return;  // a second close, or a start-up that never opened a port
     }
-    if (state_.settings.fNoVerCheck == 0) {
+    if (state_.settings.skipModeRestore == 0) {
         RestoreBoardMode();
     }
     engine_->Close();

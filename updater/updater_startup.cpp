@@ -70,7 +70,7 @@ bool Updater::CheckModelRule() {
         return false;
     }
     log_.WriteLog(QStringLiteral("QVB-ModelName : ") + state_.modelName, LogLine::Always);
-    if (!IsAcceptedModel(state_.modelName, state_.settings.SelectModel)) {
+    if (!IsAcceptedModel(state_.modelName, state_.settings.acceptedModel)) {
         ShowError(kUnsupportedBoard, QStringLiteral("エラー"));
         return false;
     }
@@ -78,7 +78,7 @@ bool Updater::CheckModelRule() {
 }
 
 bool Updater::SelectEspotaAtStart() {
-    QString& stored = state_.settings.App_ESPOta;
+    QString& stored = state_.settings.espOtaPath;
     stored = AbsoluteEspotaPath(stored, ProgramFolder());
     if (IsValidEspotaPath(stored)) {
         return true;
@@ -146,7 +146,7 @@ void Updater::RunStartup() {
     }
     ok = goOn() && SelectEspotaAtStart();
     if (ok) {
-        ui_.showSelection(state_.settings.App_ESPOta, QStringLiteral("Ver : ") + state_.firmwareId);
+        ui_.showSelection(state_.settings.espOtaPath, QStringLiteral("Ver : ") + state_.firmwareId);
         ui_.setWriteCommandAvailable(true);
     } else {
         AskToClose();

@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, CaptionNamesTheFirmwareAndMarksATestImage) {
 
 TEST_F(MainWindowTest, SettingsLiveBesideTheProgram) {
     EXPECT_EQ(window.IniPath(), dir.filePath("QVBVerUPTool/Updater.ini"));
-    EXPECT_EQ(window.CurrentSettings().ComSpeed, 4);
+    EXPECT_EQ(window.CurrentSettings().comSpeedCode, 4);
 }
 
 TEST_F(MainWindowTest, CtrlSToolButtonAndMenuItemReachTheSameWrite) {

@@ -81,12 +81,12 @@ TEST(BoardRequests, NetworkParametersDecodeTheAddressAndLeaveTheLinkSettingsAlon
     EXPECT_EQ(f.SentRequests(), (QStringList{"03 02", "03 03", "03 04"}));
     EXPECT_FALSE(f.logPane.Lines().join('\n').contains("qvb-lan-pass"));
     // The board's answers name other ports and addresses than the settings.
-    ASSERT_NE(DottedAddress(f.state.NetParam.ServAddr), before.TCPServAddr);
-    ASSERT_NE(f.state.NetParam.TcpPort, before.TCPPort);
-    EXPECT_EQ(f.state.settings.fTCPServer, before.fTCPServer);
-    EXPECT_EQ(f.state.settings.TCPServAddr, before.TCPServAddr);
-    EXPECT_EQ(f.state.settings.TCPPort, before.TCPPort);
-    EXPECT_EQ(f.state.settings.TCPServPort, before.TCPServPort);
+    ASSERT_NE(DottedAddress(f.state.NetParam.ServAddr), before.readerAddress);
+    ASSERT_NE(f.state.NetParam.TcpPort, before.listenPort);
+    EXPECT_EQ(f.state.settings.tcpServer, before.tcpServer);
+    EXPECT_EQ(f.state.settings.readerAddress, before.readerAddress);
+    EXPECT_EQ(f.state.settings.listenPort, before.listenPort);
+    EXPECT_EQ(f.state.settings.readerPort, before.readerPort);
 }
 
 TEST(BoardRequests, AddressOnTheWireLowOctetFirst) {

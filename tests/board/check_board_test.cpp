@@ -30,7 +30,7 @@ TEST(CheckBoard, NormalRunSwitchesToUsbModeThenReadsTheNetwork) {
 
 TEST(CheckBoard, WithoutUsbChangeTheBoardIsOnlyRestartedTwice) {
     BoardFixture f;
-    f.state.settings.USBchange = 0;
+    f.state.settings.switchToUsbMode = 0;
     f.CreateEngine();
     ASSERT_TRUE(CheckBoard(f.ctx, f.board, 10000, false));
     EXPECT_EQ(f.SentRequests().mid(0, 3), (QStringList{"00", "0A", "0A"}));
@@ -40,7 +40,7 @@ TEST(CheckBoard, UnansweredModeReadIsSentTwiceThenGivesUp) {
     sim::Scenario s;
     s.silent = true;
     BoardFixture f(s);
-    f.state.settings.USBWait_Mode = 0;
+    f.state.settings.usbWaitMode = 0;
     f.CreateEngine();
     EXPECT_FALSE(CheckBoard(f.ctx, f.board, 500, false));
     EXPECT_EQ(f.SentRequests(), (QStringList{"00", "00", "0A"}));
@@ -59,7 +59,7 @@ TEST(CheckBoard, RefusedSwitchRestartsAndTriesOnceMore) {
     sim::Scenario s;
     s.nackFor[0x01] = 0x44;
     BoardFixture f(s);
-    f.state.settings.USBWait_Mode = 0;
+    f.state.settings.usbWaitMode = 0;
     f.CreateEngine();
     EXPECT_FALSE(CheckBoard(f.ctx, f.board, 300, false));
     EXPECT_EQ(f.SentRequests(), (QStringList{"00", "01 00 00", "0A", "01 00 00", "0A"}));
@@ -81,7 +81,7 @@ TEST(CheckBoard, UsbModeRunWithoutLateWaitSendsOnlyTheSet) {
     sim::Scenario s;
     s.silent = true;
     BoardFixture f(s);
-    f.state.settings.USBWait_Mode = 0;
+    f.state.settings.usbWaitMode = 0;
     f.CreateEngine();
     EXPECT_FALSE(CheckBoard(f.ctx, f.board, 1000, true));
     EXPECT_EQ(f.SentRequests(), (QStringList{"01 00 00", "0A"}));

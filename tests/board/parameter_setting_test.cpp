@@ -82,21 +82,21 @@ QString Hex(const QByteArray& bytes) {
 TEST(ParameterSetting, DialogShowsTheWriterSettingsAndTheBoardsParameters) {
     ParameterSetting p;
     Settings& s = p.f.state.settings;
-    s.fWrSpiffs = 2;
-    s.App_ESPTool = "C:\\esp\\esptool.exe";
-    s.App_ESPOta = "C:\\esp\\espota.exe";
-    s.PartitionTables = "C:\\esp\\partitions.csv";
-    s.SpiffSOffset = 0x290000;
-    s.SPISpeed = 0;
-    s.SPIMode = 3;
-    s.UploadSpeed = 4;
+    s.writeSpiffs = 2;
+    s.espToolPath = "C:\\esp\\esptool.exe";
+    s.espOtaPath = "C:\\esp\\espota.exe";
+    s.partitionTables = "C:\\esp\\partitions.csv";
+    s.spiffsOffset = 0x290000;
+    s.spiSpeed = 0;
+    s.spiMode = 3;
+    s.uploadSpeed = 4;
     p.Run({}, false);
 
     ConfigDialogValues expected;
     expected.writeSpiffs = true;
-    expected.espToolPath = s.App_ESPTool;
-    expected.espOtaPath = s.App_ESPOta;
-    expected.partitionTables = s.PartitionTables;
+    expected.espToolPath = s.espToolPath;
+    expected.espOtaPath = s.espOtaPath;
+    expected.partitionTables = s.partitionTables;
     expected.spiffsOffset = 0x290000;
     expected.spiSpeed = 0;
     expected.spiMode = 3;
@@ -147,18 +147,18 @@ TEST(ParameterSetting, WriterSettingsAreTakenBackWithoutABoardWrite) {
         v.uploadSpeed = 5;
     }));
     const Settings& s = p.f.state.settings;
-    EXPECT_EQ(s.fWrSpiffs, 1);
-    EXPECT_EQ(s.App_ESPTool, "/opt/esptool");
-    EXPECT_EQ(s.App_ESPOta, "/opt/espota.py");
-    EXPECT_EQ(s.PartitionTables, "/opt/parts.csv");
-    EXPECT_EQ(s.SpiffSOffset, -1);
-    EXPECT_EQ(s.SPISpeed, 1);
-    EXPECT_EQ(s.SPIMode, 2);
-    EXPECT_EQ(s.UploadSpeed, 5);
+    EXPECT_EQ(s.writeSpiffs, 1);
+    EXPECT_EQ(s.espToolPath, "/opt/esptool");
+    EXPECT_EQ(s.espOtaPath, "/opt/espota.py");
+    EXPECT_EQ(s.partitionTables, "/opt/parts.csv");
+    EXPECT_EQ(s.spiffsOffset, -1);
+    EXPECT_EQ(s.spiSpeed, 1);
+    EXPECT_EQ(s.spiMode, 2);
+    EXPECT_EQ(s.uploadSpeed, 5);
     EXPECT_TRUE(p.f.SentRequests().isEmpty());
 
     EXPECT_TRUE(p.Run([](ConfigDialogValues& v) { v.writeSpiffs = false; }));
-    EXPECT_EQ(s.fWrSpiffs, 0);
+    EXPECT_EQ(s.writeSpiffs, 0);
 }
 
 TEST(ParameterSetting, CancelTakesNothingBackAndSendsNothing) {
@@ -177,8 +177,8 @@ TEST(ParameterSetting, CancelTakesNothingBackAndSendsNothing) {
     EXPECT_EQ(p.dialog.runs, 1);
     EXPECT_TRUE(p.f.SentRequests().isEmpty());
     EXPECT_TRUE(p.Lines().isEmpty());
-    EXPECT_EQ(p.f.state.settings.App_ESPOta, settingsBefore.App_ESPOta);
-    EXPECT_EQ(p.f.state.settings.TCPPort, settingsBefore.TCPPort);
+    EXPECT_EQ(p.f.state.settings.espOtaPath, settingsBefore.espOtaPath);
+    EXPECT_EQ(p.f.state.settings.listenPort, settingsBefore.listenPort);
     EXPECT_EQ(p.f.state.NetParam.SSID, netBefore.SSID);
     EXPECT_EQ(p.f.state.NetParam.Password, netBefore.Password);
     EXPECT_EQ(EncodeTcpIpBlock(p.f.state.NetParam), EncodeTcpIpBlock(netBefore));
@@ -356,14 +356,14 @@ TEST(ParameterSetting, LinkSettingsFollowTheNewParametersBeforeTheWrite) {
     sim::Scenario s;
     s.nackFor[link::kSubWriteParam] = 0x44;
     ParameterSetting p(s);
-    p.f.state.settings.TCPServAddr = "stale";
+    p.f.state.settings.readerAddress = "stale";
     const uint64_t start = p.f.host.ElapsedMs();
     EXPECT_FALSE(p.Run([](ConfigDialogValues& v) { v.tcpPort = 4000; }));
     // A NACK does not end the ack wait: the write runs to its time-out.
     EXPECT_EQ(p.f.host.ElapsedMs() - start, kParameterWriteTimeoutMs);
     EXPECT_EQ(p.f.state.NetParam.TcpPort, 4000);
-    EXPECT_EQ(p.f.state.settings.TCPPort, 4000);
-    EXPECT_EQ(p.f.state.settings.TCPServAddr, DottedAddress(p.f.state.NetParam.ServAddr));
+    EXPECT_EQ(p.f.state.settings.listenPort, 4000);
+    EXPECT_EQ(p.f.state.settings.readerAddress, DottedAddress(p.f.state.NetParam.ServAddr));
     EXPECT_EQ(p.Lines(), (QStringList{"NG", kNgSetting}));
 }
 

@@ -218,9 +218,10 @@ void UpdaterSession::ExpectDiagnosis(const WriteRun& run, const QString& cause) 
         << console.toStdString();
 }
 
-QString UpdaterSession::FirmwareFile(int binPathMode) const {
-    return binPathMode == 1 ? rig_.SettingsFolder() + QStringLiteral("/UOf.bin")
-                            : rig_.ConfigFolder() + QStringLiteral("/vornex/qvb-updater/UOf.bin");
+QString UpdaterSession::FirmwareFile(int firmwareFolderMode) const {
+    return firmwareFolderMode == 1
+               ? rig_.SettingsFolder() + QStringLiteral("/UOf.bin")
+               : rig_.ConfigFolder() + QStringLiteral("/vornex/qvb-updater/UOf.bin");
 }
 
 QStringList UpdaterSession::FirmwareFilesLeft() const {

@@ -77,7 +77,7 @@ protected:
     QStringList AnswerMessages();
     const QStringList& MessagesShown() const { return messages_; }
     // Where the firmware file goes with the rig's settings.
-    QString FirmwareFile(int binPathMode) const;
+    QString FirmwareFile(int firmwareFolderMode) const;
     // UOf.bin or a temporary of it in either folder, as the updater sees
     // them while it runs (its own mounts included), else as this test does.
     QStringList FirmwareFilesLeft() const;

@@ -46,8 +46,8 @@ TEST_F(ComDebug, FrameShapeStaysInForceWhilePortRateAndParityComeFromTheMainSett
     EXPECT_EQ(s.stopBits, kStopTwo);
     EXPECT_EQ(s.flowControl, kFlowHardware);
     EXPECT_EQ(engine->IDNo, 0xFF);
-    EXPECT_EQ(engine->fDispCont1, 0);
-    EXPECT_EQ(engine->MAX_REC_NO, 50);
+    EXPECT_EQ(engine->dispCont1, 0);
+    EXPECT_EQ(engine->maxRecNo, 50);
 }
 
 TEST_F(ComDebug, DefaultsWithoutAFileAndOutOfRangeShapesFallBack) {
@@ -55,8 +55,8 @@ TEST_F(ComDebug, DefaultsWithoutAFileAndOutOfRangeShapesFallBack) {
     EXPECT_EQ(port->Settings().dataBits, 8);
     EXPECT_EQ(port->Settings().flowControl, kFlowNone);
     EXPECT_EQ(engine->IDNo, 0);
-    EXPECT_EQ(engine->fDispCont1, 1);
-    EXPECT_EQ(engine->MAX_REC_NO, 200);
+    EXPECT_EQ(engine->dispCont1, 1);
+    EXPECT_EQ(engine->maxRecNo, 200);
     WriteIni("[ComDebug]\r\nByteSize=9\r\nFlowCont=3\r\n");
     Create();
     EXPECT_EQ(port->Settings().dataBits, 8);
@@ -126,7 +126,7 @@ TEST_F(ComDebug, SaveCreatesAMissingFile) {
 
 TEST_F(ComDebug, CloseSavesTheSection) {
     Create();
-    engine->MAX_REC_NO = 77;
+    engine->maxRecNo = 77;
     engine->Close();
     EXPECT_EQ(Key("MAX_REC_NO"), 77);
 }

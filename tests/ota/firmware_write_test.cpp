@@ -221,7 +221,7 @@ TEST(FirmwareWrite, RestartWaitsCheckTimeAfterTheVerdictAndTwoSecondsAfterTheRes
     sim::Scenario s;
     s.nackFor[0x0A] = 0x44;
     WriteFixture f(s);
-    f.state.settings.CHK_QVB_TIME = 7000;
+    f.state.settings.boardWaitMs = 7000;
     EXPECT_FALSE(f.write.WriteFirmware());
     const uint64_t verdictRestart = *f.SentAtFirst("0A", f.runner.startedAtMs);
     EXPECT_EQ(*f.SentAtFirst("93", verdictRestart) - verdictRestart, 7000u);
@@ -289,7 +289,7 @@ TEST(FirmwareWrite, UploaderGetsTheBoardAddressAndTheImage) {
     EXPECT_EQ(f.runner.firmwareAtStart, f.FirmwareImage());
     EXPECT_EQ(f.runner.firmwareAtStart.size(), 1616880);
     EXPECT_EQ(f.state.WiFi_AP.OTAPort, 3232);
-    EXPECT_EQ(f.state.settings.ProgMode, 1);
+    EXPECT_EQ(f.state.settings.progMode, 1);
 }
 
 // The board reports its own port with the access point; the uploader always
@@ -320,7 +320,7 @@ TEST(FirmwareWrite, ConfirmationShowsTheAccessPointAndItsPassword) {
 // the wait for the board's verdict.
 TEST(FirmwareWrite, NoVerdictEndsAtTheDeadlineCountedFromTheUploaderStart) {
     WriteFixture f;
-    f.state.settings.Prog_WAIT_TIME = 60000;
+    f.state.settings.uploadWaitMs = 60000;
     f.runner.steps = {{20000, "Uploading: []\r\n", std::nullopt}};
     EXPECT_FALSE(f.write.WriteFirmware());
     ASSERT_EQ(f.timedWaits.createdAtMs.size(), 2u);
@@ -372,7 +372,7 @@ class UploaderStallTest : public ::testing::TestWithParam<StallCase> {};
 TEST_P(UploaderStallTest, OnlySilenceOrTheCeilingStopsTheUploader) {
     const StallCase& c = GetParam();
     WriteFixture f;
-    f.state.settings.Prog_WAIT_TIME = c.progWaitMs;
+    f.state.settings.uploadWaitMs = c.progWaitMs;
     f.runner.steps = c.steps;
     f.runner.hangUntilGivenUp = c.hang;
     f.write.WriteFirmware();
@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
 // to report (the 90 s row above takes its verdict); silence is a time-out.
 TEST(FirmwareWrite, MissingVerdictAfterALongUploadIsATimeOutAfterTheGrace) {
     WriteFixture f;
-    f.state.settings.Prog_WAIT_TIME = 10000;
+    f.state.settings.uploadWaitMs = 10000;
     f.runner.steps = Dots(20000, std::nullopt);
     f.runner.steps.push_back({100, "]\r\n", std::nullopt});
     f.write.WriteFirmware();
@@ -527,7 +527,7 @@ TEST(FirmwareWrite, PcThatNeverJoinsEndsAsATimeOutWithTheModeRestored) {
     sim::Scenario s;
     s.neverJoined = true;
     WriteFixture f(s);
-    f.state.settings.CONECT_WAIT_TIME = 15000;
+    f.state.settings.connectWaitMs = 15000;
     EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_TRUE(f.runner.commands.empty());
     ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
@@ -644,7 +644,7 @@ TEST(FirmwareWrite, ModeZeroPutsTheImageUnderTheRoamingFolderAndDeletesIt) {
     QTemporaryDir home;
     ScopedHome scoped(home.path());
     WriteFixture f;
-    f.state.settings.binPath_Mode = 0;
+    f.state.settings.firmwareFolderMode = 0;
     ASSERT_TRUE(f.write.WriteFirmware());
     // The temporary home redirects the roaming folder where the XDG rules
     // apply; Windows keeps its own (%APPDATA%).

@@ -52,7 +52,7 @@ struct CheckedWrite : WriteFixture {
 
 TEST(NetworkCheckInTheWrite, RunsAfterTheConnectionWaitAndBeforeTheUploader) {
     CheckedWrite f(OnTheAccessPoint());
-    f.state.settings.OtaHostPort = "40123";
+    f.state.settings.otaHostPort = "40123";
     ASSERT_TRUE(f.write.WriteFirmware());
 
     ASSERT_EQ(f.targets.size(), 1u);

@@ -11,8 +11,8 @@ WriteFixture::WriteFixture(sim::Scenario scenario) : BoardFixture(std::move(scen
     ui.waitDialogs = &timedWaits;
     deps.firmwareResource = FirmwareResourcePath();
     state.SavedMode = 3;
-    state.settings.App_ESPOta = kEspota;
-    state.settings.OtaPassword = kOtaPassword;
+    state.settings.espOtaPath = kEspota;
+    state.settings.otaPassword = kOtaPassword;
     state.WiFi_AP.APPassword = kApPassword;
     runner.steps = Upload(Good());
     CreateEngine();

@@ -45,33 +45,33 @@ protected:
 
 TEST_F(SettingsTest, MissingFileGivesEveryDefault) {
     const Settings s = LoadSettings(path);
-    EXPECT_EQ(s.ComPort, 1);
-    EXPECT_EQ(s.ComSpeed, 4);
-    EXPECT_EQ(s.TCPPort, 3335);
-    EXPECT_EQ(s.TCPServPort, 10777);
-    EXPECT_EQ(s.fNoVerCheck, 1);
-    EXPECT_EQ(s.UploadSpeed, 5);
-    EXPECT_EQ(s.ProgAddr1, 65536);
-    EXPECT_EQ(s.ProgAddr2, 32768);
-    EXPECT_EQ(s.CONECT_WAIT_TIME, 15000);
-    EXPECT_EQ(s.Prog_WAIT_TIME, 60000);
-    EXPECT_EQ(s.CHK_QVB_TIME, 10000);
-    EXPECT_EQ(s.SelectModel, 1);
-    EXPECT_EQ(s.binPath_Mode, 1);
-    EXPECT_EQ(s.USBWait_Mode, 1);
-    EXPECT_EQ(s.USBchange, 1);
-    EXPECT_TRUE(s.App_ESPOta.isEmpty());
-    EXPECT_EQ(s.OtaPassword, QString::fromUtf8(build::kDefaultOtaPassword));
-    EXPECT_EQ(s.ApPassword, QString::fromUtf8(build::kDefaultApPassword));
+    EXPECT_EQ(s.comPort, 1);
+    EXPECT_EQ(s.comSpeedCode, 4);
+    EXPECT_EQ(s.listenPort, 3335);
+    EXPECT_EQ(s.readerPort, 10777);
+    EXPECT_EQ(s.skipModeRestore, 1);
+    EXPECT_EQ(s.uploadSpeed, 5);
+    EXPECT_EQ(s.progAddr1, 65536);
+    EXPECT_EQ(s.progAddr2, 32768);
+    EXPECT_EQ(s.connectWaitMs, 15000);
+    EXPECT_EQ(s.uploadWaitMs, 60000);
+    EXPECT_EQ(s.boardWaitMs, 10000);
+    EXPECT_EQ(s.acceptedModel, 1);
+    EXPECT_EQ(s.firmwareFolderMode, 1);
+    EXPECT_EQ(s.usbWaitMode, 1);
+    EXPECT_EQ(s.switchToUsbMode, 1);
+    EXPECT_TRUE(s.espOtaPath.isEmpty());
+    EXPECT_EQ(s.otaPassword, QString::fromUtf8(build::kDefaultOtaPassword));
+    EXPECT_EQ(s.apPassword, QString::fromUtf8(build::kDefaultApPassword));
 }
 
 TEST_F(SettingsTest, InvalidIntegersFallBackToTheirDefaults) {
     Write("[Option]\nComPort=abc\nComSpeed=9\nCHK_QVB_TIME=\nProg_WAIT_TIME=$7530\n");
     const Settings s = LoadSettings(path);
-    EXPECT_EQ(s.ComPort, 1);
-    EXPECT_EQ(s.ComSpeed, 9);  // kept as read; the link maps it to 19200
-    EXPECT_EQ(s.CHK_QVB_TIME, 10000);
-    EXPECT_EQ(s.Prog_WAIT_TIME, 30000);
+    EXPECT_EQ(s.comPort, 1);
+    EXPECT_EQ(s.comSpeedCode, 9);  // kept as read; the link maps it to 19200
+    EXPECT_EQ(s.boardWaitMs, 10000);
+    EXPECT_EQ(s.uploadWaitMs, 30000);
     EXPECT_TRUE(s.refused.isEmpty());
 }
 
@@ -111,29 +111,29 @@ TEST_P(SettingsRangeTest, OutOfRangeGivesTheDefaultOneLineAndAnUnchangedFile) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsRangeTest,
     ::testing::Values(
-        RangeCase{"ConnectWaitMinusOne", "CONECT_WAIT_TIME=-1", &Settings::CONECT_WAIT_TIME, 15000,
+        RangeCase{"ConnectWaitMinusOne", "CONECT_WAIT_TIME=-1", &Settings::connectWaitMs, 15000,
                   true},
-        RangeCase{"ProgWaitAllOnes", "Prog_WAIT_TIME=$FFFFFFFF", &Settings::Prog_WAIT_TIME, 60000,
+        RangeCase{"ProgWaitAllOnes", "Prog_WAIT_TIME=$FFFFFFFF", &Settings::uploadWaitMs, 60000,
                   true},
-        RangeCase{"CheckTimeZero", "CHK_QVB_TIME=0", &Settings::CHK_QVB_TIME, 10000, true},
-        RangeCase{"CheckTimeAboveTenMinutes", "CHK_QVB_TIME=600001", &Settings::CHK_QVB_TIME, 10000,
+        RangeCase{"CheckTimeZero", "CHK_QVB_TIME=0", &Settings::boardWaitMs, 10000, true},
+        RangeCase{"CheckTimeAboveTenMinutes", "CHK_QVB_TIME=600001", &Settings::boardWaitMs, 10000,
                   true},
-        RangeCase{"CheckTimeShortest", "CHK_QVB_TIME=500", &Settings::CHK_QVB_TIME, 500, false},
-        RangeCase{"ProgWaitLongest", "Prog_WAIT_TIME=600000", &Settings::Prog_WAIT_TIME, 600000,
+        RangeCase{"CheckTimeShortest", "CHK_QVB_TIME=500", &Settings::boardWaitMs, 500, false},
+        RangeCase{"ProgWaitLongest", "Prog_WAIT_TIME=600000", &Settings::uploadWaitMs, 600000,
                   false},
-        RangeCase{"TcpPortZero", "TCPPort=0", &Settings::TCPPort, 3335, true},
-        RangeCase{"TcpPortAboveSixteenBits", "TCPPort=65536", &Settings::TCPPort, 3335, true},
-        RangeCase{"TcpPortHighest", "TCPPort=65535", &Settings::TCPPort, 65535, false},
-        RangeCase{"ServerPortNegative", "TCPServPort=-5", &Settings::TCPServPort, 10777, true},
-        RangeCase{"ComPortZero", "ComPort=0", &Settings::ComPort, 1, true},
-        RangeCase{"ComPortAbove256", "ComPort=257", &Settings::ComPort, 1, true},
-        RangeCase{"ComPort256", "ComPort=256", &Settings::ComPort, 256, false}),
+        RangeCase{"TcpPortZero", "TCPPort=0", &Settings::listenPort, 3335, true},
+        RangeCase{"TcpPortAboveSixteenBits", "TCPPort=65536", &Settings::listenPort, 3335, true},
+        RangeCase{"TcpPortHighest", "TCPPort=65535", &Settings::listenPort, 65535, false},
+        RangeCase{"ServerPortNegative", "TCPServPort=-5", &Settings::readerPort, 10777, true},
+        RangeCase{"ComPortZero", "ComPort=0", &Settings::comPort, 1, true},
+        RangeCase{"ComPortAbove256", "ComPort=257", &Settings::comPort, 1, true},
+        RangeCase{"ComPort256", "ComPort=256", &Settings::comPort, 256, false}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, ARefusedValueTheUserChangedIsWritten) {
     Write("[Option]\nCHK_QVB_TIME=-1\n");
     Settings s = LoadSettings(path);
-    s.CHK_QVB_TIME = 7000;
+    s.boardWaitMs = 7000;
     ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
     EXPECT_TRUE(Read().startsWith("[Option]\nCHK_QVB_TIME=7000\n"));
 }
@@ -165,14 +165,14 @@ TEST_P(SettingsLineBreakTest, AValueWithALineBreakIsRefusedWithAMessage) {
                 .arg(QString::fromUtf8(GetParam().title), QString::fromLatin1(GetParam().key)));
         EXPECT_TRUE(Read().startsWith(before));
         EXPECT_FALSE(Read().contains("ComPort=9"));
-        EXPECT_EQ(LoadSettings(path).ComPort, 1);
+        EXPECT_EQ(LoadSettings(path).comPort, 1);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsLineBreakTest,
-                         ::testing::Values(LineBreakCase{"Uploader", &Settings::App_ESPOta,
+                         ::testing::Values(LineBreakCase{"Uploader", &Settings::espOtaPath,
                                                          "App_ESPOta", "実行ファイルの場所"},
-                                           LineBreakCase{"PortName", &Settings::ComPortName,
+                                           LineBreakCase{"PortName", &Settings::comPortDevice,
                                                          "ComPortName", "COMポート"}),
                          [](const ::testing::TestParamInfo<LineBreakCase>& info) {
                              return std::string(info.param.name);
@@ -188,9 +188,9 @@ TEST_F(SettingsTest, AFileAboveTheCapIsNeitherReadNorWritten) {
     const QDateTime modified = QFileInfo(path).lastModified();
     const Settings s = LoadSettings(path);
     EXPECT_TRUE(s.fileTooLarge);
-    EXPECT_EQ(s.ComPort, 1);
+    EXPECT_EQ(s.comPort, 1);
     Settings changed = s;
-    changed.ComPort = 3;
+    changed.comPort = 3;
     EXPECT_FALSE(SaveSettings(path, changed, 0, boxes));
     EXPECT_TRUE(boxes.shown.empty());  // the start-up has told the user
     EXPECT_EQ(QFileInfo(path).size(), 100LL * 1024 * 1024);
@@ -222,8 +222,8 @@ TEST_F(SettingsTest, KeptKeysAndForeignSectionsSurviveARun) {
         "App_ESPOta=C:\\new\\tools\\espota.exe\r\n";
     Write(foreign);
     Settings s = LoadSettings(path);
-    EXPECT_EQ(s.App_ESPOta, "C:\\new\\tools\\espota.exe");
-    s.ComPort = 4;
+    EXPECT_EQ(s.espOtaPath, "C:\\new\\tools\\espota.exe");
+    s.comPort = 4;
     ASSERT_TRUE(SaveSettings(path, s, 3, boxes));
     const QByteArray after = Read();
     // Everything the file held before is still there byte for byte, in place.
@@ -231,8 +231,8 @@ TEST_F(SettingsTest, KeptKeysAndForeignSectionsSurviveARun) {
     EXPECT_TRUE(after.contains("App_ESPOta=C:\\new\\tools\\espota.exe\r\n"));
     EXPECT_TRUE(after.contains("ComPort=4\r\n"));
     const Settings again = LoadSettings(path);
-    EXPECT_EQ(again.PartitionTables, QStringLiteral("D:\\パーティション\\p.csv"));
-    EXPECT_EQ(again.fWrSpiffs, -5);
+    EXPECT_EQ(again.partitionTables, QStringLiteral("D:\\パーティション\\p.csv"));
+    EXPECT_EQ(again.writeSpiffs, -5);
 }
 
 TEST_F(SettingsTest, WithoutAModeTheStoredOneStays) {
@@ -248,7 +248,7 @@ TEST_F(SettingsTest, ReadOnlyFileShowsTheMessageAndStaysUnchanged) {
     Write(content);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     Settings s;
-    s.ComPort = 9;
+    s.comPort = 9;
     EXPECT_FALSE(SaveSettings(path, s, 0, boxes));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "例外エラー");
@@ -266,17 +266,17 @@ TEST_F(SettingsTest, FileThatCannotBeCreatedShowsTheMessage) {
 
 TEST_F(SettingsTest, PasswordsAreNeverWrittenBack) {
     Settings s = LoadSettings(path);
-    s.OtaPassword = "never-saved-secret";
+    s.otaPassword = "never-saved-secret";
     ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
     EXPECT_FALSE(Read().contains("never-saved-secret"));
     EXPECT_FALSE(Read().contains(build::kDefaultApPassword));
 }
 
 TEST_F(SettingsTest, OtaHostPortIsReadButNeverWritten) {
-    EXPECT_TRUE(LoadSettings(path).OtaHostPort.isEmpty());
+    EXPECT_TRUE(LoadSettings(path).otaHostPort.isEmpty());
     Write("[Option]\nOtaHostPort=40123\n");
     Settings s = LoadSettings(path);
-    EXPECT_EQ(s.OtaHostPort, "40123");
+    EXPECT_EQ(s.otaHostPort, "40123");
     Write("[Option]\n");
     ASSERT_TRUE(SaveSettings(path, s, 0, boxes));
     EXPECT_FALSE(Read().contains("OtaHostPort"));

@@ -117,7 +117,7 @@ public:
         QFile file(espotaPath);
         file.open(QIODevice::WriteOnly);
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        state.settings.App_ESPOta = espotaPath;
+        state.settings.espOtaPath = espotaPath;
         state.iniPath = MakeIniPath(state.programPath);
     }
 
@@ -166,8 +166,8 @@ public:
     // The start-up with the USB mode offer accepted at once (fixture made
     // with SilentAtFirstCheck).
     Updater& StartAcceptingUsbOffer() {
-        state.settings.CHK_QVB_TIME = 500;
-        state.settings.USBWait_Mode = 0;
+        state.settings.boardWaitMs = 500;
+        state.settings.usbWaitMode = 0;
         boxes.answers = {MessageBoxes::Answer::Yes};
         Updater& u = Make();
         u.RunStartup();

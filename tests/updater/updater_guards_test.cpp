@@ -147,7 +147,7 @@ TEST(UpdaterGuards, ASettingsFileTooLargeToReadIsToldAtTheStart) {
 
 TEST(UpdaterGuards, ARelativeUploaderPathIsTakenFromTheProgramFolder) {
     UpdaterFixture f;
-    f.state.settings.App_ESPOta = "espota.exe";
+    f.state.settings.espOtaPath = "espota.exe";
     // The current folder holds no uploader; the program's folder does.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
@@ -155,8 +155,8 @@ TEST(UpdaterGuards, ARelativeUploaderPathIsTakenFromTheProgramFolder) {
     QDir::setCurrent(before);
     EXPECT_TRUE(f.boxes.shown.empty());  // no selection was needed
     EXPECT_EQ(f.closeRequests, 0);
-    EXPECT_EQ(f.state.settings.App_ESPOta, f.espotaPath);
-    EXPECT_TRUE(QFileInfo(f.state.settings.App_ESPOta).isAbsolute());
+    EXPECT_EQ(f.state.settings.espOtaPath, f.espotaPath);
+    EXPECT_TRUE(QFileInfo(f.state.settings.espOtaPath).isAbsolute());
 }
 
 // Ways a stored uploader stops being runnable between two runs.

@@ -24,7 +24,7 @@ const QString kNoConnection =
 // longest stretches without events; the window's events run between them.
 TEST(UpdaterStartup, WindowEventsRunBetweenBuildingThePortDialogAndListingThePorts) {
     UpdaterFixture f;
-    f.state.settings.ComPort = 3;
+    f.state.settings.comPort = 3;
     Updater& u = f.Make();
     bool ranBeforeTheListing = false;
     f.host.Schedule(0, [&] { ranBeforeTheListing = f.ports.listings == 0; });
@@ -35,7 +35,7 @@ TEST(UpdaterStartup, WindowEventsRunBetweenBuildingThePortDialogAndListingThePor
 
 TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
     UpdaterFixture f;
-    f.state.settings.ComPort = 3;
+    f.state.settings.comPort = 3;
     Updater& u = f.Make();
     u.RunStartup();
     EXPECT_EQ(f.closeRequests, 0);
@@ -47,7 +47,7 @@ TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
     EXPECT_TRUE(f.logPane.Lines().contains("QVB-ROMVer : 1040QVB00"));
     EXPECT_TRUE(f.logPane.Lines().contains("QVB-ModelName : PL7-MX-RT01"));
     EXPECT_TRUE(f.logPane.Lines().contains("ID : 1234"));
-    EXPECT_EQ(f.state.settings.fNoVerCheck, 0);
+    EXPECT_EQ(f.state.settings.skipModeRestore, 0);
     EXPECT_EQ(f.state.SavedMode, 3);
     EXPECT_TRUE(f.enabled);
     EXPECT_EQ(f.sim.Model().State().activeMode & 7, 0);  // the board runs in USB mode now
@@ -75,7 +75,7 @@ TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
 // waits for it as long as the engine's own link wait allows.
 TEST(UpdaterStartup, TcpLinkIsAwaitedBeforeTheBoardCheck) {
     UpdaterFixture f;
-    f.state.settings.UseUSB = link::kUseUsbTcp;
+    f.state.settings.linkTypeCode = link::kUseUsbTcp;
     f.tcpConnectAfterMs = 3000;
     Updater& u = f.Make();
     u.RunStartup();
@@ -89,7 +89,7 @@ TEST(UpdaterStartup, TcpLinkIsAwaitedBeforeTheBoardCheck) {
 
 TEST(UpdaterStartup, TcpLinkThatNeverComesUpEndsAfterTheLinkWait) {
     UpdaterFixture f;
-    f.state.settings.UseUSB = link::kUseUsbTcp;
+    f.state.settings.linkTypeCode = link::kUseUsbTcp;
     Updater& u = f.Make();
     u.RunStartup();
     ASSERT_EQ(f.boxes.shown.size(), 1u);
@@ -171,7 +171,7 @@ TEST(UpdaterStartup, SilentBoardDeclinedOfferEndsWithTheConnectionMessage) {
     sim::Scenario s;
     s.silent = true;
     UpdaterFixture f(s);
-    f.state.settings.CHK_QVB_TIME = 500;
+    f.state.settings.boardWaitMs = 500;
     f.boxes.answers = {MessageBoxes::Answer::No};
     Updater& u = f.Make();
     u.RunStartup();
@@ -191,7 +191,7 @@ TEST(UpdaterStartup, UnreadModeIsNeitherWrittenBackNorStored) {
     sim::Scenario s;
     s.garbage = QByteArray::fromHex("0205FF");  // a false frame start eats every answer
     UpdaterFixture f(s);
-    f.state.settings.CHK_QVB_TIME = 500;
+    f.state.settings.boardWaitMs = 500;
     f.boxes.answers = {MessageBoxes::Answer::No};
     Updater& u = f.Make();
     u.RunStartup();
@@ -269,7 +269,7 @@ TEST_P(UpdaterModelRule, SelectModelDecides) {
     sim::Scenario s;
     s.modelName = GetParam().model;
     UpdaterFixture f(s);
-    f.state.settings.SelectModel = GetParam().selectModel;
+    f.state.settings.acceptedModel = GetParam().selectModel;
     f.Make().RunStartup();
     EXPECT_EQ(f.closeRequests == 0, GetParam().accepted);
     if (!GetParam().accepted) {
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Models, UpdaterModelRule,
 
 TEST(UpdaterStartup, MissingUploaderOpensTheSelectionAndGivingUpCloses) {
     UpdaterFixture f;
-    f.state.settings.App_ESPOta.clear();
+    f.state.settings.espOtaPath.clear();
     f.espotaDialog.ok = false;
     f.boxes.answers = {MessageBoxes::Answer::Yes};  // "中止しますか" -> yes
     f.Make().RunStartup();
@@ -297,14 +297,14 @@ TEST(UpdaterStartup, MissingUploaderOpensTheSelectionAndGivingUpCloses) {
 
 TEST(UpdaterStartup, SpeedAndParityComeBackFromTheDialog) {
     UpdaterFixture f;
-    f.state.settings.ComSpeed = 9;
-    f.state.settings.Parity = 2;
+    f.state.settings.comSpeedCode = 9;
+    f.state.settings.parityCode = 2;
     f.comDialog.pick = 0;
     Updater& u = f.Make();
     u.RunStartup();
     EXPECT_EQ(f.comDialog.parity, 2);
-    EXPECT_EQ(f.state.settings.ComPort, 1);
-    EXPECT_EQ(f.state.settings.Parity, 2);
+    EXPECT_EQ(f.state.settings.comPort, 1);
+    EXPECT_EQ(f.state.settings.parityCode, 2);
 }
 
 struct ComNameCase {
@@ -319,15 +319,15 @@ class UpdaterComName : public ::testing::TestWithParam<ComNameCase> {};
 TEST_P(UpdaterComName, SetsComPortWhateverTheCase) {
     UpdaterFixture f;
     f.ports.ports = {{"COM1", "x"}, {GetParam().entry, "USB Serial Device"}};
-    f.state.settings.ComPortName = "/dev/ttyUSB0";
+    f.state.settings.comPortDevice = "/dev/ttyUSB0";
     f.comDialog.pick = 1;
     f.Make().RunStartup();
-    EXPECT_EQ(f.state.settings.ComPort, GetParam().comPort);
-    EXPECT_TRUE(f.state.settings.ComPortName.isEmpty());
+    EXPECT_EQ(f.state.settings.comPort, GetParam().comPort);
+    EXPECT_TRUE(f.state.settings.comPortDevice.isEmpty());
 
     UpdaterFixture next;
     next.ports.ports = f.ports.ports;
-    next.state.settings.ComPort = GetParam().comPort;
+    next.state.settings.comPort = GetParam().comPort;
     next.Make().RunStartup();
     EXPECT_EQ(next.comDialog.chosen, 1);
 }
@@ -340,12 +340,12 @@ INSTANTIATE_TEST_SUITE_P(Spellings, UpdaterComName,
 TEST(UpdaterStartup, LinuxDeviceNameIsKeptAndPreselectedNextTime) {
     UpdaterFixture f;
     f.ports.ports = {{"COM1", "x"}, {"/dev/pts/7", "pty"}};
-    f.state.settings.ComPortName = "/dev/pts/7";
+    f.state.settings.comPortDevice = "/dev/pts/7";
     Updater& u = f.Make();
     u.RunStartup();
     EXPECT_EQ(f.comDialog.EntryText(f.comDialog.chosen), "/dev/pts/7(pty)");
-    EXPECT_EQ(f.state.settings.ComPortName, "/dev/pts/7");
-    EXPECT_EQ(f.state.settings.ComPort, 1);
+    EXPECT_EQ(f.state.settings.comPortDevice, "/dev/pts/7");
+    EXPECT_EQ(f.state.settings.comPort, 1);
     EXPECT_EQ(f.closeRequests, 0);
 }
 

@@ -120,8 +120,8 @@ class StopDuringALongWait : public ::testing::TestWithParam<LongWaitCase> {};
 TEST_P(StopDuringALongWait, EndsTheStartUpAtOnceAndTheCloseRestores) {
     constexpr uint32_t kStopAtMs = 5000;
     UpdaterFixture f(GetParam().scenario);
-    f.state.settings.CHK_QVB_TIME = 600000;
-    f.state.settings.USBWait_Mode = GetParam().usbWaitMode;
+    f.state.settings.boardWaitMs = 600000;
+    f.state.settings.usbWaitMode = GetParam().usbWaitMode;
     Updater& u = f.Make();
     const uint32_t start = f.host.TickMs();
     f.host.Schedule(kStopAtMs, [&] { u.RequestStop(); });
