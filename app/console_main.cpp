@@ -2,7 +2,8 @@
 // technician does in the window: confirms the stored port, starts the write,
 // joins the access point and reads the result. Its settings file sits beside
 // it, like the window's. Exit status: the write's result code, 2 also for a
-// refused command line, 10 when the start-up did not reach the ready state,
+// refused command line, 10 when the start-up did not reach the ready state
+// or the board would not name its access point, so no write began,
 // 11 when a signal (Ctrl+C, SIGTERM) ended the run early (the board's mode is
 // put back either way), 12 when another updater holds the settings folder, 13
 // when the embedded image is the test image and --accept-test-firmware was
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     int status = kNotReady;
     if (!closeRequested) {
         updater.StartWrite();
-        status = writeUi.result;
+        status = writeUi.result ? ResultCode(*writeUi.result) : kNotReady;
     }
     updater.Close();
     if (storedPortMissing) {

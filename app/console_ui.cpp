@@ -102,9 +102,9 @@ bool ConsoleWriteUi::ContinueDespiteNetworkFindings(const QStringList&) {
     return continueDespiteFindings;
 }
 
-void ConsoleWriteUi::ShowResult(int code) {
-    result = code;
-    Out() << "[書き込み結果] " << ResultPageLine(WriteResultPageFor(code)) << Qt::endl;
+void ConsoleWriteUi::ShowResult(WriteResult shown) {
+    result = shown;
+    Out() << "[書き込み結果] " << ResultPageLine(WriteResultPageFor(shown)) << Qt::endl;
 }
 
 void ConsoleComPortDialog::AddPortEntries(const ComPortList& ports) {

@@ -2,6 +2,7 @@
 
 #include <QTextStream>
 
+#include <optional>
 #include <vector>
 
 #include "board/wait_dialog.h"
@@ -61,8 +62,8 @@ public:
     bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) override;
     // Answered by --continue-despite-network-findings; no by default.
     bool ContinueDespiteNetworkFindings(const QStringList& findingLines) override;
-    void ShowResult(int code) override;
-    int result = -1;
+    void ShowResult(WriteResult shown) override;
+    std::optional<WriteResult> result;
     bool continueDespiteFindings = false;
 };
 

@@ -71,7 +71,7 @@ bool FirmwareWrite::WriteFirmware() {
     stopwatchStart_ = ctx_.host.TickMs();
     confirmedAt_ = QDateTime::currentDateTime();
     romBefore_ = ctx_.state.RomVersion;
-    int code = kWriteResultOk;
+    WriteResult result = WriteResult::Ok;
     QString firmwarePath;
     if (!ap_.WaitApConnection(ctx_.state.otaEndpointPort, ctx_.state.otaEndpointAddress,
                               ctx_.state.settings.connectWaitMs,
@@ -79,9 +79,9 @@ bool FirmwareWrite::WriteFirmware() {
         // The PC never reached the board: a time-out, so the write may be tried
         // again once the PC has joined the access point.
         ctx_.log.WriteLog(QStringLiteral("Not Connection"), LogLine::Always);
-        code = ctx_.state.stopRequested ? kWriteResultAborted : kWriteResultTimeout;
+        result = ctx_.state.stopRequested ? WriteResult::Aborted : WriteResult::Timeout;
     } else if (!CheckNetworkBeforeUpload()) {
-        code = kWriteResultAborted;
+        result = WriteResult::Aborted;
     } else {
         const QString folder =
             FirmwareFolder(ctx_.state.settings.firmwareFolderMode, ctx_.state.programPath,
@@ -91,13 +91,13 @@ bool FirmwareWrite::WriteFirmware() {
         firmwarePath = FirmwareFilePath(folder);
         if (ExtractFirmware(deps_.firmwareResource, folder).isEmpty()) {
             ctx_.log.WriteLog(QStringLiteral("Not Connection"), LogLine::Always);
-            code = kWriteResultAborted;
+            result = WriteResult::Aborted;
         } else {
-            code = RunUploader(firmwarePath);
+            result = RunUploader(firmwarePath);
         }
     }
-    Close(code, firmwarePath);
-    return code == kWriteResultOk;
+    Close(result, firmwarePath);
+    return result == WriteResult::Ok;
 }
 
 bool FirmwareWrite::CheckNetworkBeforeUpload() {
@@ -125,7 +125,7 @@ void FirmwareWrite::EarlyEnd() {
     ctx_.host.SleepMs(kRestartSettleMs);
 }
 
-int FirmwareWrite::RunUploader(const QString& firmwarePath) {
+WriteResult FirmwareWrite::RunUploader(const QString& firmwarePath) {
     deps_.setWriteCommandAvailable(false);
     ctx_.deadline.Restart();
     ctx_.state.settings.progMode = 1;
@@ -183,10 +183,10 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
                               QStringLiteral(" が組み込みのファームウェアと一致しません"),
                           LogLine::Always);
         dialog->Close();
-        return kWriteResultAborted;
+        return WriteResult::Aborted;
     }
     QStringList output;
-    int code = kWriteResultOk;
+    WriteResult result = WriteResult::Ok;
     evidence_.uploaderRan = true;
     evidence_.uploaderPath = invocation.espotaPath;
     evidence_.interpreter = InterpreterFor(invocation.espotaPath);
@@ -195,19 +195,19 @@ int FirmwareWrite::RunUploader(const QString& firmwarePath) {
     evidence_.output = output;
     if (!ran) {
         ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), LogLine::Diagnostic);
-        code = kWriteResultToolError;
+        result = WriteResult::ToolError;
     } else {
-        code = AwaitVerdict(ctx_.host.TickMs());
+        result = AwaitVerdict(ctx_.host.TickMs());
     }
     dialog->Close();
-    return code;
+    return result;
 }
 
-int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
+WriteResult FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
     link::LinkEngine* engine = board_.Engine();
     for (;;) {
         if (ctx_.state.stopRequested) {
-            return kWriteResultAborted;
+            return WriteResult::Aborted;
         }
         if (engine->fUpdateResult == 1) {
             evidence_.boardVerdict =
@@ -217,22 +217,22 @@ int FirmwareWrite::AwaitVerdict(uint32_t uploaderEndMs) {
                 return VerifyNewFirmware();
             }
             ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), LogLine::Diagnostic);
-            return kWriteResultAborted;
+            return WriteResult::Aborted;
         }
         if (ctx_.deadline.Passed(ctx_.state.settings.uploadWaitMs) &&
             ctx_.host.TickMs() - uploaderEndMs >= kVerdictGraceMs) {
             ctx_.log.WriteLog(QStringLiteral("NG: Time Over"), LogLine::Diagnostic);
-            return kWriteResultTimeout;
+            return WriteResult::Timeout;
         }
         ctx_.host.Pump();
         engine->TakeArrivedFrames();
     }
 }
 
-int FirmwareWrite::VerifyNewFirmware() {
+WriteResult FirmwareWrite::VerifyNewFirmware() {
     board_.RestartBoard(ctx_.state.settings.boardWaitMs);
     if (ctx_.state.stopRequested) {
-        return kWriteResultAborted;  // the version reads would only delay the end
+        return WriteResult::Aborted;  // the version reads would only delay the end
     }
     board_.ReadModelName();
     const bool read = board_.ReadRomVersion();
@@ -240,22 +240,22 @@ int FirmwareWrite::VerifyNewFirmware() {
     if (read && !ctx_.state.uploaderReportedError) {
         ctx_.log.WriteLog(QStringLiteral("QVB-ROMVer : ") + ctx_.state.RomVersion, LogLine::Always);
         if (ctx_.state.RomVersion == ctx_.state.firmwareId) {
-            return kWriteResultOk;
+            return WriteResult::Ok;
         }
     }
     ctx_.log.WriteLog(QStringLiteral("NG: Program Update"), LogLine::Diagnostic);
-    return kWriteResultAborted;
+    return WriteResult::Aborted;
 }
 
-void FirmwareWrite::Close(int code, const QString& firmwarePath) {
+void FirmwareWrite::Close(WriteResult result, const QString& firmwarePath) {
     RestoreBoardMode();
     if (!firmwarePath.isEmpty()) {
         QFile::remove(firmwarePath);
     }
-    evidence_.resultCode = code;
+    evidence_.result = result;
     const UploadDiagnosis diagnosis = DiagnoseUpload(evidence_, firewallFinding_);
-    Report(code, DetailLines(diagnosis));
-    RecordAttempt(code, diagnosis);
+    Report(result, DetailLines(diagnosis));
+    RecordAttempt(result, diagnosis);
 }
 
 void FirmwareWrite::RestoreBoardMode() {
@@ -274,30 +274,30 @@ QStringList FirmwareWrite::DetailLines(const UploadDiagnosis& diagnosis) const {
     return detail;
 }
 
-void FirmwareWrite::Report(int code, const QStringList& detail) {
+void FirmwareWrite::Report(WriteResult result, const QStringList& detail) {
     // When the system ends the program nobody is left to read the result.
     if (!ctx_.state.stopRequested) {
-        deps_.ui.ShowResultWithDetail(code, detail);
+        deps_.ui.ShowResultWithDetail(result, detail);
     }
     ctx_.log.WriteLog(
         QStringLiteral("実行時間: ") + QString::number(StopwatchMs()) + QStringLiteral("ms"),
         LogLine::Diagnostic);
-    LogVerdict(code);
+    LogVerdict(result);
     for (const QString& line : detail) {
         ctx_.log.WriteLog(line, LogLine::Always);
     }
 }
 
-void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
+void FirmwareWrite::RecordAttempt(WriteResult result, const UploadDiagnosis& diagnosis) {
     if (deps_.historyFolder.isEmpty()) {
         return;
     }
     const link::LinkEngine* engine = board_.Engine();
     const FirmwareInfo image = ReadFirmwareInfoFile(deps_.firmwareResource);
-    const WriteResultPage page = WriteResultPageFor(code);
+    const WriteResultPage page = WriteResultPageFor(result);
     const WriteHistoryRecord record{
         .startedAt = confirmedAt_,
-        .resultCode = code,
+        .result = result,
         .resultPage = ResultPageLine(page),
         .durationMs = StopwatchMs(),
         .port = engine ? engine->PortName() : QString(),
@@ -320,22 +320,23 @@ void FirmwareWrite::RecordAttempt(int code, const UploadDiagnosis& diagnosis) {
     }
 }
 
-void FirmwareWrite::LogVerdict(int code) {
-    switch (code) {
-        case kWriteResultOk:
+void FirmwareWrite::LogVerdict(WriteResult result) {
+    switch (result) {
+        case WriteResult::Ok:
             ctx_.log.WriteLog(QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
                               LogLine::Always);
             return;
-        case kWriteResultTimeout:
+        case WriteResult::Timeout:
             ctx_.log.WriteLog(QStringLiteral("NG:タイムアウトしました。"), LogLine::Always);
             ctx_.log.WriteLog(QStringLiteral("接続を確認し、もう一度書き込みを行ってください。"),
                               LogLine::Always);
             deps_.setWriteCommandAvailable(true);
             return;
-        case kWriteResultToolError:
+        case WriteResult::ToolError:
             ctx_.log.WriteLog(QStringLiteral("NG:ファームウェアの書き込みを中止しました。"),
                               LogLine::Always);
             return;
+        case WriteResult::Aborted:
         default:
             ctx_.log.WriteLog(QStringLiteral("NG:ファームウェアの書き込みを中止しました。"),
                               LogLine::Always);

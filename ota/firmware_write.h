@@ -47,17 +47,17 @@ private:
     // False when a finding makes the upload fail for certain and the user
     // does not want to go on.
     bool CheckNetworkBeforeUpload();
-    int RunUploader(const QString& firmwarePath);
-    int AwaitVerdict(uint32_t uploaderEndMs);
-    int VerifyNewFirmware();
+    WriteResult RunUploader(const QString& firmwarePath);
+    WriteResult AwaitVerdict(uint32_t uploaderEndMs);
+    WriteResult VerifyNewFirmware();
     // The write's end, in this order: the board's mode back, the image
     // deleted, the result shown and logged, the attempt recorded.
-    void Close(int code, const QString& firmwarePath);
+    void Close(WriteResult result, const QString& firmwarePath);
     void RestoreBoardMode();
     QStringList DetailLines(const UploadDiagnosis& diagnosis) const;
-    void Report(int code, const QStringList& detail);
-    void LogVerdict(int code);
-    void RecordAttempt(int code, const UploadDiagnosis& diagnosis);
+    void Report(WriteResult result, const QStringList& detail);
+    void LogVerdict(WriteResult result);
+    void RecordAttempt(WriteResult result, const UploadDiagnosis& diagnosis);
     int64_t StopwatchMs() const;
 
     MainContext& ctx_;

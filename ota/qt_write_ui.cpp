@@ -26,12 +26,12 @@ bool QtWriteUi::ContinueDespiteNetworkFindings(const QStringList& findingLines) 
     return box.exec() == QMessageBox::Yes;
 }
 
-void QtWriteUi::ShowResult(int code) {
-    ShowWriteResult(mainWindow_, code);
+void QtWriteUi::ShowResult(WriteResult result) {
+    ShowWriteResult(mainWindow_, result);
 }
 
-void QtWriteUi::ShowResultWithDetail(int code, const QStringList& detail) {
-    ShowWriteResult(mainWindow_, code, detail);
+void QtWriteUi::ShowResultWithDetail(WriteResult result, const QStringList& detail) {
+    ShowWriteResult(mainWindow_, result, detail);
 }
 
 }  // namespace qvb

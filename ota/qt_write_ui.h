@@ -13,8 +13,8 @@ public:
 
     bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) override;
     bool ContinueDespiteNetworkFindings(const QStringList& findingLines) override;
-    void ShowResult(int code) override;
-    void ShowResultWithDetail(int code, const QStringList& detail) override;
+    void ShowResult(WriteResult result) override;
+    void ShowResultWithDetail(WriteResult result, const QStringList& detail) override;
 
 private:
     QWidget* mainWindow_;

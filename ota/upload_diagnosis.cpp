@@ -44,14 +44,14 @@ const std::vector<OutputSign>& OutputSigns() {
 }
 
 UploadCause CauseOf(const UploadEvidence& e) {
-    if (e.resultCode == kWriteResultOk) {
+    if (e.result == WriteResult::Ok) {
         return UploadCause::None;
     }
     if (!e.uploaderRan) {
         // The board answered on the link all along; it never said the PC
         // had joined its access point.
-        return e.resultCode == kWriteResultTimeout ? UploadCause::NoAccessPointReport
-                                                   : UploadCause::None;
+        return e.result == WriteResult::Timeout ? UploadCause::NoAccessPointReport
+                                                : UploadCause::None;
     }
     // Output comes in reads, not lines; joined, a word split between two
     // reads is whole again.
@@ -64,10 +64,10 @@ UploadCause CauseOf(const UploadEvidence& e) {
     if (e.boardVerdict == QStringLiteral("BR")) {
         return UploadCause::ImageRefused;
     }
-    if (e.resultCode == kWriteResultTimeout) {
+    if (e.result == WriteResult::Timeout) {
         return UploadCause::NoVerdict;
     }
-    if (e.resultCode == kWriteResultToolError && text.trimmed().isEmpty()) {
+    if (e.result == WriteResult::ToolError && text.trimmed().isEmpty()) {
         return e.interpreter == UploaderInterpreter::Missing ? UploadCause::PythonMissing
                                                              : UploadCause::UploaderNotRunnable;
     }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ota/write_result.h"
+
 namespace qvb {
 
 // Why a write failed, as far as what the run saw tells: the board's reports
@@ -32,8 +34,8 @@ enum class UploaderInterpreter { NotNeeded, Found, Missing };
 
 // What is known when the write has ended.
 struct UploadEvidence {
-    QStringList output;        // the uploader's output as it was collected
-    int resultCode = 0;        // the write's result code
+    QStringList output;  // the uploader's output as it was collected
+    WriteResult result = WriteResult::Ok;
     bool uploaderRan = false;  // false: the write ended before the uploader was started
     QString boardVerdict;      // the board's result text ("OK", "BR"), empty if none came
     uint16_t hostPort = 0;     // the fixed PC-side port, 0 when the uploader picks one

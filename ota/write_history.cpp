@@ -106,8 +106,8 @@ QString WriteHistoryLine(const WriteHistoryRecord& r) {
     const QString cause =
         r.causeText.startsWith(kCausePrefix) ? r.causeText.mid(kCausePrefix.size()) : r.causeText;
     return CsvLine({HistoryTime(r.startedAt), UtcOffsetText(r.startedAt),
-                    QString::number(r.resultCode), r.resultPage, SecondsText(r.durationMs), r.port,
-                    r.targetId, r.modelName, r.romBefore, r.romAfter, r.imageVersion,
+                    QString::number(ResultCode(r.result)), r.resultPage, SecondsText(r.durationMs),
+                    r.port, r.targetId, r.modelName, r.romBefore, r.romAfter, r.imageVersion,
                     r.imageSha256.left(kShaDigits), r.cause, cause});
 }
 

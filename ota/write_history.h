@@ -7,12 +7,14 @@
 
 #include <cstdint>
 
+#include "ota/write_result.h"
+
 namespace qvb {
 
 // One write attempt that got past the user's confirmation.
 struct WriteHistoryRecord {
     QDateTime startedAt;  // local time of the confirmation
-    int resultCode = 0;
+    WriteResult result = WriteResult::Ok;
     QString resultPage;  // the result dialog's text, on one line
     int64_t durationMs = 0;
     QString port;      // the link to the board, e.g. COM3 or /dev/ttyUSB0

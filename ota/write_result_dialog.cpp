@@ -89,11 +89,12 @@ void WriteResultDialog::ShowDetail(const QStringList& lines) {
     setFixedSize(kWidth, kHeight + needed);
 }
 
-void ShowWriteResult(QWidget* mainWindow, int code, const QStringList& detail) {
+void ShowWriteResult(QWidget* mainWindow, WriteResult result, const QStringList& detail) {
     WriteResultDialog dialog(mainWindow);
     dialog.setWindowTitle(QStringLiteral("書き込み結果"));
-    const WriteResultPage page = WriteResultPageFor(code);
-    qCInfo(lcUserView).noquote() << "result:" << code << page.headline << "|" << page.detail;
+    const WriteResultPage page = WriteResultPageFor(result);
+    qCInfo(lcUserView).noquote() << "result:" << ResultCode(result) << page.headline << "|"
+                                 << page.detail;
     if (!detail.isEmpty()) {
         qCInfo(lcUserView).noquote() << "result detail:" << detail.join(QStringLiteral(" | "));
     }

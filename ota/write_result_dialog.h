@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "ota/write_result.h"
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -33,6 +35,6 @@ public:
 
 // Shows the result of a write (code 0..3; others read as 1) modally over the
 // main window and returns when the user has closed it.
-void ShowWriteResult(QWidget* mainWindow, int code, const QStringList& detail = {});
+void ShowWriteResult(QWidget* mainWindow, WriteResult result, const QStringList& detail = {});
 
 }  // namespace qvb

@@ -13,19 +13,20 @@ AccessPointPrompt AccessPointPromptFor(const QString& apName, const QString& apP
             {QStringLiteral("SSID      : ") + apName, QStringLiteral("Password  : ") + apPassword}};
 }
 
-WriteResultPage WriteResultPageFor(int code) {
-    switch (code) {
-        case kWriteResultOk:
+WriteResultPage WriteResultPageFor(WriteResult result) {
+    switch (result) {
+        case WriteResult::Ok:
             return {QStringLiteral("OK"), kClBlue,
                     QStringLiteral("\nファームウェア書き込みが正常に完了しました。")};
-        case kWriteResultTimeout:
+        case WriteResult::Timeout:
             return {QStringLiteral("NG"), kClRed,
                     QStringLiteral("\nタイムアウトしました。\n\n"
                                    "接続を確認し、もう一度書き込みを行ってください。")};
-        case kWriteResultToolError:
+        case WriteResult::ToolError:
             return {QStringLiteral("NG"), kClRed,
                     QStringLiteral("\nespota.exeでエラーが発生しました。\n\n"
                                    "接続製品とソフトを再起動してください。")};
+        case WriteResult::Aborted:
         default:
             return {QStringLiteral("NG"), kClRed,
                     QStringLiteral("\nファームウェア書き込みを中止しました。\n\n"

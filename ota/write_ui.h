@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ota/write_result.h"
+
 namespace qvb {
 
 // The two questions and answers of a firmware write that need the user: the
@@ -17,14 +19,13 @@ public:
     // lines say what and what to do): true goes on all the same. The safe
     // answer, and the default, is no.
     virtual bool ContinueDespiteNetworkFindings(const QStringList& findingLines) = 0;
-    // Shows the result of the write (0 success, 1 aborted, 2 time-out, 3 tool
-    // error) and returns when the user has closed it.
-    virtual void ShowResult(int code) = 0;
+    // Shows the result of the write and returns when the user has closed it.
+    virtual void ShowResult(WriteResult result) = 0;
     // The same, with lines that say why a write failed under the page's own
     // texts; an interface without room for them shows the page alone.
-    virtual void ShowResultWithDetail(int code, const QStringList& detail) {
+    virtual void ShowResultWithDetail(WriteResult result, const QStringList& detail) {
         Q_UNUSED(detail);
-        ShowResult(code);
+        ShowResult(result);
     }
 };
 

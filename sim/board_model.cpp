@@ -165,8 +165,8 @@ void BoardModel::HandleFrame(const QByteArray& frame, uint32_t nowMs, std::vecto
         Emit(link::kNack, Nack(kNackDataCount), nowMs + delay, out);
         return;
     }
-    if (const auto nack = scenario_.nackFor.find(sub); nack != scenario_.nackFor.end()) {
-        Emit(link::kNack, Nack(nack->second), nowMs + delay, out);
+    if (const std::optional<uint8_t> code = NackCodeFor(data)) {
+        Emit(link::kNack, Nack(*code), nowMs + delay, out);
         return;
     }
     if (sub == link::kSubSetMode && scenario_.setModeAckDelayMs && !setModeDelayUsed_) {
@@ -175,6 +175,20 @@ void BoardModel::HandleFrame(const QByteArray& frame, uint32_t nowMs, std::vecto
     }
     const Reply reply = Answer(data, nowMs);
     Emit(reply.code, reply.data, nowMs + delay, out);
+}
+
+std::optional<uint8_t> BoardModel::NackCodeFor(const QByteArray& data) const {
+    const uint8_t sub = static_cast<uint8_t>(data[0]);
+    if (const auto nack = scenario_.nackFor.find(sub); nack != scenario_.nackFor.end()) {
+        return nack->second;
+    }
+    if (sub == link::kSubReadParam || sub == link::kSubWriteParam) {
+        const auto nack = scenario_.nackForParam.find(static_cast<uint8_t>(data[1]));
+        if (nack != scenario_.nackForParam.end()) {
+            return nack->second;
+        }
+    }
+    return std::nullopt;
 }
 
 // The acknowledgement for a request (echoed sub-command first), or a NACK when

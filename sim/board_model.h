@@ -87,6 +87,8 @@ public:
 
 private:
     void HandleFrame(const QByteArray& frame, uint32_t nowMs, std::vector<Output>& out);
+    // The NACK code the scenario answers this request with, if any.
+    std::optional<uint8_t> NackCodeFor(const QByteArray& data) const;
     Reply Answer(const QByteArray& data, uint32_t nowMs);
     Reply AnswerParamRead(uint8_t param) const;
     Reply AnswerParamWrite(const QByteArray& data);

@@ -33,6 +33,8 @@ struct Scenario {
     int silentFirstRequests = 0;
     // Sub-command -> NACK code sent instead of the acknowledgement.
     std::map<uint8_t, uint8_t> nackFor;
+    // Parameter number -> NACK code for its reads and writes only.
+    std::map<uint8_t, uint8_t> nackForParam;
     // Time between a request and its answer.
     uint32_t answerDelayMs = 2;
     // The first set-mode request is acknowledged only this long after it arrived

@@ -16,6 +16,8 @@ constexpr Flag kFlags[] = {
     {"silent", nullptr, "Never answer on the link."},
     {"silent-first", "N", "Ignore the first N requests."},
     {"nack", "SUB:CODE", "Answer sub-command SUB with NACK CODE (hex, repeatable)."},
+    {"nack-param", "PARAM:CODE",
+     "Answer reads and writes of parameter PARAM with NACK CODE (hex, repeatable)."},
     {"answer-delay", "MS", "Delay of every answer."},
     {"set-mode-ack-after", "MS", "Acknowledge the first set-mode request only after MS."},
     {"never-joined", nullptr, "The PC never joins the access point."},
@@ -52,7 +54,9 @@ bool ReadInt(const QCommandLineParser& p, const char* name, int64_t min, int64_t
     return true;
 }
 
-bool ReadNacks(const QStringList& values, Scenario& s, QString* error) {
+// "KEY:CODE" pairs in hex, each a byte, for the option named.
+bool ReadNacks(const char* option, const QStringList& values, std::map<uint8_t, uint8_t>& nacks,
+               QString* error) {
     for (const QString& v : values) {
         const QStringList parts = v.split(QLatin1Char(':'));
         bool okSub = false;
@@ -60,10 +64,11 @@ bool ReadNacks(const QStringList& values, Scenario& s, QString* error) {
         const uint sub = parts.value(0).toUInt(&okSub, 16);
         const uint code = parts.value(1).toUInt(&okCode, 16);
         if (parts.size() != 2 || !okSub || !okCode || sub > 0xFF || code > 0xFF) {
-            *error = QStringLiteral("--nack: bad value '%1' (want SUB:CODE in hex)").arg(v);
+            *error = QStringLiteral("--%1: bad value '%2' (want two hex bytes, KEY:CODE)")
+                         .arg(QLatin1String(option), v);
             return false;
         }
-        s.nackFor[static_cast<uint8_t>(sub)] = static_cast<uint8_t>(code);
+        nacks[static_cast<uint8_t>(sub)] = static_cast<uint8_t>(code);
     }
     return true;
 }
@@ -201,7 +206,9 @@ std::optional<Scenario> ScenarioFromOptions(const QCommandLineParser& p, Scenari
     s.apUpAtStart = s.apUpAtStart || has("ap-up");
     s.resultBr = s.resultBr || has("result-br");
     s.noConnectBack = s.noConnectBack || has("no-connect-back");
-    if (!ReadNumbers(p, s, error) || !ReadNacks(p.values(QStringLiteral("nack")), s, error)) {
+    if (!ReadNumbers(p, s, error) ||
+        !ReadNacks("nack", p.values(QStringLiteral("nack")), s.nackFor, error) ||
+        !ReadNacks("nack-param", p.values(QStringLiteral("nack-param")), s.nackForParam, error)) {
         return std::nullopt;
     }
     if (has("auth") && !ReadAuth(text("auth"), s, error)) {

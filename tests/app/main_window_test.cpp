@@ -118,10 +118,10 @@ TEST_F(MainWindowTest, PaneLinesAlsoGoToTheSessionLogFile) {
 TEST_F(MainWindowTest, WriteHistoryItemShowsTheRecordsNewestFirstInLocalTimeAndSeconds) {
     const QString path = WriteHistoryPath(dir.filePath("QVBVerUPTool"));
     const QDateTime startedAt = QDateTime::currentDateTime();
-    for (int code : {0, 2}) {
+    for (WriteResult result : {WriteResult::Ok, WriteResult::Timeout}) {
         WriteHistoryRecord record;
         record.startedAt = startedAt;
-        record.resultCode = code;
+        record.result = result;
         record.durationMs = 12345;
         ASSERT_TRUE(AppendWriteHistory(path, record));
     }

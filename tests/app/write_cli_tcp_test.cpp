@@ -67,10 +67,11 @@ protected:
     uint16_t StartBoard() {
         sim_.setProcessChannelMode(QProcess::MergedChannels);
         sim_.start(QStringLiteral(QVB_BOARD_SIM),
-                   GetParam().updaterListens
-                       ? QStringList{QStringLiteral("--tcp-client"),
-                                     QStringLiteral("127.0.0.1:%1").arg(FreeTcpPort())}
-                       : QStringList{QStringLiteral("--tcp-server"), QStringLiteral("0")});
+                   (GetParam().updaterListens
+                        ? QStringList{QStringLiteral("--tcp-client"),
+                                      QStringLiteral("127.0.0.1:%1").arg(FreeTcpPort())}
+                        : QStringList{QStringLiteral("--tcp-server"), QStringLiteral("0")}) +
+                       boardFlags_);
         if (!sim_.waitForStarted(10000)) {
             ADD_FAILURE() << "the simulator did not start";
             return 0;
@@ -126,8 +127,9 @@ protected:
     QString folder_;
     QString program_;
     QProcess sim_;
-    QByteArray simOutput_;   // what it has printed so far
-    QString extraSettings_;  // more "key=value\r\n" lines for section "Option"
+    QByteArray simOutput_;    // what it has printed so far
+    QString extraSettings_;   // more "key=value\r\n" lines for section "Option"
+    QStringList boardFlags_;  // the simulator's fault flags
 };
 
 TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {
@@ -163,6 +165,20 @@ TEST_P(WriteCliOverTcp, FixedPortInUseStopsBeforeTheUploader) {
     EXPECT_TRUE(log.contains(QStringLiteral("NG: Network Check"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("続行しますか？ いいえ"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Sending invitation"))) << log.toStdString();
+    EXPECT_EQ(LastModeSet(), QStringLiteral("03"));
+}
+
+// The board refuses to name its access point: the write never starts, and
+// the exit status says so instead of a number --help does not list.
+TEST_P(WriteCliOverTcp, ABoardThatKeepsItsAccessPointToItselfEndsAsNotReady) {
+    boardFlags_ = {QStringLiteral("--nack-param"), QStringLiteral("71:01")};
+    const uint16_t port = StartBoard();
+    ASSERT_NE(port, 0);
+    WriteSettings(port);
+    const CliRun run = RunCli();
+    const QString& log = run.log;
+    EXPECT_EQ(run.exitCode, 10) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[書き込み結果]"))) << log.toStdString();
     EXPECT_EQ(LastModeSet(), QStringLiteral("03"));
 }
 

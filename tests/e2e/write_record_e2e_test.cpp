@@ -64,10 +64,10 @@ TEST_F(WriteRecords, KillingTheUpdaterMidWriteKeepsEarlierHistory) {
     ASSERT_NO_FATAL_FAILURE(StartReady(
         {.boardFlags = {QStringLiteral("--stall-upload-at"), QStringLiteral("300000")}}));
     const QString path = WriteHistoryPath(rig_.SettingsFolder());
-    for (const int code : {0, 1, 2}) {
+    for (const WriteResult result : {WriteResult::Ok, WriteResult::Aborted, WriteResult::Timeout}) {
         WriteHistoryRecord earlier;
         earlier.startedAt = QDateTime::currentDateTime();
-        earlier.resultCode = code;
+        earlier.result = result;
         ASSERT_TRUE(AppendWriteHistory(path, earlier));
     }
     const QByteArray before = ReadAll(path);

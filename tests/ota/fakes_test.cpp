@@ -27,10 +27,10 @@ TEST(FakeWriteUi, AnswersFromTheScriptAndKeepsTheQuestions) {
     fakes::FakeWriteUi ui;
     ui.confirm = false;
     EXPECT_FALSE(ui.ConfirmAccessPoint(QStringLiteral("ESP1"), QStringLiteral("pw")));
-    ui.ShowResult(2);
+    ui.ShowResult(WriteResult::Timeout);
     ASSERT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(ui.questions[0].apName, "ESP1");
-    EXPECT_EQ(ui.results, std::vector<int>{2});
+    EXPECT_EQ(ui.results, std::vector<WriteResult>{WriteResult::Timeout});
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::vector<ToolStep> WithOutput(QByteArray line, std::optional<sim::UploadOutco
 struct ResultCase {
     const char* label;
     std::function<void(WriteFixture&)> arrange;
-    int code;
+    WriteResult result;
     QStringList lines;   // in this order (verdicts, always-shown and diagnostic)
     QStringList absent;  // nowhere in the log
     std::vector<bool> availability;
@@ -66,9 +66,9 @@ TEST_P(WriteResultTest, EndsWithItsCodeAfterTheModeIsRestoredAndTheFileIsGone) {
     f.engine->fUpdateOK = 1;
     c.arrange(f);
 
-    EXPECT_EQ(f.write.WriteFirmware(), c.code == kWriteResultOk);
+    EXPECT_EQ(f.write.WriteFirmware(), c.result == WriteResult::Ok);
 
-    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{c.result});
     const test::ResultShown& shown = f.writeUi.shown.front();
     ASSERT_GE(shown.requestsBefore.size(), 2);
     EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), test::kRestoreRequests);
@@ -85,9 +85,9 @@ TEST_P(WriteResultTest, EndsWithItsCodeAfterTheModeIsRestoredAndTheFileIsGone) {
     // The run time is logged after the result dialog, then the verdict.
     const qsizetype runTime = log.indexOf(QRegularExpression("^実行時間: \\d+ms$"));
     ASSERT_GE(runTime, 0);
-    EXPECT_EQ(log.at(runTime + 1), c.code == kWriteResultOk        ? kOkLine
-                                   : c.code == kWriteResultTimeout ? kTimeoutLine
-                                                                   : kAbortLine);
+    EXPECT_EQ(log.at(runTime + 1), c.result == WriteResult::Ok        ? kOkLine
+                                   : c.result == WriteResult::Timeout ? kTimeoutLine
+                                                                      : kAbortLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResultCase{"board_ok",
                    [](WriteFixture&) {},
-                   kWriteResultOk,
+                   WriteResult::Ok,
                    {"OK: Program Update", "QVB-ROMVer : 1050QVB00", kOkLine},
                    {"NG: Program Update", kAbortLine},
                    {false}},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps.front().finish = WriteFixture::Good();
                        f.runner.steps.push_back({30000, "\r\n", std::nullopt});
                    },
-                   kWriteResultOk,
+                   WriteResult::Ok,
                    {"QVB-ROMVer : 1050QVB00", kOkLine},
                    {"NG: Time Over"},
                    {false}},
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         // board's verdict to be taken.
         ResultCase{"result_then_a_hung_uploader",
                    [](WriteFixture& f) { f.runner.hangUntilGivenUp = true; },
-                   kWriteResultOk,
+                   WriteResult::Ok,
                    {"OK: Program Update", "QVB-ROMVer : 1050QVB00", kOkLine},
                    {"NG: Time Over"},
                    {false}},
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](WriteFixture& f) {
                        f.runner.steps = WriteFixture::Upload({{false, {}}});
                    },
-                   kWriteResultAborted,
+                   WriteResult::Aborted,
                    {"NG: Program Update", kAbortLine, kRestartLine},
                    {"QVB-ROMVer", "OK: Program Update"},
                    {false}},
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps =
                            WriteFixture::Upload(sim::UploadOutcome{true, QByteArray("1050QVB01")});
                    },
-                   kWriteResultAborted,
+                   WriteResult::Aborted,
                    {"QVB-ROMVer : 1050QVB01", "NG: Program Update", kAbortLine, kRestartLine},
                    {kOkLine},
                    {false}},
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps =
                            WithOutput("Error: short write, retrying\r\n", WriteFixture::Good());
                    },
-                   kWriteResultAborted,
+                   WriteResult::Aborted,
                    {"Error: short write, retrying\r\n", "OK: Program Update", "NG: Program Update",
                     kAbortLine, kRestartLine},
                    {"QVB-ROMVer"},
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps =
                            WithOutput("[ERROR]: retrying chunk\r\n", WriteFixture::Good());
                    },
-                   kWriteResultAborted,
+                   WriteResult::Aborted,
                    {"OK: Program Update", "NG: Program Update", kAbortLine, kRestartLine},
                    {kNoAddressLine, "QVB-ROMVer"},
                    {false}},
@@ -160,14 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                        f.runner.steps =
                            WithOutput("[ERROR]: No response from device\r\n", std::nullopt);
                    },
-                   kWriteResultToolError,
+                   WriteResult::ToolError,
                    {"IPv4:169.254.7.9", kNoAddressLine, kSecurityLine, "", "NG: ERROR espota.exe",
                     kAbortLine},
                    {kRestartLine, "Program Update"},
                    {false}},
         ResultCase{"uploader_not_startable",
                    [](WriteFixture& f) { f.runner.startable = false; },
-                   kWriteResultToolError,
+                   WriteResult::ToolError,
                    {"NG: ERROR espota.exe", kAbortLine},
                    {kRestartLine, "Program Update"},
                    {false}},
@@ -178,13 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
                            f.port->Inject(link::BuildFrame(0, link::kResultText, "NG"));
                        });
                    },
-                   kWriteResultTimeout,
+                   WriteResult::Timeout,
                    {"NG: Time Over", kTimeoutLine, kRetryLine},
                    {"Program Update"},
                    {false, true}},
         ResultCase{"no_result_text",
                    [](WriteFixture& f) { f.runner.steps = WriteFixture::Upload(std::nullopt); },
-                   kWriteResultTimeout,
+                   WriteResult::Timeout,
                    {"NG: Time Over", kTimeoutLine, kRetryLine},
                    {"Program Update", kAbortLine},
                    {false, true}}),
@@ -198,7 +198,8 @@ TEST(FirmwareWrite, SecondWriteAfterATimeOutSucceeds) {
     EXPECT_FALSE(f.write.WriteFirmware());
     f.runner.steps = WriteFixture::Upload(WriteFixture::Good());
     EXPECT_TRUE(f.write.WriteFirmware());
-    EXPECT_EQ(f.writeUi.answers.results, (std::vector<int>{kWriteResultTimeout, kWriteResultOk}));
+    EXPECT_EQ(f.writeUi.answers.results,
+              (std::vector<WriteResult>{WriteResult::Timeout, WriteResult::Ok}));
     EXPECT_EQ(f.availability, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(f.SentRequests().count("0B 02 01"), 2);
     EXPECT_EQ(f.state.RomVersion, "1050QVB00");
@@ -229,7 +230,7 @@ TEST(FirmwareWrite, RestartWaitsCheckTimeAfterTheVerdictAndTwoSecondsAfterTheRes
     EXPECT_EQ(f.SentAt().back(), restoreRestart);
     EXPECT_EQ(f.host.ElapsedMs() - restoreRestart, 2000u);
     EXPECT_TRUE(f.logPane.Lines().contains("QVB-ROMVer : 1040QVB00"));  // never restarted
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Aborted});
 }
 
 // An "Error" in the uploader's output does not keep the write from reading
@@ -327,7 +328,7 @@ TEST(FirmwareWrite, NoVerdictEndsAtTheDeadlineCountedFromTheUploaderStart) {
     const uint64_t start = f.timedWaits.createdAtMs[1];
     EXPECT_LE(f.runner.startedAtMs - start, 2u);
     EXPECT_EQ(f.SentAtFirst("01 03 00", start), start + 60000);
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Timeout});
 }
 
 // --- when the uploader is given up ------------------------------------------
@@ -360,7 +361,7 @@ struct StallCase {
     // deadline's start (ceiling); none: it came to its end.
     std::optional<uint64_t> stoppedAfterStartMs;
     std::optional<uint64_t> stoppedAfterDeadlineStartMs;
-    int code;
+    WriteResult result;
 };
 
 void PrintTo(const StallCase& c, std::ostream* os) {
@@ -376,7 +377,7 @@ TEST_P(UploaderStallTest, OnlySilenceOrTheCeilingStopsTheUploader) {
     f.runner.steps = c.steps;
     f.runner.hangUntilGivenUp = c.hang;
     f.write.WriteFirmware();
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{c.result});
     ASSERT_EQ(f.timedWaits.createdAtMs.size(), 2u);
     const uint64_t deadlineStart = f.timedWaits.createdAtMs[1];
     if (c.stoppedAfterStartMs) {
@@ -397,13 +398,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 1.6 MB over a weak access point: 90 s of dots, Prog_WAIT_TIME 60 s.
         StallCase{"dots_every_2s_for_90s", 60000, Dots(90000, WriteFixture::Good()), false,
-                  std::nullopt, std::nullopt, kWriteResultOk},
+                  std::nullopt, std::nullopt, WriteResult::Ok},
         StallCase{"silent_from_the_first_dot_on", 60000, UpToTheDots(), true, 300 + 20000,
-                  std::nullopt, kWriteResultTimeout},
+                  std::nullopt, WriteResult::Timeout},
         StallCase{"silent_after_40s_of_dots", 60000, Dots(40000, std::nullopt), true,
-                  300 + 40000 + 20000, std::nullopt, kWriteResultTimeout},
+                  300 + 40000 + 20000, std::nullopt, WriteResult::Timeout},
         StallCase{"dots_past_the_ceiling", 10000, Dots(80000, WriteFixture::Good()), false,
-                  std::nullopt, 5 * 10000, kWriteResultTimeout}),
+                  std::nullopt, 5 * 10000, WriteResult::Timeout}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // An uploader that ran past Prog_WAIT_TIME still leaves the board a moment
@@ -416,7 +417,7 @@ TEST(FirmwareWrite, MissingVerdictAfterALongUploadIsATimeOutAfterTheGrace) {
     f.write.WriteFirmware();
     const uint64_t uploaderEnd = f.runner.startedAtMs + 300 + 20000 + 100;
     EXPECT_EQ(f.SentAtFirst("01 03 00", uploaderEnd), uploaderEnd + 2000);
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Timeout});
 }
 
 // The system ends the program: the uploader is stopped at once, the mode
@@ -530,7 +531,7 @@ TEST(FirmwareWrite, PcThatNeverJoinsEndsAsATimeOutWithTheModeRestored) {
     f.state.settings.connectWaitMs = 15000;
     EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_TRUE(f.runner.commands.empty());
-    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultTimeout});
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Timeout});
     const test::ResultShown& shown = f.writeUi.shown.front();
     EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), test::kRestoreRequests);
     EXPECT_FALSE(shown.firmwareFileExisted);
@@ -557,7 +558,7 @@ TEST(FirmwareWrite, ImageThatCannotBeWrittenEndsAsAbortedWithoutTheUploader) {
     stale.close();
     EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_TRUE(f.runner.commands.empty());
-    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Aborted});
     EXPECT_EQ(f.writeUi.shown.front().requestsBefore.mid(f.SentRequests().size() - 2),
               test::kRestoreRequests);
     EXPECT_TRUE(ContainsInOrder(f.logPane.Lines(), {"Not Connection", kAbortLine, kRestartLine}));

@@ -93,7 +93,7 @@ TEST(NetworkCheckInTheWrite, CertainFindingAnsweredNoStopsBeforeTheUploader) {
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked.front().startsWith("原因: 「パブリック ネットワーク」でespota"));
     EXPECT_TRUE(f.runner.commands.empty());
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultAborted});
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Aborted});
     // The board goes back to its mode; no image was left behind.
     const test::ResultShown& shown = f.writeUi.shown.front();
     EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), test::kRestoreRequests);

@@ -23,7 +23,7 @@ const QStringList kNewerRetryThenFail{
 struct Row {
     const char* name;
     QStringList output;
-    int code;
+    WriteResult result;
     bool uploaderRan;
     QString verdict;
     uint16_t hostPort;
@@ -44,7 +44,7 @@ TEST_P(DiagnoseUploadTest, NamesTheCauseAndItsRemedy) {
     const Row& r = GetParam();
     const UploadDiagnosis d =
         DiagnoseUpload({.output = r.output,
-                        .resultCode = r.code,
+                        .result = r.result,
                         .uploaderRan = r.uploaderRan,
                         .boardVerdict = r.verdict,
                         .hostPort = r.hostPort,
@@ -74,7 +74,7 @@ TEST(DiagnoseUploadTest, ConnectBackCauseNamesWhatTheNetworkCheckSaw) {
         "パブリック ネットワークで espota.exe の受信を許可するルールがありません";
     UploadEvidence evidence;
     evidence.output = output;
-    evidence.resultCode = kWriteResultTimeout;
+    evidence.result = WriteResult::Timeout;
     evidence.uploaderRan = true;
     const QString general = DiagnoseUpload(evidence).causeLine;
     EXPECT_EQ(DiagnoseUpload(evidence, finding).causeLine,
@@ -92,68 +92,68 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, DiagnoseUploadTest, ::testing::Values(
     // itself did not answer.
     Row{"NoAnswerToInvitations",
         {"Sending invitation to 192.168.4.1 ", "\n19:01:40 [ERROR]: No response from the ESP\n"},
-        kWriteResultToolError, true, {}, 0, UploadCause::InvitationUnanswered, "「QVB-AP-0042」",
+        WriteResult::ToolError, true, {}, 0, UploadCause::InvitationUnanswered, "「QVB-AP-0042」",
         "応答しませんでした"},
     Row{"HostNotFound",
         {"Sending invitation to 192.168.4.1 failed\n", "19:01:40 [ERROR]: Host 192.168.4.1 Not Found\n"},
-        kWriteResultToolError, true, {}, 0, UploadCause::InvitationUnanswered, "再起動"},
+        WriteResult::ToolError, true, {}, 0, UploadCause::InvitationUnanswered, "再起動"},
     Row{"BoardQuietDuringAuthentication",
         {"Sending invitation to 192.168.4.1 \nAuthenticating...FAIL\n",
          "19:01:50 [ERROR]: No Answer to our Authentication\n"},
-        kWriteResultToolError, true, {}, 0, UploadCause::AuthenticationUnanswered, "「QVB-AP-0042」",
+        WriteResult::ToolError, true, {}, 0, UploadCause::AuthenticationUnanswered, "「QVB-AP-0042」",
         "認証に応答しませんでした", "拒否"},
     Row{"ClassicPasswordRefused",
         {"Sending invitation to 192.168.4.1 \nAuthenticating...FAIL\n",
          "19:01:40 [ERROR]: Authentication Failed\n"},
-        kWriteResultTimeout, true, {}, 0, UploadCause::AuthenticationFailed,
+        WriteResult::Timeout, true, {}, 0, UploadCause::AuthenticationFailed,
         "設定ファイル「qvb-updater.ini」（フォルダー「"},
     Row{"NewerPasswordRefusedAfterMd5Retry", kNewerRetryThenFail,
-        kWriteResultAborted, true, {}, 0, UploadCause::AuthenticationFailed, "OTAPassword"},
+        WriteResult::Aborted, true, {}, 0, UploadCause::AuthenticationFailed, "OTAPassword"},
     // The adapter check failed on "ERROR": code 3, the words still tell.
     Row{"RefusedWithAToolError", kNewerRetryThenFail,
-        kWriteResultToolError, true, {}, 0, UploadCause::AuthenticationFailed, "OTAPassword"},
+        WriteResult::ToolError, true, {}, 0, UploadCause::AuthenticationFailed, "OTAPassword"},
     // Nothing on the PC was examined: the firewall is only likely.
     Row{"BoardNeverConnectsBack",
         kInvitedClassicAuthOk.mid(0, 3) << "19:01:52 [ERROR]: No response from device\n",
-        kWriteResultTimeout, true, {}, 0, UploadCause::BoardCannotConnectBack, "ファイアウォール",
+        WriteResult::Timeout, true, {}, 0, UploadCause::BoardCannotConnectBack, "ファイアウォール",
         "ファイアウォールが接続を遮断している可能性があります"},
     Row{"FixedPortNamedInTheFirewallRemedy",
         kInvitedClassicAuthOk.mid(0, 3) << "19:01:52 [ERROR]: No resp" << "onse from device\n",
-        kWriteResultTimeout, true, {}, 40123, UploadCause::BoardCannotConnectBack,
+        WriteResult::Timeout, true, {}, 40123, UploadCause::BoardCannotConnectBack,
         "OtaHostPortで固定したTCPポート40123"},
     Row{"ListenFailed", {"19:01:30 [ERROR]: Listen Failed\n"},
-        kWriteResultTimeout, true, {}, 40123, UploadCause::HostPortInUse, "のOtaHostPortを別の番号"},
+        WriteResult::Timeout, true, {}, 40123, UploadCause::HostPortInUse, "のOtaHostPortを別の番号"},
     Row{"ListenFailedOnAPortTheUploaderChose", {"19:01:30 [ERROR]: Listen Failed\n"},
-        kWriteResultToolError, true, {}, 0, UploadCause::HostPortInUse, "再起動"},
+        WriteResult::ToolError, true, {}, 0, UploadCause::HostPortInUse, "再起動"},
     Row{"DroppedMidUpload", kInvitedClassicAuthOk + QStringList{"\n19:01:41 [ERROR]: Error Uploading\n"},
-        kWriteResultToolError, true, {}, 0, UploadCause::ConnectionDropped, "「QVB-AP-0042」"},
+        WriteResult::ToolError, true, {}, 0, UploadCause::ConnectionDropped, "「QVB-AP-0042」"},
     Row{"ErrorResponseFromDevice",
         kInvitedClassicAuthOk + QStringList{"\n19:02:01 [ERROR]: Error response from device\n"},
-        kWriteResultAborted, true, "BR", 0, UploadCause::ImageRefused, kRetry},
+        WriteResult::Aborted, true, "BR", 0, UploadCause::ImageRefused, kRetry},
     // The transfer ended and no result came: that is no refusal by the board.
     Row{"NoResult", kInvitedClassicAuthOk + QStringList{"\n19:02:01 [ERROR]: No Result!\n"},
-        kWriteResultToolError, true, {}, 0, UploadCause::NoResultAfterTransfer, "再起動",
+        WriteResult::ToolError, true, {}, 0, UploadCause::NoResultAfterTransfer, "再起動",
         "結果が届きませんでした", "受け付けません"},
     Row{"BoardSaysBrAfterAQuietUpload", kInvitedClassicAuthOk,
-        kWriteResultAborted, true, "BR", 0, UploadCause::ImageRefused, kRetry},
+        WriteResult::Aborted, true, "BR", 0, UploadCause::ImageRefused, kRetry},
     Row{"UploadedButNoVerdictInTime", kInvitedClassicAuthOk,
-        kWriteResultTimeout, true, {}, 0, UploadCause::NoVerdict, "「QVB-AP-0042」"},
+        WriteResult::Timeout, true, {}, 0, UploadCause::NoVerdict, "「QVB-AP-0042」"},
     // The board answered on the link throughout; it only never reported the PC.
-    Row{"PcNeverJoinedTheAccessPoint", {}, kWriteResultTimeout, false, {}, 0,
+    Row{"PcNeverJoinedTheAccessPoint", {}, WriteResult::Timeout, false, {}, 0,
         UploadCause::NoAccessPointReport, "SSID「QVB-AP-0042」に接続",
         "報告がI/Fボードからありませんでした", "応答しません"},
-    Row{"FirmwareFileNotWritten", {}, kWriteResultAborted, false, {}, 0, UploadCause::None, {}},
-    Row{"UploaderDidNotStart", {}, kWriteResultToolError, true, {}, 0,
+    Row{"FirmwareFileNotWritten", {}, WriteResult::Aborted, false, {}, 0, UploadCause::None, {}},
+    Row{"UploaderDidNotStart", {}, WriteResult::ToolError, true, {}, 0,
         UploadCause::UploaderNotRunnable, "「設定」→「実行ファイル再設定」",
         "espota.py」がないか", "python3", UploaderInterpreter::Found},
-    Row{"NoPythonForAScriptUploader", {}, kWriteResultToolError, true, {}, 0,
+    Row{"NoPythonForAScriptUploader", {}, WriteResult::ToolError, true, {}, 0,
         UploadCause::PythonMissing, "python3をインストール", "espota.pyはPythonのスクリプト",
         "ファイル「", UploaderInterpreter::Missing},
     // A later version check failed: nothing in the upload to point at.
-    Row{"WrongVersionAfterAGoodUpload", kInvitedClassicAuthOk, kWriteResultAborted, true, "OK", 0,
+    Row{"WrongVersionAfterAGoodUpload", kInvitedClassicAuthOk, WriteResult::Aborted, true, "OK", 0,
         UploadCause::None, {}},
     // Success never gets a cause, whatever the output held.
-    Row{"Success", kInvitedClassicAuthOk + QStringList{"19:02:01 [ERROR]: No Result!\n"}, kWriteResultOk,
+    Row{"Success", kInvitedClassicAuthOk + QStringList{"19:02:01 [ERROR]: No Result!\n"}, WriteResult::Ok,
         true, "OK", 0, UploadCause::None, {}}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 // clang-format on

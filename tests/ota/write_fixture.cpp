@@ -59,10 +59,10 @@ std::optional<uint64_t> WriteFixture::SentAtFirst(const QString& request, uint64
     return std::nullopt;
 }
 
-ResultShown WriteFixture::LookAtResult(int code) const {
+ResultShown WriteFixture::LookAtResult(WriteResult result) const {
     const QString file =
         runner.FirmwarePath().isEmpty() ? FirmwarePathBesideProgram() : runner.FirmwarePath();
-    return {code, SentRequests(), QFile::exists(file), waits.record.alive};
+    return {result, SentRequests(), QFile::exists(file), waits.record.alive};
 }
 
 }  // namespace qvb::test

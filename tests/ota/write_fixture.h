@@ -18,7 +18,7 @@ namespace qvb::test {
 
 // What was already done when the result dialog came up.
 struct ResultShown {
-    int code = -1;
+    WriteResult result = WriteResult::Ok;
     QStringList requestsBefore;
     bool firmwareFileExisted = false;
     int waitDialogsAlive = 0;
@@ -28,7 +28,7 @@ struct ResultShown {
 // the disk at the moment the result is shown, and the time the user takes.
 class ResultWatchingUi final : public WriteUi {
 public:
-    ResultWatchingUi(VirtualHost& host, std::function<ResultShown(int)> look)
+    ResultWatchingUi(VirtualHost& host, std::function<ResultShown(WriteResult)> look)
         : host_(host), look_(std::move(look)) {}
 
     bool ConfirmAccessPoint(const QString& apName, const QString& apPassword) override {
@@ -38,14 +38,14 @@ public:
     bool ContinueDespiteNetworkFindings(const QStringList& findingLines) override {
         return answers.ContinueDespiteNetworkFindings(findingLines);
     }
-    void ShowResult(int code) override {
-        answers.ShowResult(code);
-        shown.push_back(look_(code));
+    void ShowResult(WriteResult result) override {
+        answers.ShowResult(result);
+        shown.push_back(look_(result));
         host_.SleepMs(resultDialogMs);
     }
-    void ShowResultWithDetail(int code, const QStringList& detail) override {
+    void ShowResultWithDetail(WriteResult result, const QStringList& detail) override {
         details.push_back(detail);
-        ShowResult(code);
+        ShowResult(result);
     }
 
     fakes::FakeWriteUi answers;
@@ -56,7 +56,7 @@ public:
 
 private:
     VirtualHost& host_;
-    std::function<ResultShown(int)> look_;
+    std::function<ResultShown(WriteResult)> look_;
 };
 
 // Keeps the virtual time at which each wait dialog was created: the write
@@ -100,7 +100,7 @@ public:
     std::optional<uint64_t> SentAtFirst(const QString& request, uint64_t fromMs = 0) const;
 
     ScriptedToolRunner runner{host, sim};
-    ResultWatchingUi writeUi{host, [this](int code) { return LookAtResult(code); }};
+    ResultWatchingUi writeUi{host, [this](WriteResult result) { return LookAtResult(result); }};
     QList<NetworkAdapter> adapters;
     std::vector<bool> availability;  // each change of "書き込み開始", in order
     TimedWaitDialogs timedWaits{host, waits};
@@ -113,7 +113,7 @@ public:
     FirmwareWrite write{ctx, board, deps};
 
 private:
-    ResultShown LookAtResult(int code) const;
+    ResultShown LookAtResult(WriteResult result) const;
 };
 
 }  // namespace qvb::test

@@ -9,10 +9,10 @@
 namespace qvb {
 namespace {
 
-WriteHistoryRecord Sample(int code) {
+WriteHistoryRecord Sample(WriteResult result) {
     WriteHistoryRecord r;
     r.startedAt = QDateTime(QDate(2026, 12, 16), QTime(19, 40, 5), QTimeZone(9 * 3600));
-    r.resultCode = code;
+    r.result = result;
     r.resultPage = QStringLiteral("NG タイムアウトしました。");
     r.durationMs = 12345;
     r.port = QStringLiteral("COM3");
@@ -44,7 +44,7 @@ TEST(WriteHistory, DurationInSecondsWithOneDecimal) {
 }
 
 TEST(WriteHistory, FieldsWithCommasQuotesAndLineBreaksComeBackWhole) {
-    const WriteHistoryRecord r = Sample(2);
+    const WriteHistoryRecord r = Sample(WriteResult::Timeout);
     const QString line = WriteHistoryLine(r);
     EXPECT_TRUE(line.contains("\"PL7-MX-RT01, \"\"rev B\"\"\"")) << line.toStdString();
     EXPECT_TRUE(line.contains(",0123456789ab,")) << "the digest is cut to 12 digits";
@@ -72,7 +72,7 @@ TEST(WriteHistory, FormulaLikeCellsAreWrittenAsText) {
     for (const Cell& c : {Cell{"=1+1", "'=1+1"}, Cell{"+81 3", "'+81 3"}, Cell{"-A", "'-A"},
                           Cell{"@SUM(A1)", "'@SUM(A1)"}, Cell{"\tx", "'\tx"},
                           Cell{"PL7=1", "PL7=1"}, Cell{"'quoted", "'quoted"}}) {
-        WriteHistoryRecord r = Sample(0);
+        WriteHistoryRecord r = Sample(WriteResult::Ok);
         r.modelName = c.model;
         const QList<QStringList> rows = ParseCsv(WriteHistoryLine(r));
         ASSERT_EQ(rows.size(), 1);
@@ -98,9 +98,9 @@ protected:
 };
 
 TEST_F(HistoryFile, MarkAndHeaderOnceThenOneCrlfLinePerAttemptNewestFirstWhenRead) {
-    ASSERT_TRUE(AppendWriteHistory(path, Sample(0)));
-    ASSERT_TRUE(AppendWriteHistory(path, Sample(1)));
-    ASSERT_TRUE(AppendWriteHistory(path, Sample(2)));
+    ASSERT_TRUE(AppendWriteHistory(path, Sample(WriteResult::Ok)));
+    ASSERT_TRUE(AppendWriteHistory(path, Sample(WriteResult::Aborted)));
+    ASSERT_TRUE(AppendWriteHistory(path, Sample(WriteResult::Timeout)));
     const QByteArray bytes = Read();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" + WriteHistoryHeader().toUtf8() + "\r\n"));
     EXPECT_EQ(bytes.count("\xEF\xBB\xBF"), 1);
@@ -123,21 +123,22 @@ TEST_F(HistoryFile, AFileMadeWithoutTheMarkIsAppendedToAsItIs) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(earlier);
     }
-    ASSERT_TRUE(AppendWriteHistory(path, Sample(1)));
+    ASSERT_TRUE(AppendWriteHistory(path, Sample(WriteResult::Aborted)));
     const QByteArray bytes = Read();
     EXPECT_TRUE(bytes.startsWith(earlier));
     EXPECT_FALSE(bytes.contains("\xEF\xBB\xBF"));
-    EXPECT_EQ(bytes.mid(earlier.size()), WriteHistoryLine(Sample(1)).toUtf8() + "\r\n");
+    EXPECT_EQ(bytes.mid(earlier.size()),
+              WriteHistoryLine(Sample(WriteResult::Aborted)).toUtf8() + "\r\n");
 }
 
 // A line cut short by a crash stays alone; the next record starts afresh.
 TEST_F(HistoryFile, LineCutShortEarlierDoesNotSwallowTheNext) {
-    ASSERT_TRUE(AppendWriteHistory(path, Sample(0)));
+    ASSERT_TRUE(AppendWriteHistory(path, Sample(WriteResult::Ok)));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("2026-12-16T19:41:00+09:00,1,NG");
     f.close();
-    ASSERT_TRUE(AppendWriteHistory(path, Sample(2)));
+    ASSERT_TRUE(AppendWriteHistory(path, Sample(WriteResult::Timeout)));
     const QList<QStringList> rows = ReadWriteHistory(path);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[1][2], "2");
@@ -145,7 +146,8 @@ TEST_F(HistoryFile, LineCutShortEarlierDoesNotSwallowTheNext) {
 }
 
 TEST_F(HistoryFile, UnwritableFolderFails) {
-    EXPECT_FALSE(AppendWriteHistory(dir.filePath("no/such/folder/history.csv"), Sample(0)));
+    EXPECT_FALSE(
+        AppendWriteHistory(dir.filePath("no/such/folder/history.csv"), Sample(WriteResult::Ok)));
     EXPECT_TRUE(ReadWriteHistory(dir.filePath("no/such/folder/history.csv")).isEmpty());
 }
 

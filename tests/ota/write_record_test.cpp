@@ -28,7 +28,7 @@ std::vector<ToolStep> RefusedPassword() {
 struct DiagnosisCase {
     const char* name;
     std::function<void(WriteFixture&)> arrange;
-    int code;
+    WriteResult result;
     QString cause;  // start of the cause line; empty: none shown
 };
 
@@ -45,7 +45,7 @@ TEST_P(WriteDiagnosisTest, CauseAndRemedyFollowTheVerdictAndSitUnderThePage) {
     c.arrange(f);
     f.write.WriteFirmware();
 
-    ASSERT_EQ(f.writeUi.answers.results, std::vector<int>{c.code});
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{c.result});
     ASSERT_EQ(f.writeUi.details.size(), 1u);
     const QStringList detail = f.writeUi.details.front();
     const QStringList log = f.logPane.Lines();
@@ -63,17 +63,17 @@ TEST_P(WriteDiagnosisTest, CauseAndRemedyFollowTheVerdictAndSitUnderThePage) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Writes, WriteDiagnosisTest, ::testing::Values(
-    DiagnosisCase{"Success", [](WriteFixture&) {}, kWriteResultOk, {}},
+    DiagnosisCase{"Success", [](WriteFixture&) {}, WriteResult::Ok, {}},
     DiagnosisCase{"PasswordRefused", [](WriteFixture& f) { f.runner.steps = RefusedPassword(); },
-                  kWriteResultTimeout, "原因: I/Fボードが認証を拒否しました。"},
+                  WriteResult::Timeout, "原因: I/Fボードが認証を拒否しました。"},
     DiagnosisCase{"BoardSaysBr",
                   [](WriteFixture& f) { f.runner.steps = WriteFixture::Upload({{false, {}}}); },
-                  kWriteResultAborted, "原因: I/Fボードがファームウェアを受け付けませんでした。"},
+                  WriteResult::Aborted, "原因: I/Fボードがファームウェアを受け付けませんでした。"},
     DiagnosisCase{"NoVerdict",
                   [](WriteFixture& f) { f.runner.steps = WriteFixture::Upload(std::nullopt); },
-                  kWriteResultTimeout, "原因: 時間内にI/Fボードから書き込み結果が届きませんでした。"},
+                  WriteResult::Timeout, "原因: 時間内にI/Fボードから書き込み結果が届きませんでした。"},
     DiagnosisCase{"UploaderNotStartable", [](WriteFixture& f) { f.runner.startable = false; },
-                  kWriteResultToolError, "原因: espota"}),
+                  WriteResult::ToolError, "原因: espota"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -185,7 +185,7 @@ TEST(WriteHistory, FileThatCannotBeWrittenLeavesTheWholeRecordInTheLog) {
     ASSERT_EQ(record.size(), 1);
     EXPECT_EQ(record[0].size(), WriteHistoryTitles().size());
     EXPECT_EQ(record[0][2], "0");
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<int>{kWriteResultOk});
+    EXPECT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Ok});
     EXPECT_TRUE(log.contains("OK:ファームウェア書き込みが正常に完了しました。"));
 }
 

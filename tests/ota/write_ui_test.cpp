@@ -66,11 +66,11 @@ TEST_P(ShowResultTest, ShowsTheVerdictOfTheCode) {
         EXPECT_EQ(dialog.detail->palette().color(QPalette::WindowText), QColor(Qt::black));
         dialog.okButton->click();
     });
-    QtWriteUi(&mainWindow).ShowResult(c.code);
+    QtWriteUi(&mainWindow).ShowResult(static_cast<WriteResult>(c.code));
     EXPECT_TRUE(seen);
 }
 
-// 1, 4 and -1 give the same page.
+// 1 and the values without a name (4, -1) give the same page.
 INSTANTIATE_TEST_SUITE_P(
     Codes, ShowResultTest,
     ::testing::Values(
@@ -120,7 +120,7 @@ TEST(ResultDialog, DetailLinesGoUnderTheUnchangedPage) {
         EXPECT_FALSE(dialog.causeAndRemedy->geometry().intersects(dialog.detail->geometry()));
         dialog.okButton->click();
     });
-    QtWriteUi(&mainWindow).ShowResultWithDetail(3, detail);
+    QtWriteUi(&mainWindow).ShowResultWithDetail(WriteResult::ToolError, detail);
     EXPECT_TRUE(seen);
 }
 

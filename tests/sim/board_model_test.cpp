@@ -240,6 +240,14 @@ TEST(BoardModel, NackKnobAnswersTheChosenSubCommandOnly) {
     EXPECT_EQ(Ask(board, "0A"), Hex("020030010A03400D"));
 }
 
+TEST(BoardModel, ParameterNackKnobAnswersThatParameterOnly) {
+    Scenario s;
+    s.nackForParam[0x71] = 0x46;
+    BoardModel board(s);
+    EXPECT_EQ(Ask(board, "0371"), Hex("0200310146037D0D"));
+    EXPECT_EQ(static_cast<uint8_t>(Ask(board, "0302").at(2)), link::kAck);
+}
+
 TEST(BoardModel, GarbageBeforeEveryFrameAndOneBadSum) {
     Scenario s;
     s.garbage = Hex("FF00550D");

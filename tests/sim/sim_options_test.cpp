@@ -19,7 +19,8 @@ std::optional<Scenario> Parse(const QStringList& flags, QString* error = nullptr
 
 TEST(ScenarioOptions, FlagsSetTheirKnobs) {
     // clang-format off
-    const auto s = Parse({"--nack", "90:44", "--nack", "0a:42", "--silent-first", "3",
+    const auto s = Parse({"--nack", "90:44", "--nack", "0a:42", "--nack-param", "71:44",
+                          "--silent-first", "3",
                           "--answer-delay", "25", "--set-mode-ack-after", "20000",
                           "--join-delay", "0", "--never-joined", "--result-br", "--no-connect-back",
                           "--version-after", "1050QVB99", "--garbage", "FF00",
@@ -33,6 +34,7 @@ TEST(ScenarioOptions, FlagsSetTheirKnobs) {
     // clang-format on
     ASSERT_TRUE(s);
     EXPECT_EQ(s->nackFor, (std::map<uint8_t, uint8_t>{{0x90, 0x44}, {0x0A, 0x42}}));
+    EXPECT_EQ(s->nackForParam, (std::map<uint8_t, uint8_t>{{0x71, 0x44}}));
     EXPECT_EQ(s->silentFirstRequests, 3);
     EXPECT_EQ(s->answerDelayMs, 25u);
     EXPECT_EQ(s->setModeAckDelayMs, 20000u);
@@ -75,12 +77,12 @@ TEST(ScenarioOptions, LinkDownMoments) {
 TEST(ScenarioOptions, MalformedValuesAreRefused) {
     for (const QStringList& flags :
          {QStringList{"--nack", "90"}, QStringList{"--nack", "100:1"},
-          QStringList{"--answer-delay", "-1"}, QStringList{"--ota-port", "70000"},
-          QStringList{"--auth", "sha1"}, QStringList{"--ap-address", "192.168.4.1"},
-          QStringList{"--ap-address", "127.0.0"}, QStringList{"--bad-sum-on-answer", "0"},
-          QStringList{"--target-id", "12345"}, QStringList{"--link-down", "request:0"},
-          QStringList{"--link-down", "request:x"}, QStringList{"--link-down", "later"},
-          QStringList{"--link-down-for", "-5"}}) {
+          QStringList{"--nack-param", "71"}, QStringList{"--answer-delay", "-1"},
+          QStringList{"--ota-port", "70000"}, QStringList{"--auth", "sha1"},
+          QStringList{"--ap-address", "192.168.4.1"}, QStringList{"--ap-address", "127.0.0"},
+          QStringList{"--bad-sum-on-answer", "0"}, QStringList{"--target-id", "12345"},
+          QStringList{"--link-down", "request:0"}, QStringList{"--link-down", "request:x"},
+          QStringList{"--link-down", "later"}, QStringList{"--link-down-for", "-5"}}) {
         QString error;
         EXPECT_FALSE(Parse(flags, &error)) << flags.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());

@@ -29,7 +29,7 @@ QStringList UploadArgs(const BoardSim& sim, const QString& password = kPassword)
 UploadCause CauseOf(const ToolRun& run) {
     UploadEvidence evidence;
     evidence.output = {run.err};
-    evidence.resultCode = kWriteResultTimeout;
+    evidence.result = WriteResult::Timeout;
     evidence.uploaderRan = true;
     return DiagnoseUpload(evidence).cause;
 }

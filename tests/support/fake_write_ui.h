@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ota/write_ui.h"
+#include "tests/support/write_result_print.h"
 
 namespace qvb::fakes {
 
@@ -25,13 +26,13 @@ public:
         networkQuestions.push_back(findingLines);
         return continueDespiteFindings;
     }
-    void ShowResult(int code) override { results.push_back(code); }
+    void ShowResult(WriteResult result) override { results.push_back(result); }
 
     bool confirm = true;  // the user's answer to every question
     std::vector<Question> questions;
     bool continueDespiteFindings = false;
     std::vector<QStringList> networkQuestions;
-    std::vector<int> results;
+    std::vector<WriteResult> results;
 };
 
 }  // namespace qvb::fakes
