@@ -113,16 +113,21 @@ int main(int argc, char** argv) {
 
     UpdaterUi ui{
         .boxes = boxes,
-        .waitDialogs = waitDialogs,
-        .writeUi = writeUi,
-        .toolRunner = toolRunner,
         .ports = ports,
-        .logPane = &pane,
-        .setStatusText = [](const QString&) {},
-        .setEnabled = [](bool) {},
+        .window = {.waitDialogs = &waitDialogs,
+                   .setStatusText = [](const QString&) {},
+                   .setEnabled = [](bool) {}},
+        .write = {.ui = writeUi,
+                  .runner = toolRunner,
+                  .logPane = &pane,
+                  .firmwareResource = FirmwareResourcePath(),
+                  .adapters = [] { return ReadNetworkAdapters(); },
+                  .setWriteCommandAvailable = [](bool) {},
+                  .networkFacts = options.networkCheck == NetworkCheckChoice::Skip
+                                      ? NetworkFactsSource()
+                                      : ReadNetworkFacts},
         .requestClose = [&] { closeRequested = true; },
         .showSelection = [](const QString&, const QString&) {},
-        .setWriteCommandAvailable = [](bool) {},
         .makeComPortDialog =
             [&] {
                 return std::make_unique<console::ConsoleComPortDialog>(state.settings,
@@ -131,12 +136,8 @@ int main(int argc, char** argv) {
         .makeEspotaDialog = [] { return std::make_unique<console::ConsoleEspotaDialog>(); },
         .makeConfigDialog = {},
         .makeEngine = MakeEngineFactory(host, boxes, state.iniPath),
-        .adapters = [] { return ReadNetworkAdapters(); },
-        .firmwareResource = FirmwareResourcePath(),
         .testFirmware = testFirmware,
         .testFirmwareAccepted = testFirmwareAccepted,
-        .networkFacts = options.networkCheck == NetworkCheckChoice::Skip ? NetworkFactsSource()
-                                                                         : ReadNetworkFacts,
     };
     writeUi.continueDespiteFindings = options.networkFindings == NetworkFindingsAnswer::Continue;
     Updater updater(host, log, state, ui);

@@ -348,13 +348,17 @@ void MainWindow::CloseIfStillOpen() {
 void MainWindow::BuildUpdater() {
     ui_ = std::make_unique<UpdaterUi>(UpdaterUi{
         .boxes = boxes_,
-        .waitDialogs = waitDialogs_,
-        .writeUi = writeUi_,
-        .toolRunner = toolRunner_,
         .ports = ports_,
-        .logPane = logPane_.get(),
-        .setStatusText = [this](const QString& text) { statusBar()->showMessage(text); },
-        .setEnabled = [this](bool on) { setEnabled(on); },
+        .window = {.waitDialogs = &waitDialogs_,
+                   .setStatusText = [this](const QString& text) { statusBar()->showMessage(text); },
+                   .setEnabled = [this](bool on) { setEnabled(on); }},
+        .write = {.ui = writeUi_,
+                  .runner = toolRunner_,
+                  .logPane = logPane_.get(),
+                  .firmwareResource = FirmwareResourcePath(),
+                  .adapters = [] { return ReadNetworkAdapters(); },
+                  .setWriteCommandAvailable = [this](bool on) { SetWriteCommandAvailable(on); },
+                  .networkFacts = ReadNetworkFacts},
         // After the operation that asks has returned, as a posted close would.
         .requestClose =
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
@@ -365,15 +369,11 @@ void MainWindow::BuildUpdater() {
                     firmwareVersion_->setText(firmware);
                 }
             },
-        .setWriteCommandAvailable = [this](bool on) { SetWriteCommandAvailable(on); },
         .makeComPortDialog = [this] { return std::make_unique<QtComPortDialog>(this, ports_); },
         .makeEspotaDialog = [this] { return std::make_unique<QtEspotaDialog>(this, boxes_); },
         .makeConfigDialog = [this] { return std::make_unique<QtConfigDialogPort>(boxes_, this); },
         .makeEngine = MakeEngineFactory(host_, boxes_, state_.iniPath),
-        .adapters = [] { return ReadNetworkAdapters(); },
-        .firmwareResource = FirmwareResourcePath(),
         .testFirmware = EmbeddedFirmwareIsTestImage(),
-        .networkFacts = ReadNetworkFacts,
     });
     updater_ = std::make_unique<Updater>(host_, log_, state_, *ui_);
 }

@@ -15,11 +15,11 @@ namespace qvb {
 
 // What the main window shows besides its log, as its operations reach it.
 struct MainWindowUi {
-    WaitDialogFactory* waitDialogs = nullptr;
+    WaitDialogFactory* waitDialogs = nullptr;  // never null where an operation runs
     std::function<void(const QString&)> setStatusText;
     std::function<void(bool)> setEnabled;
     // The main window's 50 ms receive tick, for a link reopened late.
-    std::function<void()> startReceiveTick;
+    std::function<void()> startReceiveTick = {};
 };
 
 // Everything the main window's operations share: time and waiting, the log,

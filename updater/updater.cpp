@@ -16,10 +16,11 @@ Updater::Updater(Host& host, AppLog& log, MainState& state, UpdaterUi& ui)
       log_(log),
       state_(state),
       ui_(ui),
-      windowUi_{&ui.waitDialogs, ui.setStatusText, ui.setEnabled, [this] { StartReceiveTick(); }},
       deadline_(host),
-      ctx_{host, log, ui.boxes, state, windowUi_, deadline_},
-      board_(log, state) {}
+      ctx_{host, log, ui.boxes, state, ui.window, deadline_},
+      board_(log, state) {
+    ui_.window.startReceiveTick = [this] { StartReceiveTick(); };
+}
 
 Updater::~Updater() {
     StopReceiveTick();
@@ -108,17 +109,11 @@ void Updater::StartWrite() {
     if (!ConfirmTestFirmware()) {
         return;
     }
-    ui_.setEnabled(false);
-    WriteDeps deps{ui_.writeUi,
-                   ui_.toolRunner,
-                   ui_.logPane,
-                   ui_.firmwareResource,
-                   ui_.adapters,
-                   ui_.setWriteCommandAvailable,
-                   QFileInfo(state_.iniPath).path(),
-                   ui_.networkFacts};
+    ui_.window.setEnabled(false);
+    WriteDeps deps = ui_.write;
+    deps.historyFolder = QFileInfo(state_.iniPath).path();
     FirmwareWrite(ctx_, board_, deps).WriteFirmware();
-    ui_.setEnabled(true);
+    ui_.window.setEnabled(true);
 }
 
 void Updater::ReselectEspota() {
@@ -149,18 +144,18 @@ void Updater::ResetBoard() {
 }
 
 void Updater::ShowNetworkAdapters() {
-    ListWifiAdapters(ui_.adapters(), log_);
+    ListWifiAdapters(ui_.write.adapters(), log_);
 }
 
 void Updater::CheckNetwork() {
-    if (!ui_.networkFacts) {
+    if (!ui_.write.networkFacts) {
         return;
     }
     const Operation operation(*this);
     if (state_.WiFi_AP.OTAAddr == 0 && engine_) {
         ApRequests(ctx_, board_).ReadApInfo(state_.WiFi_AP, LogLine::Diagnostic);
     }
-    RunNetworkCheck(ui_.networkFacts, NetworkCheckTargetFor(state_), log_);
+    RunNetworkCheck(ui_.write.networkFacts, NetworkCheckTargetFor(state_), log_);
 }
 
 void Updater::EditBoardParameters() {

@@ -14,6 +14,7 @@
 #include "core/log_pane.h"
 #include "core/message_boxes.h"
 #include "ota/espota_selection.h"
+#include "ota/firmware_write.h"
 #include "ota/network_check_run.h"
 #include "ota/tool_runner.h"
 #include "ota/wifi_adapters.h"
@@ -26,32 +27,25 @@ namespace qvb {
 // widgets in the program, fakes in the tests.
 struct UpdaterUi {
     MessageBoxes& boxes;
-    WaitDialogFactory& waitDialogs;
-    WriteUi& writeUi;
-    ToolRunner& toolRunner;
     const PortSource& ports;
-    LogPane* logPane = nullptr;
-    std::function<void(const QString&)> setStatusText;
-    std::function<void(bool)> setEnabled;
+    // What every operation shows besides its log; the Updater sets its
+    // startReceiveTick.
+    MainWindowUi window;
+    // What the write needs, which the network commands share; the Updater
+    // adds the history folder.
+    WriteDeps write;
     // Closes the main window through its normal close path.
     std::function<void()> requestClose;
     // Captions of the chosen uploader's path and of the firmware version.
     std::function<void(const QString& espota, const QString& firmware)> showSelection;
-    // "書き込み開始" offered (tool button enabled, menu item visible) or not.
-    std::function<void(bool)> setWriteCommandAvailable;
     std::function<std::unique_ptr<ComPortDialog>()> makeComPortDialog;
     std::function<std::unique_ptr<EspotaDialog>()> makeEspotaDialog;
     std::function<std::unique_ptr<ConfigDialogPort>()> makeConfigDialog;
     EngineFactory makeEngine;
-    std::function<QList<NetworkAdapter>()> adapters;
-    QString firmwareResource;
     // The embedded image is a generated test image; a write asks first
     // unless the run was started for the simulator (--accept-test-firmware).
     bool testFirmware = false;
     bool testFirmwareAccepted = false;
-    // The network check's facts (the write's check before the upload and
-    // "ネットワーク診断..."); empty skips the write's check.
-    NetworkFactsSource networkFacts = {};
 };
 
 // What the main window does, without its widgets: start-up, the write, the
@@ -128,7 +122,6 @@ private:
     AppLog& log_;
     MainState& state_;
     UpdaterUi& ui_;
-    MainWindowUi windowUi_;
     Deadline deadline_;
     MainContext ctx_;
     BoardRequests board_;

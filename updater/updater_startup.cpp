@@ -102,7 +102,7 @@ void Updater::RunStartup() {
     // The connection enables the window again before the board's version,
     // model and target are checked; the write is offered only once all of
     // them have passed.
-    ui_.setWriteCommandAvailable(false);
+    ui_.write.setWriteCommandAvailable(false);
     ReportSettingsLoad();
     bool ok = !state_.stopRequested && CheckProgramPath();
     if (ok) {
@@ -117,8 +117,8 @@ void Updater::RunStartup() {
             engine->fDebugLog = engine->fRxTrace = log_.fDiagLog;
             return engine;
         };
-        StartupConnection connection{*dialog,     ui_.ports, makeEngine,
-                                     ui_.logPane, engine_,   [this] { AskToClose(); }};
+        StartupConnection connection{*dialog,           ui_.ports, makeEngine,
+                                     ui_.write.logPane, engine_,   [this] { AskToClose(); }};
         if (ConnectAtStartup(ctx_, board_, connection) == BoardSearch::Found) {
             log_.WriteLog(QStringLiteral("COM Port : ") + engine_->PortName(), LogLine::Diagnostic);
             log_.WriteLog(
@@ -147,7 +147,7 @@ void Updater::RunStartup() {
     ok = goOn() && SelectEspotaAtStart();
     if (ok) {
         ui_.showSelection(state_.settings.espOtaPath, QStringLiteral("Ver : ") + state_.firmwareId);
-        ui_.setWriteCommandAvailable(true);
+        ui_.write.setWriteCommandAvailable(true);
     } else {
         AskToClose();
     }

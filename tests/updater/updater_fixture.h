@@ -124,33 +124,33 @@ public:
     Updater& Make() {
         ui = std::make_unique<UpdaterUi>(UpdaterUi{
             .boxes = boxes,
-            .waitDialogs = waits,
-            .writeUi = writeUi,
-            .toolRunner = noTool,
             .ports = ports,
-            .logPane = &logPane,
-            .setStatusText = [this](const QString& t) { status = t; },
-            .setEnabled =
-                [this](bool on) {
-                    enabled = on;
-                    if (onEnabled) {
-                        onEnabled(on);
-                    }
-                },
+            .window = {.waitDialogs = &waits,
+                       .setStatusText = [this](const QString& t) { status = t; },
+                       .setEnabled =
+                           [this](bool on) {
+                               enabled = on;
+                               if (onEnabled) {
+                                   onEnabled(on);
+                               }
+                           }},
+            .write = {.ui = writeUi,
+                      .runner = noTool,
+                      .logPane = &logPane,
+                      .firmwareResource = {},
+                      .adapters = [] { return QList<NetworkAdapter>{}; },
+                      .setWriteCommandAvailable = [this](bool on) { writeOffered = on; }},
             .requestClose = [this] { ++closeRequests; },
             .showSelection =
                 [this](const QString& e, const QString& fw) {
                     shownEspota = e;
                     shownFirmware = fw;
                 },
-            .setWriteCommandAvailable = [this](bool on) { writeOffered = on; },
             .makeComPortDialog = [this] { return std::make_unique<ComPortDialogProxy>(comDialog); },
             .makeEspotaDialog =
                 [this] { return std::make_unique<ScriptedEspotaDialog>(espotaDialog); },
             .makeConfigDialog = {},
             .makeEngine = [this](const Settings& s, LogPane* m) { return MakeEngine(s, m); },
-            .adapters = [] { return QList<NetworkAdapter>{}; },
-            .firmwareResource = {},
         });
         updater = std::make_unique<Updater>(host, log, state, *ui);
         return *updater;
