@@ -31,15 +31,19 @@ uint8_t WithBit(uint8_t flags, uint8_t bit, bool on) {
     return on ? flags | bit : flags & static_cast<uint8_t>(~bit);
 }
 
-void TakeBackWriterSettings(const ConfigDialogValues& v, Settings& s) {
-    s.writeSpiffs = v.writeSpiffs ? 1 : 0;
-    s.espToolPath = v.espToolPath;
-    s.espOtaPath = v.espOtaPath;
-    s.partitionTables = v.partitionTables;
-    s.spiffsOffset = v.spiffsOffset;
-    s.spiSpeed = v.spiSpeed;
-    s.spiMode = v.spiMode;
-    s.uploadSpeed = v.uploadSpeed;
+// The writer settings the dialog shows, either way: Settings and
+// ConfigDialogValues give them the same names. The switch is 0 or 1 in the
+// settings and a check box's state in the dialog.
+template <typename From, typename To>
+void CopyWriterSettings(const From& from, To& to) {
+    to.writeSpiffs = from.writeSpiffs != 0;
+    to.espToolPath = from.espToolPath;
+    to.espOtaPath = from.espOtaPath;
+    to.partitionTables = from.partitionTables;
+    to.spiffsOffset = from.spiffsOffset;
+    to.spiSpeed = from.spiSpeed;
+    to.spiMode = from.spiMode;
+    to.uploadSpeed = from.uploadSpeed;
 }
 
 bool CredentialsChanged(const ConfigDialogValues& v, const BoardNetworkParams& net) {
@@ -104,14 +108,7 @@ bool ParameterWrites::WriteTcpIpParameters(uint32_t timeoutMs, const BoardNetwor
 
 ConfigDialogValues ConfigValuesFrom(const Settings& s, const BoardNetworkParams& net) {
     ConfigDialogValues v;
-    v.writeSpiffs = s.writeSpiffs != 0;
-    v.espToolPath = s.espToolPath;
-    v.espOtaPath = s.espOtaPath;
-    v.partitionTables = s.partitionTables;
-    v.spiffsOffset = s.spiffsOffset;
-    v.spiSpeed = s.spiSpeed;
-    v.spiMode = s.spiMode;
-    v.uploadSpeed = s.uploadSpeed;
+    CopyWriterSettings(s, v);
 
     v.ipOctets = Octets(net.IpAddr);
     v.tcpPort = net.TcpPort;
@@ -129,7 +126,7 @@ bool SetBoardParameters(MainContext& ctx, BoardRequests& board, ConfigDialogPort
     if (!dialog.Run(values)) {
         return false;
     }
-    TakeBackWriterSettings(values, ctx.state.settings);
+    CopyWriterSettings(values, ctx.state.settings);
 
     BoardNetworkParams& net = ctx.state.NetParam;
     ParameterWrites writes(ctx.log, board);
