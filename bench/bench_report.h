@@ -20,6 +20,12 @@ inline int ReportFigure(const char* name, double value, const char* unit, Goal g
     return holds ? 0 : 1;
 }
 
+// A figure without a goal, printed beside the others for the reader.
+inline void ReportInfo(const char* name, double value, const char* unit) {
+    std::printf("FIGURE\t%s\t%.3f\t%s\t-\tinfo\n", name, value, unit);
+    std::fflush(stdout);
+}
+
 // The median is what the goals are judged on: one slow run on a shared
 // machine must not decide a figure.
 inline double Median(std::vector<double> values) {
