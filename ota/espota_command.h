@@ -15,8 +15,8 @@ struct EspotaInvocation {
     uint16_t boardPort;     // OTAPort
     QString password;       // the OTA password
     QString firmwarePath;   // "UOf.bin"
-    uint16_t hostPort =
-        0;  // Settings::otaHostPort: the PC's fixed port, 0 = the uploader picks one
+    // Settings::otaHostPort: the PC's fixed port, 0 = the uploader picks one.
+    uint16_t hostPort = 0;
 };
 
 // python3 in the absolute entries of a PATH value (relative ones are
