@@ -263,7 +263,6 @@ void MainWindow::BuildPanels() {
                                          QStringLiteral("実行ファイル(espota.exe)"), false);
     Paint(espotaTitle, kClCream, kClBlue);
     espotaPath_ = MakeStaticText(espotaPanel, "espotaPath", QString(), true);
-    espotaPath_->setFont(LayoutFont(QStringLiteral("ＭＳ 明朝"), 19));
     Paint(espotaPath_, kClCream, kClBlue);
     top->addWidget(espotaTitle);
     top->addWidget(espotaPath_);
@@ -291,7 +290,6 @@ void MainWindow::BuildPanels() {
 void MainWindow::BuildLogPane() {
     logView_->setObjectName(QStringLiteral("logView"));
     logView_->setReadOnly(true);
-    logView_->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 18));
     logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     Paint(logView_, kClCream);
     auto* popup = new QMenu(logView_);
@@ -308,8 +306,21 @@ void MainWindow::BuildLogPane() {
 
 void MainWindow::ShowAtStart() {
     new StartAfterFirstPaint(
-        this, [this] { RunStartup(); }, kStartupWithoutPaintMs);
+        this,
+        [this] {
+            SetTextFaces();
+            RunStartup();
+        },
+        kStartupWithoutPaintMs);
     show();
+}
+
+void MainWindow::SetTextFaces() {
+    espotaPath_->setFont(LayoutFont(QStringLiteral("ＭＳ 明朝"), 19));
+    // A label that never had text keeps the size it measured with its old
+    // face; setting the indent again makes it measure with the new one.
+    espotaPath_->setIndent(espotaPath_->indent());
+    logView_->setFont(LayoutFont(QStringLiteral("ＭＳ ゴシック"), 18));
 }
 
 // A close that comes while an operation runs (the close box of a disabled

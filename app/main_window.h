@@ -36,8 +36,13 @@ public:
 
     ~MainWindow() override;
 
-    // The program's first show: the window appears, then the start-up runs.
+    // The program's first show: the window appears, then the text faces are
+    // set and the start-up runs.
     void ShowAtStart();
+    // The faces of the uploader's path and of the log pane. Each opens a CJK
+    // font of its own, some 5 ms apiece, and neither shows text before the
+    // start-up, so the first show goes without them.
+    void SetTextFaces();
 
     // The About box lives for the rest of the run once made: this one, or
     // the window's own, made on its first use.

@@ -178,6 +178,24 @@ TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
     EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 1);
 }
 
+// The faces come after the first show; the window must end up laid out as
+// one that had them from the start.
+TEST_F(MainWindowTest, FacesSetAfterTheFirstShowGiveTheSameLayout) {
+    MainWindow facesFirst(dir.filePath("Updater.exe"));
+    facesFirst.SetTextFaces();
+    for (MainWindow* w : {&window, &facesFirst}) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    window.SetTextFaces();
+    const auto pathBox = [](MainWindow& w) {
+        return w.findChild<QLabel*>("espotaPath")->geometry();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pathBox(window) == pathBox(facesFirst); }, 1000))
+        << "faces after the show: " << pathBox(window).y() << "+" << pathBox(window).height()
+        << ", from the start: " << pathBox(facesFirst).y() << "+" << pathBox(facesFirst).height();
+}
+
 // The About box shows the application's icon, so the program's icon must be
 // the application's, not only the main window's.
 TEST_F(MainWindowTest, TheProgramIconIsTheApplicationsAndTheAboutBoxShowsIt) {
