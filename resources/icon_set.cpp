@@ -1,8 +1,8 @@
 #include "resources/icon_set.h"
 
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
+#include <QFile>
+
+#include "resources/svg_icon_engine.h"
 
 // The resource lives in a static library; referencing its initialiser keeps
 // the linker from dropping it. Q_INIT_RESOURCE must stand outside a namespace.
@@ -14,20 +14,11 @@ namespace qvb {
 
 QIcon LoadIcon(const QString& name) {
     InitIconResources();
-    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
-    QIcon icon;
-    if (!renderer.isValid()) {
-        return icon;
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
+    if (!QFile::exists(path)) {
+        return {};
     }
-    for (const int size : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new SvgIconEngine(path));
 }
 
 }  // namespace qvb
