@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -309,7 +310,10 @@ void MainWindow::ShowAtStart() {
         this,
         [this] {
             SetTextFaces();
-            RunStartup();
+            // The start-up in a turn of its own, so that the window's events
+            // run between the faces and its first step. A timer, as a call
+            // queued with no delay would run before those events.
+            QTimer::singleShot(1, Qt::PreciseTimer, this, &MainWindow::RunStartup);
         },
         kStartupWithoutPaintMs);
     show();
