@@ -98,6 +98,12 @@ void Updater::ReportSettingsLoad() {
 }
 
 void Updater::RunStartup() {
+    // A start-up still due when the program has closed (a window closed
+    // before its first paint or its fallback) would open the port with no
+    // close left to restore the board's mode.
+    if (closed_) {
+        return;
+    }
     const Operation operation(*this);
     // The connection enables the window again before the board's version,
     // model and target are checked; the write is offered only once all of

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -194,6 +195,29 @@ TEST_F(MainWindowTest, FacesSetAfterTheFirstShowGiveTheSameLayout) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return pathBox(window) == pathBox(facesFirst); }, 1000))
         << "faces after the show: " << pathBox(window).y() << "+" << pathBox(window).height()
         << ", from the start: " << pathBox(facesFirst).y() << "+" << pathBox(facesFirst).height();
+}
+
+// A window closed before its start-up ran (a minimized start closed from the
+// task bar within its first second) must not start up afterwards: nothing
+// would be left to restore the board's mode.
+TEST_F(MainWindowTest, AStartupDueAfterTheCloseDoesNothing) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.close());
+    QStringList dialogsShown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                dialogsShown << dialog->windowTitle();
+                dialog->reject();
+            }
+        }
+    });
+    watch.start(20);
+    window.RunStartup();
+    QTest::qWait(100);
+    EXPECT_TRUE(dialogsShown.isEmpty()) << dialogsShown.join(u", ").toStdString();
 }
 
 // The About box shows the application's icon, so the program's icon must be
