@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "sim/board_model.h"
-#include "sim/ota_protocol.h"
+#include "espota/ota_protocol.h"
 #include "sim/scenario.h"
 
 class QTcpSocket;

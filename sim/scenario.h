@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "sim/ota_protocol.h"
+#include "espota/ota_protocol.h"
 
 namespace qvb::sim {
 

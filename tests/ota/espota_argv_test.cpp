@@ -29,24 +29,24 @@ void PrintTo(const ArgvCase& row, std::ostream* out) {
 
 class EspotaArgv : public ::testing::TestWithParam<ArgvCase> {
 protected:
-    // The stand-in, copied into a folder whose name needs quoting itself.
-    QString CopyOfStandIn() {
+    // The recorder, copied into a folder whose name needs quoting itself.
+    QString CopyOfRecorder() {
         const QString folder = dir_.filePath(QStringLiteral("Program Files (x86)/QVB tool"));
         QDir().mkpath(folder);
-        const QString copy = folder + u'/' + QFileInfo(QStringLiteral(QVB_ESPOTA)).fileName();
-        QFile::copy(QStringLiteral(QVB_ESPOTA), copy);
+        const QString copy = folder + u'/' + QFileInfo(QStringLiteral(QVB_ARGV_RECORDER)).fileName();
+        QFile::copy(QStringLiteral(QVB_ARGV_RECORDER), copy);
         return copy;
     }
 
     QStringList ArgumentsReceived(const ToolCommand& command) {
         const QString out = dir_.filePath(QStringLiteral("argv.json"));
-        qputenv("QVB_ESPOTA_ARGV_OUT", QDir::toNativeSeparators(out).toUtf8());
+        qputenv("QVB_ARGV_OUT", QDir::toNativeSeparators(out).toUtf8());
         QtHost host;
         test::FakeMessageBoxes boxes;
         ProcessToolRunner runner(host, boxes);
         QStringList output;
         runner.RunTool(nullptr, command, output, {});
-        qunsetenv("QVB_ESPOTA_ARGV_OUT");
+        qunsetenv("QVB_ARGV_OUT");
         QFile file(out);
         if (!file.open(QIODevice::ReadOnly)) {
             return {QStringLiteral("<no argv written>")};
@@ -64,7 +64,7 @@ private:
 
 TEST_P(EspotaArgv, ReachesTheUploaderExactly) {
     const ArgvCase& c = GetParam();
-    EspotaInvocation in{CopyOfStandIn(), 0x7F000001, 3232, QString::fromUtf8(c.password),
+    EspotaInvocation in{CopyOfRecorder(), 0x7F000001, 3232, QString::fromUtf8(c.password),
                         QString::fromUtf8(c.firmwarePath)};
     const ToolCommand command = MakeEspotaCommand(in);
     const QStringList expected{"-i", "127.0.0.1",    "-p", "3232", "--auth=" + in.password,

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/ota_protocol.h"
+#include "espota/ota_protocol.h"
 #include "sim_processes.h"
 
 namespace qvb::sim::testing {

@@ -6,9 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "sim/espota_console.h"
-#include "sim/espota_options.h"
-#include "sim/espota_upload.h"
+#include "espota/console.h"
+#include "espota/options.h"
+#include "espota/upload.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     if (DumpArguments()) {
         return 0;
     }
-    using namespace qvb::sim::espota;
+    using namespace qvb::espota;
     const ParseResult parsed = ParseOptions(QCoreApplication::arguments());
     const Console console(parsed.options.debug);
     switch (parsed.status) {

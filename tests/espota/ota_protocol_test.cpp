@@ -1,8 +1,8 @@
-#include "sim/ota_protocol.h"
+#include "espota/ota_protocol.h"
 
 #include <gtest/gtest.h>
 
-namespace qvb::sim::ota {
+namespace qvb::ota {
 namespace {
 
 // Expected values computed independently with Python's hashlib.
@@ -90,4 +90,4 @@ TEST(OtaInvitation, AuthAnswerRoundTrip) {
 }
 
 }  // namespace
-}  // namespace qvb::sim::ota
+}  // namespace qvb::ota

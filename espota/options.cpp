@@ -1,8 +1,8 @@
-#include "sim/espota_options.h"
+#include "espota/options.h"
 
 #include <QCommandLineParser>
 
-namespace qvb::sim::espota {
+namespace qvb::espota {
 namespace {
 
 std::optional<QHostAddress> LoopbackAddress(const QString& text) {
@@ -104,4 +104,4 @@ ParseResult ParseOptions(const QStringList& arguments) {
     return r;
 }
 
-}  // namespace qvb::sim::espota
+}  // namespace qvb::espota

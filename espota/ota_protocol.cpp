@@ -1,10 +1,10 @@
-#include "sim/ota_protocol.h"
+#include "espota/ota_protocol.h"
 
 #include <QCryptographicHash>
 #include <QList>
 #include <QMessageAuthenticationCode>
 
-namespace qvb::sim::ota {
+namespace qvb::ota {
 namespace {
 
 constexpr int kMd5HexLength = 32;
@@ -108,4 +108,4 @@ QByteArray Pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, 
     return key.left(length);
 }
 
-}  // namespace qvb::sim::ota
+}  // namespace qvb::ota

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace qvb::sim::espota {
+namespace qvb::espota {
 
 struct Options {
     QHostAddress board;                          // -i
@@ -35,4 +35,4 @@ struct ParseResult {
 // and -I: this stand-in never talks to anything else.
 ParseResult ParseOptions(const QStringList& arguments);
 
-}  // namespace qvb::sim::espota
+}  // namespace qvb::espota

@@ -5,7 +5,7 @@
 
 #include "ota/upload_diagnosis.h"
 #include "ota/write_texts.h"
-#include "sim_processes.h"
+#include "tests/sim/sim_processes.h"
 #include "tests/support/under_wine.h"
 
 namespace qvb::sim::testing {

@@ -8,7 +8,7 @@
 // The texts the uploader and the board exchange over UDP, and the
 // challenge-response of the OTA password. Shared by the board's receiver and
 // the uploader stand-in so both sides compute the same thing one way.
-namespace qvb::sim::ota {
+namespace qvb::ota {
 
 // Classic boards send a 32-character nonce and expect MD5 answers; newer ones
 // send 64 characters and expect the PBKDF2/SHA-256 answer, built from either a
@@ -51,4 +51,4 @@ QByteArray AuthResponse(AuthScheme scheme, const QByteArray& passwordHash, const
 QByteArray Pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations,
                             int length);
 
-}  // namespace qvb::sim::ota
+}  // namespace qvb::ota

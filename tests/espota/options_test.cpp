@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/espota_options.h"
-#include "sim_processes.h"
+#include "espota/options.h"
+#include "tests/sim/sim_processes.h"
 
-namespace qvb::sim::espota {
+namespace qvb::espota {
 namespace {
+
+using sim::testing::DefaultImagePath;
+using sim::testing::RunEspota;
 
 ParseResult Parse(const QStringList& args) {
     return ParseOptions(QStringList{QStringLiteral("espota")} + args);
@@ -53,9 +56,8 @@ TEST(EspotaOptions, RefusesEveryNonLoopbackAddress) {
 }
 
 TEST(EspotaProgram, RefusalsAndMissingArgumentsExitOne) {
-    using testing::RunEspota;
     const auto refused = RunEspota({QStringLiteral("-i"), QStringLiteral("192.168.4.1"),
-                                    QStringLiteral("-f"), testing::DefaultImagePath()});
+                                    QStringLiteral("-f"), DefaultImagePath()});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(
         QStringLiteral("[ERROR]: Host 192.168.4.1 is not a loopback address")));
@@ -68,12 +70,12 @@ TEST(EspotaProgram, RefusalsAndMissingArgumentsExitOne) {
 TEST(EspotaProgram, ListenFailed) {
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress(QHostAddress::LocalHost), 0));
-    const auto run = testing::RunEspota({QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                                         QStringLiteral("-P"), QString::number(taken.serverPort()),
-                                         QStringLiteral("-f"), testing::DefaultImagePath()});
+    const auto run =
+        RunEspota({QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-P"),
+                   QString::number(taken.serverPort()), QStringLiteral("-f"), DefaultImagePath()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.endsWith(QStringLiteral(" [ERROR]: Listen Failed\n")));
 }
 
 }  // namespace
-}  // namespace qvb::sim::espota
+}  // namespace qvb::espota

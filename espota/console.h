@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qvb::sim::espota {
+namespace qvb::espota {
 
 // Everything the uploader prints goes to stderr, flushed at once, because the
 // updater reads it as it comes (it counts the dots for its progress).
@@ -22,4 +22,4 @@ private:
     bool debug_;
 };
 
-}  // namespace qvb::sim::espota
+}  // namespace qvb::espota

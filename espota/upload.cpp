@@ -1,4 +1,4 @@
-#include "sim/espota_upload.h"
+#include "espota/upload.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "sim/ota_protocol.h"
+#include "espota/ota_protocol.h"
 
-namespace qvb::sim::espota {
+namespace qvb::espota {
 namespace {
 
 constexpr int kInvitationTries = 10;
@@ -221,4 +221,4 @@ int Upload(const Options& options, const Console& console) {
     return Session(options, console).Run();
 }
 
-}  // namespace qvb::sim::espota
+}  // namespace qvb::espota

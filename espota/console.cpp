@@ -1,10 +1,10 @@
-#include "sim/espota_console.h"
+#include "espota/console.h"
 
 #include <QTime>
 
 #include <cstdio>
 
-namespace qvb::sim::espota {
+namespace qvb::espota {
 
 void Console::Write(const QByteArray& text) const {
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
@@ -32,4 +32,4 @@ void Console::Log(const char* level, const QString& message) const {
               .toUtf8());
 }
 
-}  // namespace qvb::sim::espota
+}  // namespace qvb::espota
