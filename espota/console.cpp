@@ -6,13 +6,26 @@
 
 namespace qvb::espota {
 
+QString PrintableText(const QByteArray& text) {
+    QString printable;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            printable += QLatin1Char(c);
+        } else {
+            printable += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        }
+    }
+    return printable;
+}
+
 void Console::Write(const QByteArray& text) const {
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
-    std::fflush(stderr);
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), out_);
+    std::fflush(out_);
 }
 
 void Console::Info(const QString& message) const {
-    if (debug_) {
+    if (verbosity_ == Verbosity::Debug) {
         Log("INFO", message);
     }
 }

@@ -3,13 +3,23 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdio>
+
+#include "espota/options.h"
+
 namespace qvb::espota {
 
 // Everything the uploader prints goes to stderr, flushed at once, because the
 // updater reads it as it comes (it counts the dots for its progress).
+// A text the board sent, as a line may show it: control characters and
+// bytes outside ASCII as \xNN, so a device cannot forge a line or send
+// terminal control codes through ours.
+QString PrintableText(const QByteArray& text);
+
 class Console {
 public:
-    explicit Console(bool debug) : debug_(debug) {}
+    explicit Console(Verbosity verbosity, std::FILE* out = stderr)
+        : verbosity_(verbosity), out_(out) {}
 
     void Write(const QByteArray& text) const;
     // "HH:MM:SS [LEVEL]: message" lines; INFO only with --debug.
@@ -19,7 +29,8 @@ public:
 
 private:
     void Log(const char* level, const QString& message) const;
-    bool debug_;
+    Verbosity verbosity_;
+    std::FILE* out_;
 };
 
 }  // namespace qvb::espota

@@ -1,46 +1,38 @@
-// espota: stand-in for the ESP32 OTA uploader with its command line, output
-// words and exit codes, for machines without the real one. It only ever talks
-// to loopback addresses.
+// espota: writes a firmware image into an ESP32 board over the network, with
+// the public uploader's command line, output words and exit codes, so the
+// updater reads either one the same way. It streams the image instead of
+// waiting for the board after every kilobyte.
 #include <QCoreApplication>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
+
+#include <cstdio>
+#include <variant>
 
 #include "espota/console.h"
+#include "espota/image_file.h"
 #include "espota/options.h"
 #include "espota/upload.h"
+#include "qvb/build_defaults.h"
 
 namespace {
 
-// For the tests of the command line: with QVB_ESPOTA_ARGV_OUT set, the
-// arguments as this program received them go to that file as a JSON array,
-// and nothing else happens. On Windows they have passed through one command
-// line and the runtime's split of it, as the real uploader's do.
-bool DumpArguments() {
-    const QString path = qEnvironmentVariable("QVB_ESPOTA_ARGV_OUT");
-    if (path.isEmpty()) {
-        return false;
-    }
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QJsonArray arguments =
-            QJsonArray::fromStringList(QCoreApplication::arguments().mid(1));
-        file.write(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
-    }
-    return true;
+int PrintToStdout(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (DumpArguments()) {
-        return 0;
-    }
     using namespace qvb::espota;
     const ParseResult parsed = ParseOptions(QCoreApplication::arguments());
-    const Console console(parsed.options.debug);
+    const Console console(parsed.options.verbosity);
     switch (parsed.status) {
+        case ParseStatus::Help:
+            return PrintToStdout(HelpText());
+        case ParseStatus::Version:
+            return PrintToStdout(QStringLiteral("espota %1 (QVB updater)\n")
+                                     .arg(QLatin1String(qvb::build::kProgramVersion)));
         case ParseStatus::NotEnoughArguments:
             console.Critical(QStringLiteral("Not enough arguments."));
             return 1;
@@ -50,5 +42,11 @@ int main(int argc, char** argv) {
         case ParseStatus::Ok:
             break;
     }
-    return Upload(parsed.options, console);
+    console.Info(DebugSummary(parsed.options));
+    const auto image = ReadImage(parsed.options.file, parsed.options.imageKind);
+    if (const auto* refusal = std::get_if<ImageRefusal>(&image)) {
+        console.Error(refusal->why);
+        return 1;
+    }
+    return Upload(parsed.options, std::get<QByteArray>(image), console);
 }

@@ -7,7 +7,7 @@
 
 // The texts the uploader and the board exchange over UDP, and the
 // challenge-response of the OTA password. Shared by the board's receiver and
-// the uploader stand-in so both sides compute the same thing one way.
+// our uploader so both sides compute the same thing one way.
 namespace qvb::ota {
 
 // Classic boards send a 32-character nonce and expect MD5 answers; newer ones

@@ -1,7 +1,7 @@
 #include "espota/upload.h"
 
 #include <QCryptographicHash>
-#include <QFile>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,38 +10,34 @@
 #include <memory>
 
 #include "espota/ota_protocol.h"
+#include "espota/stream_transfer.h"
 
 namespace qvb::espota {
 namespace {
 
 constexpr int kInvitationTries = 10;
-constexpr int kAnswerWaitMs = 10000;  // authentication, connection, each chunk's reply
-constexpr int kChunkSize = 1024;
-constexpr int kResultReads = 5;
-constexpr int kBarLength = 60;
+constexpr int kAnswerWaitMs = 10000;  // the authentication's answer, the connection back
+constexpr int kLowestRandomPort = 10000;
+constexpr int kHighestRandomPort = 60000;
+// A random port somebody else holds is no reason to fail: another is tried.
+constexpr int kRandomPortTries = 10;
 
 class Session {
 public:
-    Session(const Options& o, const Console& c) : o_(o), c_(c) {}
+    Session(const Options& o, const QByteArray& image, const Console& c)
+        : o_(o), image_(image), c_(c) {}
 
     int Run() {
-        QFile file(o_.file);
-        if (!file.open(QIODevice::ReadOnly)) {
-            c_.Critical(QStringLiteral("Cannot read %1: %2").arg(o_.file, file.errorString()));
-            return 1;
-        }
-        image_ = file.readAll();
         md5_ = QCryptographicHash::hash(image_, QCryptographicHash::Md5).toHex();
-        const uint16_t hostPort =
-            o_.hostPort ? o_.hostPort
-                        : static_cast<uint16_t>(QRandomGenerator::global()->bounded(10000, 60001));
-        c_.Info(QStringLiteral("Starting on %1:%2").arg(o_.host.toString()).arg(hostPort));
-        if (!server_.listen(o_.host, hostPort)) {
+        if (!Listen()) {
             c_.Error(QStringLiteral("Listen Failed"));
             return 1;
         }
         c_.Info(QStringLiteral("Upload size: %1").arg(image_.size()));
-        udp_.bind(o_.host, 0);
+        if (!udp_.bind(o_.host, 0)) {
+            c_.Error(QStringLiteral("Listen Failed"));
+            return 1;
+        }
         if (!Invite() || !Authenticate()) {
             return 1;
         }
@@ -50,25 +46,44 @@ public:
             c_.Error(QStringLiteral("No response from device"));
             return 1;
         }
-        board_.reset(server_.nextPendingConnection());
-        board_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        return Transfer() ? 0 : 1;
+        const std::unique_ptr<QTcpSocket> board(server_.nextPendingConnection());
+        server_.close();  // one board, one connection
+        return StreamImage(*board, image_, o_.progress, c_);
     }
 
 private:
+    bool Listen() {
+        const bool fixed = o_.hostPort != 0;
+        for (int tries = 0; tries < (fixed ? 1 : kRandomPortTries); ++tries) {
+            const uint16_t port = fixed ? o_.hostPort : RandomPort();
+            c_.Info(QStringLiteral("Starting on %1:%2").arg(o_.host.toString()).arg(port));
+            if (server_.listen(o_.host, port)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static uint16_t RandomPort() {
+        return static_cast<uint16_t>(
+            QRandomGenerator::global()->bounded(kLowestRandomPort, kHighestRandomPort + 1));
+    }
+
+    ota::Invitation MakeInvitation() const {
+        return {o_.imageKind == ImageKind::Filesystem ? ota::kCommandSpiffs : ota::kCommandFlash,
+                server_.serverPort(), image_.size(), md5_};
+    }
+
     // Sends the invitation until the board answers; leaves its answer in answer_.
     bool Invite() {
-        const ota::Invitation invitation{o_.spiffs ? ota::kCommandSpiffs : ota::kCommandFlash,
-                                         server_.serverPort(), image_.size(), md5_};
         c_.Write(QStringLiteral("Sending invitation to %1 ").arg(o_.boardText).toUtf8());
-        const int waitMs = static_cast<int>(o_.inviteTimeoutSec * 1000);
         for (int tries = 0; tries < kInvitationTries; ++tries) {
-            if (udp_.writeDatagram(ota::FormatInvitation(invitation), o_.board, o_.boardPort) < 0) {
+            if (!Send(ota::FormatInvitation(MakeInvitation()))) {
                 c_.Write("failed\n");
                 c_.Error(QStringLiteral("Host %1 Not Found").arg(o_.boardText));
                 return false;
             }
-            if (ReadDatagram(waitMs)) {
+            if (ReadAnswer(o_.inviteTimeoutMs)) {
                 c_.Write("\n");
                 return true;
             }
@@ -79,13 +94,26 @@ private:
         return false;
     }
 
-    bool ReadDatagram(int waitMs) {
-        if (!udp_.hasPendingDatagrams() && !udp_.waitForReadyRead(waitMs)) {
-            return false;
+    bool Send(const QByteArray& datagram) {
+        return udp_.writeDatagram(datagram, o_.board, o_.boardPort) == datagram.size();
+    }
+
+    // Only the board's own address is listened to: anyone else on the
+    // network could otherwise answer in its place.
+    bool ReadAnswer(int waitMs) {
+        QDeadlineTimer deadline(waitMs);
+        for (;;) {
+            if (!udp_.hasPendingDatagrams() &&
+                !udp_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+                return false;
+            }
+            QHostAddress from;
+            answer_.resize(static_cast<int>(qMax<qint64>(udp_.pendingDatagramSize(), 0)));
+            udp_.readDatagram(answer_.data(), answer_.size(), &from);
+            if (from.isEqual(o_.board, QHostAddress::TolerantConversion)) {
+                return true;
+            }
         }
-        answer_.resize(static_cast<int>(qMax<qint64>(udp_.pendingDatagramSize(), 0)));
-        udp_.readDatagram(answer_.data(), answer_.size());
-        return true;
     }
 
     bool Authenticate() {
@@ -93,13 +121,14 @@ private:
             return true;
         }
         if (!answer_.startsWith("AUTH")) {
-            c_.Error(QStringLiteral("Bad Answer: %1").arg(QString::fromUtf8(answer_)));
+            c_.Error(QStringLiteral("Bad Answer: %1").arg(PrintableText(answer_)));
             return false;
         }
         c_.Write("Authenticating...");
         QByteArray nonce = answer_.mid(5).trimmed();
-        ota::AuthScheme scheme =
-            nonce.size() == 64 ? ota::AuthScheme::Newer : ota::AuthScheme::Classic;
+        ota::AuthScheme scheme = nonce.size() == ota::NonceLength(ota::AuthScheme::Newer)
+                                     ? ota::AuthScheme::Newer
+                                     : ota::AuthScheme::Classic;
         for (;;) {
             if (!SendAuth(scheme, nonce)) {
                 c_.Write("FAIL\n");
@@ -118,7 +147,7 @@ private:
                 continue;
             }
             c_.Write("FAIL\n");
-            c_.Error(QString::fromUtf8(answer_));
+            c_.Error(PrintableText(answer_));
             return false;
         }
     }
@@ -129,96 +158,31 @@ private:
         const QByteArray cnonce = ota::ClientNonce(scheme, cnonceText);
         const QByteArray response =
             ota::AuthResponse(scheme, ota::PasswordHash(scheme, o_.password), nonce, cnonce);
-        udp_.writeDatagram(ota::FormatAuthAnswer({cnonce, response}), o_.board, o_.boardPort);
-        return ReadDatagram(kAnswerWaitMs);
+        return Send(ota::FormatAuthAnswer({cnonce, response})) && ReadAnswer(kAnswerWaitMs);
     }
 
     bool Reinvite(QByteArray* nonce) {
-        const ota::Invitation invitation{o_.spiffs ? ota::kCommandSpiffs : ota::kCommandFlash,
-                                         server_.serverPort(), image_.size(), md5_};
-        udp_.writeDatagram(ota::FormatInvitation(invitation), o_.board, o_.boardPort);
-        if (!ReadDatagram(kAnswerWaitMs) || !answer_.startsWith("AUTH")) {
+        if (!Send(ota::FormatInvitation(MakeInvitation())) || !ReadAnswer(kAnswerWaitMs) ||
+            !answer_.startsWith("AUTH")) {
             return false;
         }
         *nonce = answer_.mid(5).trimmed();
         return true;
     }
 
-    bool Transfer() {
-        ShowProgress(0);
-        bool lastContainedOk = false;
-        for (qsizetype offset = 0; offset < image_.size(); offset += kChunkSize) {
-            board_->write(image_.mid(offset, kChunkSize));
-            const bool sent = board_->waitForBytesWritten(kAnswerWaitMs);
-            if (!sent || !board_->waitForReadyRead(kAnswerWaitMs)) {
-                c_.Write("\n");
-                c_.Error(QStringLiteral("Error Uploading"));
-                return false;
-            }
-            lastContainedOk = board_->readAll().contains("OK");
-            ShowProgress(qMin<qsizetype>(offset + kChunkSize, image_.size()));
-        }
-        if (!o_.progressBar) {
-            c_.Write("\n");
-        }
-        if (lastContainedOk) {
-            c_.Info(QStringLiteral("Success"));
-            return true;
-        }
-        return AwaitResult();
-    }
-
-    bool AwaitResult() {
-        c_.Info(QStringLiteral("Waiting for result..."));
-        for (int reads = 0; reads < kResultReads; ++reads) {
-            if (!board_->waitForReadyRead(kAnswerWaitMs) && board_->bytesAvailable() == 0) {
-                if (board_->state() == QAbstractSocket::ConnectedState) {
-                    c_.Error(QStringLiteral("No Result!"));
-                    return false;
-                }
-                continue;  // closed: every further read comes back empty
-            }
-            const QByteArray data = board_->readAll();
-            c_.Info(QStringLiteral("Result: %1").arg(QString::fromUtf8(data)));
-            if (data.contains("OK")) {
-                c_.Info(QStringLiteral("Success"));
-                return true;
-            }
-        }
-        c_.Error(QStringLiteral("Error response from device"));
-        return false;
-    }
-
-    void ShowProgress(qsizetype sent) const {
-        if (!o_.progressBar) {
-            c_.Write(sent == 0 ? QByteArray("Uploading") : QByteArray("."));
-            return;
-        }
-        const double part = image_.isEmpty() ? 1.0 : double(sent) / double(image_.size());
-        const int block = static_cast<int>(kBarLength * part + 0.5);
-        QByteArray bar = "\rUploading: [" + QByteArray(block, '=') +
-                         QByteArray(kBarLength - block, ' ') + "] " +
-                         QByteArray::number(static_cast<int>(part * 100)) + "% ";
-        if (sent == image_.size()) {
-            bar += "Done...\n";
-        }
-        c_.Write(bar);
-    }
-
     const Options& o_;
+    const QByteArray& image_;
     const Console& c_;
-    QByteArray image_;
     QByteArray md5_;
     QTcpServer server_;
     QUdpSocket udp_;
-    std::unique_ptr<QTcpSocket> board_;
     QByteArray answer_;
 };
 
 }  // namespace
 
-int Upload(const Options& options, const Console& console) {
-    return Session(options, console).Run();
+int Upload(const Options& options, const QByteArray& image, const Console& console) {
+    return Session(options, image, console).Run();
 }
 
 }  // namespace qvb::espota
