@@ -145,6 +145,16 @@ INSTANTIATE_TEST_SUITE_P(Faults, UploadFailure,
                                                        "Error Uploading",
                                                        "TX 44 result \"BR\"",
                                                        UploadCause::ConnectionDropped},
+                                           // Nothing acknowledged for 10 s ends the
+                                           // upload, as with the public uploader.
+                                           FailureCase{"board_stops_answering_mid_transfer",
+                                                       {"--stall-upload-at", "100000"},
+                                                       kPassword,
+                                                       "ERROR",
+                                                       "Error Uploading",
+                                                       "OTA upload stalled after",
+                                                       UploadCause::ConnectionDropped,
+                                                       true},
                                            // The uploader waits its 10 s for the board.
                                            FailureCase{"board_never_connects_back",
                                                        {"--no-connect-back"},
@@ -155,28 +165,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, UploadFailure,
                                                        UploadCause::BoardCannotConnectBack,
                                                        true}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A stalled board keeps the connection but takes nothing more: the uploader
-// is left waiting, and only its end (here: killed) ends the transfer, which
-// the board then reports as a failed update.
-TEST(UploadFailure, StalledBoardWaitsUntilTheUploaderGoes) {
-    BoardSim sim(BoardSim::Link::Tcp);
-    ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password"), kPassword,
-                           QStringLiteral("--stall-upload-at"), QStringLiteral("100000")}));
-    QProcess uploader;
-    uploader.start(QStringLiteral(QVB_ESPOTA), UploadArgs(sim));
-    ASSERT_TRUE(uploader.waitForStarted());
-    ASSERT_TRUE(sim.WaitForTrace(QStringLiteral("OTA upload stalled after ")))
-        << sim.Trace().toStdString();
-    // Longer than the board's own silence limit of three seconds.
-    EXPECT_FALSE(sim.WaitForTrace(QStringLiteral("OTA transfer timed out"), 3500));
-    EXPECT_EQ(uploader.state(), QProcess::Running);
-    uploader.kill();
-    uploader.waitForFinished();
-    EXPECT_TRUE(sim.WaitForTrace(QStringLiteral("OTA connection lost")))
-        << sim.Trace().toStdString();
-    EXPECT_EQ(sim.Stop(), 0);
-}
 
 TEST(UploadFailure, WrongPasswordShowsFailAfterAuthenticating) {
     BoardSim sim(BoardSim::Link::Tcp);
@@ -224,6 +212,87 @@ TEST(UploadFailure, BoardNotOnItsAccessPointNeverAnswers) {
     EXPECT_TRUE(
         HasLogLine(run.err, QStringLiteral("ERROR"), QStringLiteral("No response from the ESP")));
     EXPECT_EQ(CauseOf(run), UploadCause::InvitationUnanswered);
+}
+
+// Input the uploader cannot use is refused with one line before the board
+// hears anything.
+struct BadInputCase {
+    const char* name;
+    QStringList args;  // beside -i 127.0.0.1 -p <board>
+    const char* saying;
+};
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(BadInput, OneLineExitOneAndTheBoardSeesNothing) {
+    BoardSim sim(BoardSim::Link::Tcp);
+    ASSERT_TRUE(
+        sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password"), kPassword}));
+    const ToolRun run =
+        RunEspota(QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                              QStringLiteral("-p"), QString::number(sim.OtaPort())} +
+                  GetParam().args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String(GetParam().saying))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(kPassword)) << run.err.toStdString();
+    sim.Stop();
+    EXPECT_FALSE(sim.Trace().contains(QStringLiteral("OTA"))) << sim.Trace().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadInput,
+    ::testing::Values(
+        BadInputCase{"missing_file",
+                     {QStringLiteral("--auth=") + kPassword, QStringLiteral("-f"),
+                      QStringLiteral("/nonexistent/UOf.bin")},
+                     "not found"},
+        BadInputCase{"empty_file",
+                     {QStringLiteral("-f"), WriteTempFile(QStringLiteral("empty.bin"), {})},
+                     "is empty"},
+        BadInputCase{"larger_than_the_partition",
+                     {QStringLiteral("-f"),
+                      WriteTempFile(QStringLiteral("large.bin"), QByteArray(0x1E0001, '\xE9'))},
+                     "update partition"},
+        BadInputCase{"host_port_not_a_number",
+                     {QStringLiteral("-P"), QStringLiteral("40l23"), QStringLiteral("-f"),
+                      DefaultImagePath()},
+                     "40l23"},
+        BadInputCase{"host_address_not_one",
+                     {QStringLiteral("-I"), QStringLiteral("127.0.0.300"), QStringLiteral("-f"),
+                      DefaultImagePath()},
+                     "127.0.0.300"},
+        BadInputCase{"unknown_option",
+                     {QStringLiteral("--auth=") + kPassword, QStringLiteral("--no-such"),
+                      QStringLiteral("-f"), DefaultImagePath()},
+                     "no-such"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// -d shows the options and the steps, but never the password.
+TEST(UploadDebug, ShowsTheStepsAndNeverThePassword) {
+    BoardSim sim(BoardSim::Link::Tcp);
+    ASSERT_TRUE(
+        sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password"), kPassword}));
+    const ToolRun run = RunEspota(UploadArgs(sim) << QStringLiteral("-d"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(kPassword)) << run.err.toStdString();
+    for (const char* step : {"Upload size: 1616880", "Waiting for device...", "Success"}) {
+        EXPECT_TRUE(HasLogLine(run.err, QStringLiteral("INFO"), QLatin1String(step))) << step;
+    }
+}
+
+TEST(UploadCommandLine, HelpAndVersionGoToStandardOutput) {
+    for (const char* option : {"--help", "--version"}) {
+        QProcess p;
+        p.start(QStringLiteral(QVB_ESPOTA), {QLatin1String(option)});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0) << option;
+        EXPECT_TRUE(p.readAllStandardError().isEmpty()) << option;
+        EXPECT_TRUE(p.readAllStandardOutput().contains("espota")) << option;
+    }
 }
 
 }  // namespace
