@@ -1,5 +1,7 @@
 #include "ota/espota_selection.h"
 
+#include <QDir>
+
 namespace qvb {
 
 QStringList AcceptedEspotaNames() {
@@ -12,6 +14,11 @@ QStringList AcceptedEspotaExtensions() {
 
 QString EspotaDisplayName() {
     return QStringLiteral("espota.exe");
+}
+
+// The zip holds the uploader beside the programs.
+QStringList BundledEspotaPaths(const QString& programFolder) {
+    return {QDir(programFolder).filePath(QStringLiteral("espota.exe"))};
 }
 
 }  // namespace qvb

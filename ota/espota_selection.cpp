@@ -48,8 +48,13 @@ QString AbsoluteEspotaPath(const QString& path, const QString& programFolder) {
 
 EspotaPathCheck CheckEspotaPath(const QString& path) {
     // A line break could not be stored in the settings file.
-    if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) ||
-        !IsExistingFile(path) || !HasAcceptedName(path)) {
+    if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))) {
+        return EspotaPathCheck::Invalid;
+    }
+    if (!QFileInfo::exists(path)) {
+        return EspotaPathCheck::Missing;
+    }
+    if (!IsExistingFile(path) || !HasAcceptedName(path)) {
         return EspotaPathCheck::Invalid;
     }
     // A script runs through its interpreter; anything else must be runnable
@@ -57,6 +62,15 @@ EspotaPathCheck CheckEspotaPath(const QString& path) {
     const bool script = path.endsWith(QStringLiteral(".py"), Qt::CaseInsensitive);
     return script || QFileInfo(path).isExecutable() ? EspotaPathCheck::Ok
                                                     : EspotaPathCheck::NotExecutable;
+}
+
+QString FindBundledEspota(const QString& programFolder) {
+    for (const QString& path : BundledEspotaPaths(programFolder)) {
+        if (IsValidEspotaPath(path)) {
+            return QDir::toNativeSeparators(path);
+        }
+    }
+    return QString();
 }
 
 bool IsOpenableDownloadUrl(const QString& url) {

@@ -17,14 +17,23 @@ QStringList AcceptedEspotaExtensions();
 // The uploader as texts the user reads name it: "espota.exe" on Windows.
 QString EspotaDisplayName();
 
+// Where the uploader shipped with the program may stand, in the order they
+// are tried: beside the program, elsewhere also in the package's private
+// folder.
+QStringList BundledEspotaPaths(const QString& programFolder);
+// The first of them that CheckEspotaPath passes, with the platform's
+// separators; empty when the program stands without one.
+QString FindBundledEspota(const QString& programFolder);
+
 // A stored or typed uploader path made absolute: a relative one is taken
 // from the program's folder, never from the current folder or PATH.
 QString AbsoluteEspotaPath(const QString& path, const QString& programFolder);
 
-enum class EspotaPathCheck { Ok, Invalid, NotExecutable };
+enum class EspotaPathCheck { Ok, Missing, Invalid, NotExecutable };
 // Ok when path names an existing file with an accepted uploader name that can
 // be run (a ".py" runs with python3 and needs no permission of its own);
-// Invalid for a path with a line break.
+// Missing when no file stands there; Invalid for another name, a folder or a
+// path with a line break.
 EspotaPathCheck CheckEspotaPath(const QString& path);
 bool IsValidEspotaPath(const QString& path);
 // The message for a path CheckEspotaPath did not pass; choose again.

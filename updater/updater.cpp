@@ -117,9 +117,17 @@ void Updater::StartWrite() {
 }
 
 void Updater::ReselectEspota() {
+    QString espota = state_.settings.espOtaPath;
+    if (espota.isEmpty()) {
+        espota = FindBundledEspota(ProgramFolder());
+    }
     auto dialog = ui_.makeEspotaDialog();
-    SelectEspota(*dialog, ui_.boxes, state_.settings.espOtaPath,
-                 EspotaChoiceFor(EspotaNeed::Optional));
+    if (SelectEspota(*dialog, ui_.boxes, espota, EspotaChoiceFor(EspotaNeed::Optional))) {
+        // The user's own choice, even of the bundled uploader, is what the
+        // file keeps from now on.
+        state_.settings.espOtaPath = espota;
+        bundledEspota_.reset();
+    }
     ui_.showSelection(state_.settings.espOtaPath, QString());
 }
 

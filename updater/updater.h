@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "board/board_requests.h"
 #include "board/main_context.h"
@@ -109,6 +110,9 @@ private:
     bool CheckRomVersionRule();
     bool CheckModelRule();
     bool SelectEspotaAtStart();
+    // The settings as the file gets them: App_ESPOta as the user stored it
+    // while this run writes with the bundled uploader taken in its place.
+    Settings SettingsToSave() const;
     // Out-of-range values in the log, a settings file too large to read in a box.
     void ReportSettingsLoad();
     QString ProgramFolder() const;
@@ -126,6 +130,13 @@ private:
     MainContext ctx_;
     BoardRequests board_;
     std::unique_ptr<link::LinkEngine> engine_;
+    // The stored App_ESPOta named no usable uploader and the one shipped
+    // with the program was taken for this run (Settings::espOtaPath).
+    struct BundledEspotaUse {
+        QString stored;  // App_ESPOta as loaded
+        QString taken;   // the bundled uploader
+    };
+    std::optional<BundledEspotaUse> bundledEspota_;
     int busy_ = 0;
     bool closeAsked_ = false;
     bool closed_ = false;  // the close has run once: nothing is left to stop

@@ -27,10 +27,22 @@ void Updater::RestoreBoardMode() {
     }
 }
 
+// A stored path that was not found (the folder moved, a drive not yet
+// mounted) stays for the next run; an empty one lets every run find the
+// bundled uploader wherever the folder is. A path the user set during the run
+// (the settings dialog) is kept.
+Settings Updater::SettingsToSave() const {
+    Settings saved = state_.settings;
+    if (bundledEspota_ && saved.espOtaPath == bundledEspota_->taken) {
+        saved.espOtaPath = bundledEspota_->stored;
+    }
+    return saved;
+}
+
 void Updater::Close() {
     const Operation operation(*this);
     closed_ = true;
-    SaveSettings(state_.iniPath, state_.settings,
+    SaveSettings(state_.iniPath, SettingsToSave(),
                  state_.savedModeKnown ? std::optional<uint16_t>(state_.SavedMode) : std::nullopt,
                  ui_.boxes);
     if (!engine_) {

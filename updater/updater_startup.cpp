@@ -16,6 +16,32 @@ const QString kFirmwareFault = QStringLiteral(
 const QString kUnsupportedBoard =
     QStringLiteral("対応外のI/Fボードです。\n\nお使いのI/Fボード対応のツールをお使いください。");
 
+// Why the stored uploader was passed over, as the check saw it.
+QString StoredEspotaRefusal(EspotaPathCheck check) {
+    switch (check) {
+        case EspotaPathCheck::Missing:
+            return QStringLiteral("が見つかりません");
+        case EspotaPathCheck::NotExecutable:
+            return QStringLiteral("は実行できません");
+        case EspotaPathCheck::Ok:
+        case EspotaPathCheck::Invalid:
+            break;
+    }
+    return QStringLiteral("は使用できません");
+}
+
+// stored is App_ESPOta made absolute, refused as check says.
+QString BundledEspotaLine(const QString& stored, EspotaPathCheck check, const QString& bundled) {
+    const QString taken =
+        QStringLiteral("同梱の%1を使用します（%2）。").arg(EspotaDisplayName(), bundled);
+    if (stored.isEmpty()) {
+        return taken;
+    }
+    return QStringLiteral("設定ファイルのApp_ESPOta「%1」%2。")
+               .arg(stored, StoredEspotaRefusal(check)) +
+           taken;
+}
+
 }  // namespace
 
 void Updater::ShowError(const QString& text, const QString& caption) {
@@ -77,14 +103,25 @@ bool Updater::CheckModelRule() {
     return true;
 }
 
+// The program carries its own uploader: it asks for one only when it stands
+// without it (an .exe copied on its own).
 bool Updater::SelectEspotaAtStart() {
-    QString& stored = state_.settings.espOtaPath;
-    stored = AbsoluteEspotaPath(stored, ProgramFolder());
-    if (IsValidEspotaPath(stored)) {
+    QString& espota = state_.settings.espOtaPath;
+    const QString stored = espota;
+    espota = AbsoluteEspotaPath(stored, ProgramFolder());
+    const EspotaPathCheck check = CheckEspotaPath(espota);
+    if (check == EspotaPathCheck::Ok) {
+        return true;
+    }
+    const QString bundled = FindBundledEspota(ProgramFolder());
+    if (!bundled.isEmpty()) {
+        log_.WriteLog(BundledEspotaLine(espota, check, bundled), LogLine::Always);
+        bundledEspota_ = BundledEspotaUse{stored, bundled};
+        espota = bundled;
         return true;
     }
     auto dialog = ui_.makeEspotaDialog();
-    return SelectEspota(*dialog, ui_.boxes, stored, EspotaChoiceFor(EspotaNeed::Mandatory));
+    return SelectEspota(*dialog, ui_.boxes, espota, EspotaChoiceFor(EspotaNeed::Mandatory));
 }
 
 void Updater::ReportSettingsLoad() {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,59 @@ TEST(AcceptedEspotaNames, PlatformRule) {
     EXPECT_TRUE(names.contains("espota.exe"));
     EXPECT_EQ(names.contains("espota.py"), kScriptUploaderAccepted);
     EXPECT_EQ(names.contains("espota"), kScriptUploaderAccepted);
+}
+
+// Where the program looks for the uploader it ships with: the zip holds it
+// beside the programs, the .deb in its private folder beside the one on PATH.
+TEST(BundledEspotaPaths, BesideTheProgramThenThePackagesPrivateFolder) {
+#ifdef Q_OS_WIN
+    const QStringList expected{"C:/QVB/bin/espota.exe"};
+#else
+    const QStringList expected{"C:/QVB/bin/espota", "C:/QVB/libexec/qvb-updater/espota"};
+#endif
+    EXPECT_EQ(BundledEspotaPaths("C:/QVB/bin"), expected);
+}
+
+class FindBundledEspotaTest : public ::testing::Test {
+protected:
+    QString Place(int candidate, bool executable = true) {
+        const QString path = BundledEspotaPaths(programFolder).at(candidate);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        const auto readWrite = QFile::ReadOwner | QFile::WriteOwner;
+        f.setPermissions(executable ? readWrite | QFile::ExeOwner : readWrite);
+        return QDir::toNativeSeparators(path);
+    }
+    int Candidates() const { return static_cast<int>(BundledEspotaPaths(programFolder).size()); }
+
+    QTemporaryDir dir;
+    QString programFolder = dir.filePath("bin");
+};
+
+TEST_F(FindBundledEspotaTest, NoneThereFindsNothing) {
+    EXPECT_TRUE(FindBundledEspota(programFolder).isEmpty());
+}
+
+TEST_F(FindBundledEspotaTest, EachPlaceIsFoundAndTheFirstWins) {
+    for (int i = Candidates() - 1; i >= 0; --i) {
+        EXPECT_EQ(FindBundledEspota(programFolder), Place(i)) << i;
+    }
+}
+
+TEST_F(FindBundledEspotaTest, AFileThatCannotRunIsPassedOver) {
+    Place(0, false);
+    if (QFileInfo(BundledEspotaPaths(programFolder).first()).isExecutable()) {
+        GTEST_SKIP() << "no execute permission here: an .exe runs by its name";
+    }
+    const QString next = Candidates() > 1 ? Place(1) : QString();
+    EXPECT_EQ(FindBundledEspota(programFolder), next);
+}
+
+TEST_F(SelectEspotaTest, AMissingFileIsToldApartFromAWrongOne) {
+    EXPECT_EQ(CheckEspotaPath(dir.filePath("espota.exe")), EspotaPathCheck::Missing);
+    EXPECT_EQ(CheckEspotaPath(dir.path()), EspotaPathCheck::Invalid);
+    EXPECT_EQ(CheckEspotaPath(Touch("my-espota.exe")), EspotaPathCheck::Invalid);
 }
 
 struct UrlCase {

@@ -106,6 +106,20 @@ public:
     int execs = 0;
 };
 
+// Hands the updater the fixture's uploader dialog, which keeps what was done
+// to it after the updater has dropped the proxy.
+class EspotaDialogProxy final : public EspotaDialog {
+public:
+    explicit EspotaDialogProxy(ScriptedEspotaDialog& d) : d_(d) {}
+    void SetPath(const QString& p) override { d_.SetPath(p); }
+    QString Path() const override { return d_.Path(); }
+    void SetDownloadUrl(const QString& url) override { d_.SetDownloadUrl(url); }
+    bool Exec() override { return d_.Exec(); }
+
+private:
+    ScriptedEspotaDialog& d_;
+};
+
 // The main window's behaviour on the simulated board, every window a fake.
 class UpdaterFixture : public BoardFixture {
 public:
@@ -148,7 +162,7 @@ public:
                 },
             .makeComPortDialog = [this] { return std::make_unique<ComPortDialogProxy>(comDialog); },
             .makeEspotaDialog =
-                [this] { return std::make_unique<ScriptedEspotaDialog>(espotaDialog); },
+                [this] { return std::make_unique<EspotaDialogProxy>(espotaDialog); },
             .makeConfigDialog = {},
             .makeEngine = [this](const Settings& s, LogPane* m) { return MakeEngine(s, m); },
         });

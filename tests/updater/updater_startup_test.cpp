@@ -287,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Models, UpdaterModelRule,
 TEST(UpdaterStartup, MissingUploaderOpensTheSelectionAndGivingUpCloses) {
     UpdaterFixture f;
     f.state.settings.espOtaPath.clear();
+    // On Windows the fixture's uploader is the one beside the program.
+    ASSERT_TRUE(QFile::remove(f.espotaPath));
     f.espotaDialog.ok = false;
     f.boxes.answers = {MessageBoxes::Answer::Yes};  // "中止しますか" -> yes
     f.Make().RunStartup();
