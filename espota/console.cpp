@@ -24,9 +24,17 @@ void Console::Write(const QByteArray& text) const {
     std::fflush(out_);
 }
 
+void Console::Debug(const QString& message) const {
+    LogWhenDebugging("DEBUG", message);
+}
+
 void Console::Info(const QString& message) const {
+    LogWhenDebugging("INFO", message);
+}
+
+void Console::LogWhenDebugging(const char* level, const QString& message) const {
     if (verbosity_ == Verbosity::Debug) {
-        Log("INFO", message);
+        Log(level, message);
     }
 }
 

@@ -22,13 +22,15 @@ public:
         : verbosity_(verbosity), out_(out) {}
 
     void Write(const QByteArray& text) const;
-    // "HH:MM:SS [LEVEL]: message" lines; INFO only with --debug.
+    // "HH:MM:SS [LEVEL]: message" lines; DEBUG and INFO only with --debug.
+    void Debug(const QString& message) const;
     void Info(const QString& message) const;
     void Error(const QString& message) const;
     void Critical(const QString& message) const;
 
 private:
     void Log(const char* level, const QString& message) const;
+    void LogWhenDebugging(const char* level, const QString& message) const;
     Verbosity verbosity_;
     std::FILE* out_;
 };

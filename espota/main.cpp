@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         case ParseStatus::Ok:
             break;
     }
-    console.Info(DebugSummary(parsed.options));
+    console.Debug(DebugSummary(parsed.options));
     const auto image = ReadImage(parsed.options.file, parsed.options.imageKind);
     if (const auto* refusal = std::get_if<ImageRefusal>(&image)) {
         console.Error(refusal->why);
