@@ -103,8 +103,19 @@ void OtaReceiver::HandleAuth(const ota::AuthAnswer& answer) {
     ConnectBack();
 }
 
+// Under the link model the answer pays the invitation's way in and its own way back.
 void OtaReceiver::Reply(const QByteArray& text) {
-    udp_.writeDatagram(text, peer_, peerPort_);
+    if (!scenario_.linkModel) {
+        udp_.writeDatagram(text, peer_, peerPort_);
+        return;
+    }
+    QTimer::singleShot(LinkRttMs(), this, [this, text, peer = peer_, port = peerPort_] {
+        udp_.writeDatagram(text, peer, port);
+    });
+}
+
+int OtaReceiver::LinkRttMs() const {
+    return static_cast<int>(scenario_.linkModel->rttUs / 1000);
 }
 
 // The board connects to the invitation's source address; a board that cannot
@@ -125,29 +136,36 @@ void OtaReceiver::ConnectBack() {
     received_.reserve(invitation_.size);
     md5_.reset();
     silentSeconds_ = 0;
+    board_.reset();
     tcp_ = std::make_unique<QTcpSocket>();
     tcp_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(tcp_.get(), &QTcpSocket::connected, this, [this] {
         phase_ = Phase::Receiving;
         silence_.start();
+        board_ =
+            std::make_unique<BoardOtaSocket>(*tcp_, scenario_.linkModel, invitation_.size,
+                                             [this](QByteArray read) { OnRead(std::move(read)); });
         if (hooks_.started) {
             hooks_.started();
         }
     });
-    connect(tcp_.get(), &QTcpSocket::readyRead, this, [this] { OnData(); });
     connect(tcp_.get(), &QTcpSocket::errorOccurred, this, [this] {
         if (phase_ == Phase::Connecting || phase_ == Phase::Receiving || phase_ == Phase::Stalled) {
             Abandon(QStringLiteral("OTA connection lost: %1").arg(tcp_->errorString()));
         }
     });
-    tcp_->connectToHost(peer_, invitation_.pcPort);
+    // Under the link model the connection is up a round trip later: the
+    // invitation's way in, then the handshake's.
+    const int delayMs = scenario_.linkModel ? LinkRttMs() : 0;
+    QTimer::singleShot(delayMs, tcp_.get(),
+                       [this] { tcp_->connectToHost(peer_, invitation_.pcPort); });
 }
 
-void OtaReceiver::OnData() {
+void OtaReceiver::OnRead(QByteArray chunk) {
     if (phase_ != Phase::Receiving) {
         return;
     }
-    QByteArray chunk = tcp_->readAll().left(invitation_.size - received_.size());
+    chunk.truncate(invitation_.size - received_.size());
     if (chunk.isEmpty()) {
         return;
     }
@@ -168,10 +186,11 @@ void OtaReceiver::OnData() {
         // No more acknowledgements and no give-up: the uploader waits for ever.
         phase_ = Phase::Stalled;
         silence_.stop();
+        board_->StopReading();
         Trace(QStringLiteral("OTA upload stalled after %1 bytes").arg(received_.size()));
         return;
     }
-    tcp_->write(QByteArray::number(chunk.size()));
+    board_->Answer(QByteArray::number(chunk.size()));
     if (received_.size() == invitation_.size) {
         Complete();
     }
@@ -209,9 +228,9 @@ void OtaReceiver::Complete() {
     UploadOutcome outcome;
     const QByteArray verdict = Verdict(&outcome.version);
     outcome.good = verdict == "OK";
-    const bool good = outcome.good;
-    tcp_->write(good ? verdict : verdict + "\r\n");
-    tcp_->disconnectFromHost();
+    board_->StopReading();
+    board_->Answer(outcome.good ? verdict : verdict + "\r\n");
+    board_->CloseAfterAnswers();
     Trace(QStringLiteral("OTA upload of %1 bytes: %2")
               .arg(received_.size())
               .arg(QString::fromLatin1(verdict)));
@@ -225,6 +244,9 @@ void OtaReceiver::Complete() {
 void OtaReceiver::Abandon(const QString& why) {
     silence_.stop();
     phase_ = Phase::Idle;
+    if (board_) {
+        board_->StopReading();
+    }
     tcp_->abort();
     Trace(why);
     received_.clear();

@@ -11,8 +11,9 @@
 #include <memory>
 #include <optional>
 
-#include "sim/board_model.h"
 #include "espota/ota_protocol.h"
+#include "sim/board_model.h"
+#include "sim/board_ota_socket.h"
 #include "sim/scenario.h"
 
 class QTcpSocket;
@@ -21,8 +22,10 @@ namespace qvb::sim {
 
 // The board's OTA receiver, on loopback only: UDP invitation, optional
 // password challenge, TCP connection back to the uploader, transfer with a
-// byte count answered per write, then the MD5 and image checks and "OK" or
-// the error text.
+// byte count answered per read of at most kBoardReadBytes (counts run
+// together, no separator), then the MD5 and image checks and "OK" or the
+// error text. With the scenario's link model, answers and the connection
+// back come a round trip late and the transfer runs at the model's pace.
 class OtaReceiver : public QObject {
 public:
     struct Hooks {
@@ -49,8 +52,9 @@ private:
                           uint16_t fromPort);
     void HandleAuth(const ota::AuthAnswer& answer);
     void Reply(const QByteArray& text);
+    int LinkRttMs() const;
     void ConnectBack();
-    void OnData();
+    void OnRead(QByteArray chunk);
     void OnSilence();
     void Complete();
     void Abandon(const QString& why);
@@ -62,6 +66,7 @@ private:
     QUdpSocket udp_;
     QTimer silence_;
     std::unique_ptr<QTcpSocket> tcp_;
+    std::unique_ptr<BoardOtaSocket> board_;  // on tcp_, so declared after it
     Phase phase_ = Phase::Idle;
     ota::Invitation invitation_;
     QHostAddress peer_;

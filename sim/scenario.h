@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "espota/ota_protocol.h"
+#include "sim/link_model.h"
 
 namespace qvb::sim {
 
@@ -70,6 +71,9 @@ struct Scenario {
     LinkDownAt linkDownAt = LinkDownAt::Never;
     int linkDownAtRequest = 0;  // 1-based good request, for LinkDownAt::Request
     std::optional<uint32_t> linkDownForMs;
+    // The Wi-Fi link and the board's flash as a model of their pace (round
+    // trip, rates, TCP window); none = plain loopback, as fast as it goes.
+    std::optional<LinkKnobs> linkModel;
     // OTA password; empty = no authentication.
     QByteArray otaPassword;
     ota::AuthScheme authScheme = ota::AuthScheme::Classic;

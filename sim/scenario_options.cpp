@@ -39,6 +39,13 @@ constexpr Flag kFlags[] = {
     {"link-down", "WHEN",
      "Cut the serial link: request:N (once the N-th good request is taken), upload or verdict."},
     {"link-down-for", "MS", "Plug the cut link back in after MS (default: never)."},
+    {"link-model", nullptr,
+     "Pace OTA answers and the transfer by a model of the Wi-Fi link and the flash "
+     "(any --link-*/--flash-* knob also turns it on; defaults in sim/README.md)."},
+    {"link-rtt-ms", "MS", "Link model: round-trip time (default 10)."},
+    {"link-rate-kbps", "N", "Link model: PC-to-board rate in kbit/s (default 10000)."},
+    {"flash-rate-kbps", "N", "Link model: the board's flash write rate in kbit/s (default 2000)."},
+    {"link-window", "BYTES", "Link model: the board's TCP receive window (default 5744)."},
 };
 
 bool ReadInt(const QCommandLineParser& p, const char* name, int64_t min, int64_t max,
@@ -184,6 +191,40 @@ bool ReadNumbers(const QCommandLineParser& p, Scenario& s, QString* error) {
     return true;
 }
 
+// The link model's knobs; any of them turns the model on.
+bool ReadLinkModel(const QCommandLineParser& p, Scenario& s, QString* error) {
+    struct Knob {
+        const char* name;
+        int64_t min;
+        int64_t max;
+        int64_t LinkKnobs::*field;
+        int64_t scale;  // to the field's unit
+    };
+    static constexpr Knob kKnobs[] = {
+        {"link-rtt-ms", 0, 10'000, &LinkKnobs::rttUs, 1000},
+        {"link-rate-kbps", 1, 10'000'000, &LinkKnobs::linkRateKbps, 1},
+        {"flash-rate-kbps", 1, 10'000'000, &LinkKnobs::flashRateKbps, 1},
+        {"link-window", 536, 1 << 30, &LinkKnobs::windowBytes, 1},
+    };
+    LinkKnobs knobs = s.linkModel.value_or(LinkKnobs{});
+    bool on = s.linkModel.has_value() || p.isSet(QStringLiteral("link-model"));
+    for (const Knob& k : kKnobs) {
+        if (!p.isSet(QLatin1String(k.name))) {
+            continue;
+        }
+        int64_t v = 0;
+        if (!ReadInt(p, k.name, k.min, k.max, &v, error)) {
+            return false;
+        }
+        knobs.*k.field = v * k.scale;
+        on = true;
+    }
+    if (on) {
+        s.linkModel = knobs;
+    }
+    return true;
+}
+
 }  // namespace
 
 void AddScenarioOptions(QCommandLineParser& parser) {
@@ -206,7 +247,7 @@ std::optional<Scenario> ScenarioFromOptions(const QCommandLineParser& p, Scenari
     s.apUpAtStart = s.apUpAtStart || has("ap-up");
     s.resultBr = s.resultBr || has("result-br");
     s.noConnectBack = s.noConnectBack || has("no-connect-back");
-    if (!ReadNumbers(p, s, error) ||
+    if (!ReadNumbers(p, s, error) || !ReadLinkModel(p, s, error) ||
         !ReadNacks("nack", p.values(QStringLiteral("nack")), s.nackFor, error) ||
         !ReadNacks("nack-param", p.values(QStringLiteral("nack-param")), s.nackForParam, error)) {
         return std::nullopt;
