@@ -47,6 +47,39 @@ TEST(OtaReceiver, ImageTooBigForThePartitionNeverConnects) {
     EXPECT_TRUE(sim.WaitForTrace(QStringLiteral("does not fit")));
 }
 
+// A burst is read at most 1460 bytes at a time, each read answered with its
+// count, the counts running together with no separator.
+TEST(OtaReceiver, BurstIsReadAndAnsweredInBoardSizedPieces) {
+    BoardSim sim(BoardSim::Link::Tcp);
+    ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password=")}));
+    RawUploader pc;
+    QByteArray answer;
+    ASSERT_TRUE(pc.Invite(sim.OtaPort(), 8192, &answer));
+    ASSERT_TRUE(pc.Server().waitForNewConnection(2000));
+    QTcpSocket* board = pc.Server().nextPendingConnection();
+    board->write(QByteArray(2 * 1460 + 100, '\xE9'));
+    QByteArray counts;
+    while (counts.size() < 11 && board->waitForReadyRead(2000)) {
+        counts += board->readAll();
+    }
+    EXPECT_EQ(counts, "14601460100");
+}
+
+// Under the link model the board's answer to the invitation pays the round trip.
+TEST(OtaReceiver, LinkModelDelaysTheInvitationAnswerByTheRoundTrip) {
+    BoardSim sim(BoardSim::Link::Tcp);
+    ASSERT_TRUE(sim.Start({QStringLiteral("--ap-up"), QStringLiteral("--ota-password="),
+                           QStringLiteral("--link-rtt-ms"), QStringLiteral("300")}));
+    RawUploader pc;
+    QByteArray answer;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(pc.Invite(sim.OtaPort(), 8192, &answer));
+    EXPECT_EQ(answer, "OK");
+    EXPECT_GE(clock.elapsed(), 290);
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
 // A PC that stops sending: the board waits about three seconds, then closes
 // without a word and reports a failed update on the link.
 TEST(OtaReceiver, SilentUploaderIsDroppedAfterThreeSeconds) {

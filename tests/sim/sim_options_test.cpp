@@ -74,6 +74,28 @@ TEST(ScenarioOptions, LinkDownMoments) {
     EXPECT_EQ(Parse({})->linkDownAt, LinkDownAt::Never);
 }
 
+// Off unless asked for; the switch alone takes the defaults, and any knob
+// turns the model on with the others at their defaults.
+TEST(ScenarioOptions, LinkModelKnobs) {
+    EXPECT_FALSE(Parse({})->linkModel);
+    const LinkKnobs defaults;
+    const auto plain = Parse({"--link-model"});
+    ASSERT_TRUE(plain && plain->linkModel);
+    EXPECT_EQ(plain->linkModel->rttUs, defaults.rttUs);
+    EXPECT_EQ(plain->linkModel->flashRateKbps, defaults.flashRateKbps);
+    const auto rtt = Parse({"--link-rtt-ms", "30"});
+    ASSERT_TRUE(rtt && rtt->linkModel);
+    EXPECT_EQ(rtt->linkModel->rttUs, 30'000);
+    EXPECT_EQ(rtt->linkModel->windowBytes, defaults.windowBytes);
+    const auto all = Parse({"--link-rate-kbps", "5000", "--flash-rate-kbps", "800", "--link-window",
+                            "2872", "--link-rtt-ms", "0"});
+    ASSERT_TRUE(all && all->linkModel);
+    EXPECT_EQ(all->linkModel->linkRateKbps, 5000);
+    EXPECT_EQ(all->linkModel->flashRateKbps, 800);
+    EXPECT_EQ(all->linkModel->windowBytes, 2872);
+    EXPECT_EQ(all->linkModel->rttUs, 0);
+}
+
 TEST(ScenarioOptions, MalformedValuesAreRefused) {
     for (const QStringList& flags :
          {QStringList{"--nack", "90"}, QStringList{"--nack", "100:1"},
@@ -82,7 +104,9 @@ TEST(ScenarioOptions, MalformedValuesAreRefused) {
           QStringList{"--ap-address", "192.168.4.1"}, QStringList{"--ap-address", "127.0.0"},
           QStringList{"--bad-sum-on-answer", "0"}, QStringList{"--target-id", "12345"},
           QStringList{"--link-down", "request:0"}, QStringList{"--link-down", "request:x"},
-          QStringList{"--link-down", "later"}, QStringList{"--link-down-for", "-5"}}) {
+          QStringList{"--link-down", "later"}, QStringList{"--link-down-for", "-5"},
+          QStringList{"--link-rtt-ms", "-1"}, QStringList{"--link-rate-kbps", "0"},
+          QStringList{"--flash-rate-kbps", "fast"}, QStringList{"--link-window", "100"}}) {
         QString error;
         EXPECT_FALSE(Parse(flags, &error)) << flags.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
