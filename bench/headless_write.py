@@ -3,8 +3,8 @@
 wall time of the write less the waits the board and the settings impose) and
 the longest time the program's event loop stood still, in the start-up and
 in the write, read from the program's own probe. Beside the overhead, the
-uploader's own time for the same image on loopback: the stand-in's, and the
-public espota.py's when QVB_PUBLIC_ESPOTA names one.
+uploader's own time for the same image on loopback: ours (<build>/app/espota),
+and the public espota.py's when QVB_PUBLIC_ESPOTA names one.
 
 Usage: bench/headless_write.py BUILD_DIR [RUNS]
 Ends with FIGURE lines (bench/bench_report.h); exit 0 when every goal holds.
@@ -103,7 +103,7 @@ def main():
         subprocess.run([str(build / "sim" / "qvb-make-firmware"), "-o", str(image)], check=True,
                        stdout=subprocess.DEVNULL)
         upload = ["-i", "127.0.0.1", "-p", "3232", "-f", str(image)]
-        stand_in_ms = uploader_ms(rig, [str(build / "sim" / "espota"), *upload], runs)
+        ours_ms = uploader_ms(rig, [str(build / "app" / "espota"), *upload], runs)
         public = os.environ.get("QVB_PUBLIC_ESPOTA")
         public_ms = uploader_ms(rig, [sys.executable, public, "-I", "127.0.0.1", *upload],
                                 runs) if public else None
@@ -111,8 +111,8 @@ def main():
         figure("whole headless write less mandated waits", beyond_ms, "ms")
         # The uploader is the user's program, not the tool's time.
         holds = figure("write overhead (less mandated waits and the uploader's run)",
-                       beyond_ms - stand_in_ms, "ms", OVERHEAD_GOAL_MS)
-        figure("stand-in espota alone, same image, loopback", stand_in_ms, "ms")
+                       beyond_ms - ours_ms, "ms", OVERHEAD_GOAL_MS)
+        figure("our espota alone, same image, loopback", ours_ms, "ms")
         if public_ms is not None:
             figure("public espota.py alone, same image, loopback", public_ms, "ms")
         for phase, (ms, before) in longest_gaps(rig, max(runs // 2, 2)).items():
