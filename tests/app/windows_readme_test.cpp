@@ -25,11 +25,14 @@ TEST(WindowsReadmeTest, NamesTheProductAndTheStepsBeforeTheFirstWrite) {
     EXPECT_TRUE(text.startsWith("I/Fボード ファームウェアアップデート"))
         << text.left(40).toStdString();
     for (const char* fact :
-         {"「実行パスのエラー」を表示して", "espota.exeはこのZIPに含まれていません",
+         {"「実行パスのエラー」を表示して", "espota.exeはこのZIPに同梱しています",
           "「設定」→「実行ファイル再設定」", "「パブリック ネットワーク」", "SSIDを選んで",
           "history.csv"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(fact))) << fact;
     }
+    // The zip carries the uploader: nothing may send the user to fetch one.
+    EXPECT_FALSE(text.contains(QStringLiteral("含まれていません")));
+    EXPECT_FALSE(text.contains(QStringLiteral("not in this zip")));
 }
 
 }  // namespace
