@@ -1,8 +1,10 @@
 // The whole write with qvb-write-cli over the TCP link type against the board
 // simulator on loopback, in real time: the updater as the TCP server and as
-// the TCP client. Runs on Linux and, cross-built, under Wine.
+// the TCP client. Runs on Linux and, cross-built, under Wine. The folder holds
+// the program and our uploader as they ship, and no uploader is set.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -36,7 +38,9 @@ protected:
         QDir().mkpath(folder_ + QStringLiteral("/QVBVerUPTool"));
         program_ = folder_ + u'/' + QFileInfo(QStringLiteral(QVB_WRITE_CLI)).fileName();
         ASSERT_TRUE(QFile::copy(QStringLiteral(QVB_WRITE_CLI), program_));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QVB_ESPOTA), folder_ + u'/' + EspotaName()));
     }
+    static QString EspotaName() { return QFileInfo(QStringLiteral(QVB_ESPOTA)).fileName(); }
     void TearDown() override {
         if (sim_.state() != QProcess::NotRunning) {
             sim_.kill();
@@ -45,18 +49,16 @@ protected:
     }
 
     void WriteSettings(uint16_t port) {
-        const QString espota =
-            QDir::toNativeSeparators(QFileInfo(QStringLiteral(QVB_ESPOTA)).absoluteFilePath());
         QFile ini(folder_ + QStringLiteral("/QVBVerUPTool/") + QFileInfo(program_).baseName() +
                   QStringLiteral(".ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[Option]\r\nUseUSB=2\r\nfTCPServer=%1\r\nTCPPort=%2\r\n"
-                                 "TCPServAddr=127.0.0.1\r\nTCPServPort=%2\r\nApp_ESPOta=%3\r\n"
+                                 "TCPServAddr=127.0.0.1\r\nTCPServPort=%2\r\nApp_ESPOta=\r\n"
                                  "CHK_QVB_TIME=3000\r\nCONECT_WAIT_TIME=15000\r\n"
-                                 "Prog_WAIT_TIME=120000\r\n%4")
+                                 "Prog_WAIT_TIME=120000\r\n%3")
                       .arg(GetParam().updaterListens ? 1 : 0)
                       .arg(port)
-                      .arg(espota, extraSettings_)
+                      .arg(extraSettings_)
                       .toUtf8());
     }
 
@@ -144,6 +146,9 @@ TEST_P(WriteCliOverTcp, WritesTheFirmwareAndRestoresTheMode) {
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("QVB-ROMVer : 1050QVB00"))) << log.toStdString();
     EXPECT_EQ(LastModeSet(), QStringLiteral("03"));
+    // The uploader beside the program was found and named.
+    EXPECT_TRUE(log.contains(QStringLiteral("同梱の%1を使用します（").arg(EspotaName())))
+        << log.toStdString();
     // The network check ran on the system's own facts and let the write go on.
     EXPECT_TRUE(log.contains(QStringLiteral("------- Network Check ----------\n")))
         << log.toStdString();

@@ -1,5 +1,5 @@
 // Faults during a write, run end to end: the real updater under Xvfb, the
-// board simulator and the espota stand-in. Whatever goes wrong, the updater
+// board simulator and our uploader. Whatever goes wrong, the updater
 // must not crash or outlast its time-outs, must try to put the board's mode
 // back, must not leave the firmware file behind, must leave the settings
 // file as it was, and must tell the user what happened.
@@ -302,9 +302,10 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
     FaultCase{"UploaderTimesOutOnAStalledTransfer", {"--stall-upload-at", "300000"}, {}, {}, {},
               Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs},
     // An uploader that has gone silent is stopped after the 20 s stall time; its
-    // connection then drops and the board reports "BR".
-    FaultCase{"UploaderFrozen", {}, {}, {}, {}, Inject::FreezeUploader, 1, kAborted,
-              BoardEnd::Restored, 20000 + kSlackMs, QStringLiteral("OTA authentication OK")},
+    // connection then drops and the board reports "BR". The board holds the
+    // transfer so that the freeze comes before our uploader has sent it all.
+    FaultCase{"UploaderFrozen", {"--stall-upload-at", "300000"}, {}, {}, {},
+              Inject::FreezeUploader, 1, kAborted, BoardEnd::Restored, 20000 + kSlackMs},
     FaultCase{"FirmwareFolderFull", {}, kFirmwareInConfig, kFullDisk, {}, Inject::Nothing,
               1, kNotConnected, BoardEnd::Restored, kSlackMs},
     FaultCase{"FirmwareFolderReadOnly", {}, kFirmwareInConfig, kReadOnlyFirmwareFolder, {},
@@ -462,10 +463,14 @@ INSTANTIATE_TEST_SUITE_P(Matrix, SignalFaults, ::testing::Values(
               QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"), BoardEnd::Restored,
               kSlackMs},
     // The restore's own time-outs: the mode write and the restart, 2 s each.
-    FaultCase{"SigtermDuringUpload", {}, {}, {}, {}, Inject::Sigterm, 0, kAborted,
-              BoardEnd::Restored, kSlackMs, QStringLiteral("OTA authentication OK")},
-    FaultCase{"SigintToCliDuringUpload", {}, {}, {}, {}, Inject::SigintToCli, 11, kAborted,
-              BoardEnd::Restored, kSlackMs, QStringLiteral("OTA authentication OK")},
+    // The board holds the transfer, so that the signal comes before our
+    // uploader has sent the whole image.
+    FaultCase{"SigtermDuringUpload", {"--stall-upload-at", "300000"}, {}, {}, {},
+              Inject::Sigterm, 0, kAborted, BoardEnd::Restored, kSlackMs,
+              QStringLiteral("OTA upload stalled")},
+    FaultCase{"SigintToCliDuringUpload", {"--stall-upload-at", "300000"}, {}, {}, {},
+              Inject::SigintToCli, 11, kAborted, BoardEnd::Restored, kSlackMs,
+              QStringLiteral("OTA upload stalled")},
     // The board check waits CHK_QVB_TIME for the switch to USB mode, which
     // the board never acknowledges: the stop ends that wait, and only the
     // restore's own time-outs remain.

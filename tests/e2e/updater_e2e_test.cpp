@@ -1,5 +1,5 @@
 // The real qvb-updater, driven through its windows on a private X server,
-// against the board simulator and the espota stand-in, in real time.
+// against the board simulator and our uploader, in real time.
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -39,9 +39,16 @@ TEST_F(UpdaterEndToEnd, WritesTheCarriedFirmwareIntoTheBoard) {
     EXPECT_TRUE(ModeRestoredAfter(trace, verdict)) << trace.toStdString();
     EXPECT_FALSE(run.firmwareFileLeft);
 
+    // Nothing named an uploader: the one shipped beside the program wrote,
+    // and the settings file still names none.
+    EXPECT_TRUE(rig_.Console().contains(
+        QStringLiteral("同梱のespotaを使用します（%1）。").arg(rig_.BundledEspota())))
+        << rig_.Console().toStdString();
     const QString finalState = CloseAndStopBoard();
     EXPECT_TRUE(finalState.contains(QStringLiteral("rom=1050QVB00"))) << finalState.toStdString();
     EXPECT_FALSE(QFile::exists(rig_.SettingsFolder() + QStringLiteral("/UOf.bin")));
+    EXPECT_EQ(rig_.SavedOptions().value(QStringLiteral("App_ESPOta"), QStringLiteral("<none>")),
+              QString());
 
     const double cpuShare = run.confirmedToResultMs > 0
                                 ? 100.0 * double(run.updaterCpuMs) / double(run.confirmedToResultMs)

@@ -21,10 +21,12 @@ constexpr int kWindowWaitMs = 15000;
 constexpr int kBoardLifetimeMs = 100000;
 
 // Short waits keep a test that goes wrong from eating the suite's time; the
-// simulator answers in a few milliseconds and joins the PC after 1.5 s.
+// simulator answers in a few milliseconds and joins the PC after 1.5 s. No
+// uploader is set, as a folder from the zip starts: the one beside the
+// program is found.
 QByteArray SettingsText(const QString& port, const QMap<QString, QString>& changes) {
     QMap<QString, QString> keys{{QStringLiteral("ComPortName"), port},
-                                {QStringLiteral("App_ESPOta"), QStringLiteral(QVB_ESPOTA)},
+                                {QStringLiteral("App_ESPOta"), QString()},
                                 {QStringLiteral("CHK_QVB_TIME"), QStringLiteral("3000")},
                                 {QStringLiteral("CONECT_WAIT_TIME"), QStringLiteral("10000")},
                                 {QStringLiteral("Prog_WAIT_TIME"), QStringLiteral("30000")},
@@ -164,6 +166,10 @@ QString UpdaterRig::SettingsPath() const {
     return SettingsFolder() + u'/' + ProgramName() + QStringLiteral(".ini");
 }
 
+QString UpdaterRig::BundledEspota() const {
+    return dir_.filePath(QFileInfo(QStringLiteral(QVB_ESPOTA)).fileName());
+}
+
 QString UpdaterRig::ProgramName() const {
     return cli_ ? QStringLiteral("qvb-write-cli") : QStringLiteral("qvb-updater");
 }
@@ -187,10 +193,12 @@ bool UpdaterRig::WriteSettings(const RigSetup& setup) {
 }
 
 bool UpdaterRig::StartUpdater(const QString& mounts) {
-    // A copy of its own, because the settings folder sits beside the program.
+    // A copy of its own, because the settings folder sits beside the
+    // program, with our uploader beside it as the program ships.
     const QString program = dir_.filePath(ProgramName());
-    if (!QFile::copy(cli_ ? QStringLiteral(QVB_WRITE_CLI) : QStringLiteral(QVB_UPDATER), program)) {
-        error_ = QStringLiteral("cannot copy the updater");
+    if (!QFile::copy(cli_ ? QStringLiteral(QVB_WRITE_CLI) : QStringLiteral(QVB_UPDATER), program) ||
+        !QFile::copy(QStringLiteral(QVB_ESPOTA), BundledEspota())) {
+        error_ = QStringLiteral("cannot copy the updater and its uploader");
         return false;
     }
     QProcessEnvironment env = display_.Environment();

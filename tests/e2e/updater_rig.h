@@ -15,7 +15,7 @@
 #include "x_display.h"
 
 // The real updater, started from a folder of its own with a written settings
-// file, against the board simulator on a PTY and the espota stand-in, on a
+// file and our uploader beside it, against the board simulator on a PTY, on a
 // private X server. Everything it starts is stopped by its destructor, also
 // when a test fails half-way.
 namespace qvb::e2e {
@@ -99,6 +99,8 @@ public:
     // The folder the updater takes for ~/.config (firmware with binPath_Mode 0).
     QString ConfigFolder() const;
     QString Folder() const { return dir_.path(); }
+    // The uploader beside the program, which the run finds for itself.
+    QString BundledEspota() const;
     QMap<QString, QString> SavedOptions() const;
 
 private:
