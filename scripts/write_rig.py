@@ -140,13 +140,15 @@ class Board:
 
 
 class Rig:
-    """A folder as a technician's PC has it: the program with its settings
-    folder beside it, pointed at the simulator's PTY and the espota stand-in."""
+    """A folder as a technician's PC has it: the program with our uploader and
+    its settings folder beside it, pointed at the simulator's PTY; no uploader
+    is set, so the one beside the program is found."""
 
     def __init__(self, build, work, program_name):
         self.build, self.work = build, work
         self.program = work / program_name
         shutil.copy2(build / "app" / program_name, self.program)
+        shutil.copy2(build / "app" / "espota", work / "espota")
         self.settings = work / "QVBVerUPTool"
         self.settings.mkdir()
         self.link = work / "board"
@@ -154,7 +156,7 @@ class Rig:
         (self.settings / f"{program_name}.ini").write_text(
             "[Option]\r\n"
             f"ComPortName={self.link}\r\n"
-            f"App_ESPOta={build / 'sim' / 'espota'}\r\n"
+            "App_ESPOta=\r\n"
             f"CHK_QVB_TIME={CHK_QVB_TIME_MS}\r\n"
             f"CONECT_WAIT_TIME={CONECT_WAIT_TIME_MS}\r\n"
             f"Prog_WAIT_TIME={PROG_WAIT_TIME_MS}\r\n", encoding="utf-8")
