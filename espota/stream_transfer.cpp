@@ -59,10 +59,13 @@ private:
     }
 
     // As the public uploader reads it: a few reads, good once one holds "OK".
+    // A read that brings only counts is no verdict read: a board repeats its
+    // last count after a pause in the stream, so the counts may add up to the
+    // whole image before the board has taken it all.
     bool AwaitVerdict() {
         console_.Info(QStringLiteral("Waiting for result..."));
-        for (int reads = 0; !answers_.BoardTookImage(); ++reads) {
-            if (reads == kVerdictReads) {
+        for (int verdictReads = 0; !answers_.BoardTookImage();) {
+            if (verdictReads == kVerdictReads) {
                 LogVerdict();
                 console_.Error(QStringLiteral("Error response from device"));
                 return false;
@@ -72,9 +75,14 @@ private:
                     console_.Error(QStringLiteral("No Result!"));
                     return false;
                 }
-                continue;  // closed: every further read comes back empty
+                ++verdictReads;  // closed: every further read comes back empty
+                continue;
             }
+            const qsizetype verdictBefore = answers_.Verdict().size();
             Take(board_.readAll());
+            if (answers_.Verdict().size() > verdictBefore) {
+                ++verdictReads;
+            }
         }
         LogVerdict();
         console_.Info(QStringLiteral("Success"));

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
-
 #include "espota/progress_printer.h"
+#include "tests/espota/captured_console.h"
 
 namespace qvb::espota {
 namespace {
@@ -12,21 +10,14 @@ constexpr int64_t kImageBytes = 3000;  // three dots: the last kilobyte is parti
 
 // What the printer wrote for a run of acknowledgements, from Start to End.
 QByteArray Printed(ProgressStyle style, const std::vector<int64_t>& acknowledgements) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
-    const Console console(Verbosity::Warnings, out.get());
-    ProgressPrinter progress(console, style, kImageBytes);
+    const test::CapturedConsole console;
+    ProgressPrinter progress(console.Get(), style, kImageBytes);
     progress.Start();
     for (const int64_t acknowledged : acknowledgements) {
         progress.Show(acknowledged);
     }
     progress.End();
-    std::rewind(out.get());
-    QByteArray text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out.get())) > 0;) {
-        text.append(buffer, static_cast<qsizetype>(n));
-    }
-    return text;
+    return console.Text();
 }
 
 QByteArray Bar(int blocks, int percent) {
