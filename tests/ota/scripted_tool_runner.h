@@ -15,7 +15,7 @@
 
 namespace qvb::test {
 
-// One thing the stand-in uploader does, after waiting afterMs of virtual time.
+// One thing the scripted uploader does, after waiting afterMs of virtual time.
 struct ToolStep {
     uint32_t afterMs = 0;
     QByteArray output;                         // one read; empty = nothing read

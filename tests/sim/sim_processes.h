@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-// Runs the simulator and the uploader stand-in as the tests' helper programs.
+// Runs the simulator and our uploader as the tests' helper programs.
 namespace qvb::sim::testing {
 
 // A port that was free on 127.0.0.1 a moment ago.
