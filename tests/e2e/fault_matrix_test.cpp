@@ -318,7 +318,10 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
     FaultCase{"CloseBoxDuringConnectionWait", {"--join-delay", "3000"}, {}, {}, {},
               Inject::CloseBox, 0, QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
               BoardEnd::Restored, kProgWaitMs + kSlackMs, QStringLiteral(" state ")},
-    FaultCase{"CloseBoxDuringUpload", {}, {}, {}, {}, Inject::CloseBox,
+    // Our uploader streams the image in a blink on loopback: the link model
+    // paces it to about two seconds, so that the close comes mid-transfer.
+    FaultCase{"CloseBoxDuringUpload", {"--link-rtt-ms", "2", "--flash-rate-kbps", "8000"}, {}, {},
+              {}, Inject::CloseBox,
               0, QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
               BoardEnd::Restored, kProgWaitMs, QStringLiteral("OTA authentication OK")},
     FaultCase{"CloseBoxAwaitingVerdict", {"--link-down", "verdict", "--link-down-for", "2000"},
