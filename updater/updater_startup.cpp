@@ -30,16 +30,18 @@ QString StoredEspotaRefusal(EspotaPathCheck check) {
     return QStringLiteral("は使用できません");
 }
 
-// stored is App_ESPOta made absolute, refused as check says.
-QString BundledEspotaLine(const QString& stored, EspotaPathCheck check, const QString& bundled) {
-    const QString taken =
-        QStringLiteral("同梱の%1を使用します（%2）。").arg(EspotaDisplayName(), bundled);
-    if (stored.isEmpty()) {
-        return taken;
+// stored is App_ESPOta made absolute, refused as check says. The stored
+// path and the bundled one stand on lines of their own, so that each reads
+// from its start in the log pane.
+QStringList BundledEspotaLines(const QString& stored, EspotaPathCheck check,
+                               const QString& bundled) {
+    QStringList lines;
+    if (!stored.isEmpty()) {
+        lines << QStringLiteral("設定ファイルのApp_ESPOta「%1」%2。")
+                     .arg(stored, StoredEspotaRefusal(check));
     }
-    return QStringLiteral("設定ファイルのApp_ESPOta「%1」%2。")
-               .arg(stored, StoredEspotaRefusal(check)) +
-           taken;
+    lines << QStringLiteral("同梱の%1を使用します（%2）。").arg(EspotaDisplayName(), bundled);
+    return lines;
 }
 
 }  // namespace
@@ -115,7 +117,9 @@ bool Updater::SelectEspotaAtStart() {
     }
     const QString bundled = FindBundledEspota(ProgramFolder());
     if (!bundled.isEmpty()) {
-        log_.WriteLog(BundledEspotaLine(espota, check, bundled), LogLine::Always);
+        for (const QString& line : BundledEspotaLines(espota, check, bundled)) {
+            log_.WriteLog(line, LogLine::Always);
+        }
         bundledEspota_ = BundledEspotaUse{stored, bundled};
         espota = bundled;
         return true;

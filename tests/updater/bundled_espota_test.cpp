@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ QString StoredInFile(const UpdaterFixture& f) {
 }
 
 QStringList BundledLines(const UpdaterFixture& f) {
-    return f.logPane.Lines().filter(QStringLiteral("同梱の"));
+    return f.logPane.Lines().filter(
+        QRegularExpression(QStringLiteral("^(同梱の|設定ファイルのApp_ESPOta)")));
 }
 
 struct StoredCase {
@@ -56,7 +58,7 @@ void PrintTo(const StoredCase& c, std::ostream* out) {
 
 class BundledEspotaAtStart : public ::testing::TestWithParam<StoredCase> {};
 
-TEST_P(BundledEspotaAtStart, IsTakenWithOneLineAndTheFileKeepsTheStoredPath) {
+TEST_P(BundledEspotaAtStart, IsTakenWithItsLogLinesAndTheFileKeepsTheStoredPath) {
     const StoredCase& c = GetParam();
     UpdaterFixture f;
     const QString folder = ProgramFolder(f);
@@ -75,13 +77,14 @@ TEST_P(BundledEspotaAtStart, IsTakenWithOneLineAndTheFileKeepsTheStoredPath) {
     EXPECT_EQ(f.writeOffered, true);
     EXPECT_EQ(f.state.settings.espOtaPath, bundled);  // what the write runs
     EXPECT_EQ(f.shownEspota, bundled);
-    const QString told =
-        *c.told == '\0' ? QString()
-                        : QStringLiteral("設定ファイルのApp_ESPOta「%1」%2。")
-                              .arg(QDir::toNativeSeparators(QDir(folder).absoluteFilePath(stored)),
-                                   QString::fromUtf8(c.told));
-    EXPECT_EQ(BundledLines(f), QStringList{told + QStringLiteral("同梱の%1を使用します（%2）。")
-                                                      .arg(EspotaDisplayName(), bundled)});
+    QStringList lines;
+    if (*c.told != '\0') {
+        lines << QStringLiteral("設定ファイルのApp_ESPOta「%1」%2。")
+                     .arg(QDir::toNativeSeparators(QDir(folder).absoluteFilePath(stored)),
+                          QString::fromUtf8(c.told));
+    }
+    lines << QStringLiteral("同梱の%1を使用します（%2）。").arg(EspotaDisplayName(), bundled);
+    EXPECT_EQ(BundledLines(f), lines);
 
     u.Close();
     EXPECT_EQ(StoredInFile(f), stored);
