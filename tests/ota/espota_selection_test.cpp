@@ -200,7 +200,8 @@ TEST_F(FindBundledEspotaTest, NoneThereFindsNothing) {
 
 TEST_F(FindBundledEspotaTest, EachPlaceIsFoundAndTheFirstWins) {
     for (int i = Candidates() - 1; i >= 0; --i) {
-        EXPECT_EQ(FindBundledEspota(programFolder), Place(i)) << i;
+        const QString placed = Place(i);  // before the search: arguments have no set order
+        EXPECT_EQ(FindBundledEspota(programFolder), placed) << i;
     }
 }
 
