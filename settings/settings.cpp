@@ -170,13 +170,17 @@ QString IniPathBesideProgram(const QString& programPath) {
            base + QStringLiteral(".ini");
 }
 
+QString IniPathIn(const QString& folder, const QString& programPath) {
+    return folder + QLatin1Char('/') + QFileInfo(IniPathBesideProgram(programPath)).fileName();
+}
+
 QString MakeIniPath(const QString& programPath, const QString& fallbackFolder) {
     const QFileInfo beside(IniPathBesideProgram(programPath));
     // An existing folder is kept even when it is read-only: then the save
     // fails and says so, as it always did.
     if (!MakePrivateFolder(beside.path()) && !fallbackFolder.isEmpty()) {
         MakePrivateFolder(fallbackFolder);  // a failure shows up later, when the save fails
-        return fallbackFolder + QLatin1Char('/') + beside.fileName();
+        return IniPathIn(fallbackFolder, programPath);
     }
     return beside.filePath();
 }

@@ -115,6 +115,10 @@ QString MakeIniPath(const QString& programPath, const QString& fallbackFolder = 
 // The same path beside the program, without creating anything (for --help).
 QString IniPathBesideProgram(const QString& programPath);
 
+// The settings file of the program at programPath in folder, without creating
+// anything: the program's name with ".ini".
+QString IniPathIn(const QString& folder, const QString& programPath);
+
 Settings LoadSettings(const QString& iniPath);
 
 // Writes the keys of section "Option" that the program owns, in their fixed

@@ -9,7 +9,7 @@
 
 #include "dialogs/version_string.h"
 #include "resources/firmware/firmware_info.h"
-#include "settings/settings.h"
+#include "updater/program_start.h"
 
 namespace qvb {
 
@@ -176,7 +176,7 @@ CommandLineReply ReplyTo(const CommandLine& line, Program program, const QString
             return {};
         case CommandLineAction::ShowHelp:
             return {UsageText(program, QFileInfo(programPath).completeBaseName(),
-                              IniPathBesideProgram(programPath))};
+                              SettingsPathShownFor(programPath))};
         case CommandLineAction::ShowVersion:
             return {VersionText()};
         case CommandLineAction::Refuse:

@@ -1,13 +1,40 @@
 #include "updater/program_start.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/private_files.h"
 #include "link/link_engine.h"
 #include "ota/firmware_file.h"
 #include "settings/settings.h"
 
 namespace qvb {
 
+namespace {
+
+bool IsInstalled(const QString& programPath) {
+    const QFileInfo program(QDir::fromNativeSeparators(programPath));
+    return QFileInfo::exists(program.path() + QLatin1Char('/') +
+                             QLatin1String(kInstalledMarkerName));
+}
+
+QString PerUserFolder(const QString& programPath) {
+    return FirmwareFolder(0, programPath, QString());
+}
+
+}  // namespace
+
 QString SettingsPathFor(const QString& programPath) {
-    return MakeIniPath(programPath, FirmwareFolder(0, programPath, QString()));
+    if (IsInstalled(programPath)) {
+        MakePrivateFolder(PerUserFolder(programPath));  // a failure shows up at the save
+        return IniPathIn(PerUserFolder(programPath), programPath);
+    }
+    return MakeIniPath(programPath, PerUserFolder(programPath));
+}
+
+QString SettingsPathShownFor(const QString& programPath) {
+    return IsInstalled(programPath) ? IniPathIn(PerUserFolder(programPath), programPath)
+                                    : IniPathBesideProgram(programPath);
 }
 
 void LoadProgramState(MainState& state, const QString& programPath, const QString& iniPath) {

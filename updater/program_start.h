@@ -12,10 +12,20 @@ namespace qvb {
 // The start-up steps both programs take the same way, so that the window and
 // the headless program find one settings file and build one kind of link.
 
+// The file the Windows installer leaves beside the program it installs.
+inline constexpr char kInstalledMarkerName[] = "qvb-installed.txt";
+
 // The settings file: in "QVBVerUPTool" beside the program, or, where that
 // folder cannot be made (an installed program's folder the user may not
-// write), in the per-user folder that also receives the firmware image.
+// write), in the per-user folder that also receives the firmware image. An
+// installed program (kInstalledMarkerName beside it) always uses the
+// per-user folder: Program Files is not the user's to write, and an update
+// or an uninstall replaces that folder but keeps the user's settings,
+// history and session logs. The folder is created here.
 QString SettingsPathFor(const QString& programPath);
+
+// The same path, creating nothing (for --help).
+QString SettingsPathShownFor(const QString& programPath);
 
 // The program's state as its settings file gives it: paths, settings and the
 // access point's password.

@@ -40,6 +40,9 @@ TEST_P(FirewallRuleTest, TellsWhetherTheRuleLetsTheUploaderIn) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rules, FirewallRuleTest, ::testing::Values(
     Row{"PromptAllowed", [](FirewallRule&) {}, 0, RuleEffect::Allows},
+    // The installer's rule (packaging/windows/NSIS.template.in) names no port,
+    // so Windows reads it back as the prompt's: it holds on a fixed port too.
+    Row{"InstallersRuleOnTheFixedPort", [](FirewallRule&) {}, 40123, RuleEffect::Allows},
     Row{"PromptCancelledMakesABlock", [](FirewallRule& r) { r.allow = false; }, 0, RuleEffect::Blocks},
     Row{"PathComparedWithoutCaseOrSlashKind",
         [](FirewallRule& r) { r.application = "c:/program files/qvb tool/ESPOTA.EXE"; }, 0,
