@@ -295,6 +295,7 @@ void FirmwareWrite::RecordAttempt(WriteResult result, const UploadDiagnosis& dia
     const link::LinkEngine* engine = board_.Engine();
     const FirmwareInfo image = ReadFirmwareInfoFile(deps_.firmwareResource);
     const WriteResultPage page = WriteResultPageFor(result);
+    const HistoryCause cause = HistoryCauseOf(diagnosis, networkStop_);
     const WriteHistoryRecord record{
         .startedAt = confirmedAt_,
         .result = result,
@@ -307,8 +308,8 @@ void FirmwareWrite::RecordAttempt(WriteResult result, const UploadDiagnosis& dia
         .romAfter = romAfter_,
         .imageVersion = image.version,
         .imageSha256 = image.sha256,
-        .cause = UploadCauseName(diagnosis.cause),
-        .causeText = diagnosis.causeLine,
+        .cause = cause.name,
+        .causeText = cause.text,
     };
     const QString path = WriteHistoryPath(deps_.historyFolder);
     if (!AppendWriteHistory(path, record)) {

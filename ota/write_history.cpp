@@ -19,14 +19,25 @@ namespace {
 const QByteArray kUtf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 constexpr int kShaDigits = 12;
 constexpr double kMsPerSecond = 1000.0;
+const QString kDigitsCellStart = QStringLiteral("=\"");
 
 // The file's columns in order, named for the spreadsheet that opens it; the
 // history window shows the same names.
 constexpr const char* kColumns[] = {
-    "日時",           "UTCとの時差",   "結果コード",       "結果",
-    "所要時間（秒）", "ポート",        "ターゲットID",     "機種名",
-    "書き込み前ROM",  "書き込み後ROM", "ファームウェア版", "SHA-256（先頭12桁）",
-    "原因コード",     "原因",
+    "日時",
+    "UTCとの時差",
+    "結果コード",
+    "結果",
+    "所要時間（秒）",
+    "ポート",
+    "ターゲットID",
+    "機種名",
+    "書き込み前ROM",
+    "書き込み後ROM",
+    "ファームウェアバージョン",
+    "SHA-256（先頭12桁）",
+    "原因コード",
+    "原因",
 };
 
 // A spreadsheet takes a cell starting with one of these for a formula; with
@@ -36,9 +47,24 @@ bool LooksLikeAFormula(const QString& field) {
     return !field.isEmpty() && kFormulaStarts.contains(field.front());
 }
 
-QString CsvField(const QString& text) {
+// A cell that shows as the text it holds.
+QString TextCell(const QString& text) {
+    return LooksLikeAFormula(text) ? QLatin1Char('\'') + text : text;
+}
+
+// A cell whose digits Excel must not read as a number: a formula that gives
+// the text. Empty stays empty, so a value never read shows as no value.
+QString DigitsCell(const QString& digits) {
+    if (digits.isEmpty()) {
+        return digits;
+    }
+    QString quoted = digits;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return kDigitsCellStart + quoted + QLatin1Char('"');
+}
+
+QString CsvField(const QString& field) {
     static const QString kSpecial = QStringLiteral(",\"\r\n");
-    const QString field = LooksLikeAFormula(text) ? QLatin1Char('\'') + text : text;
     const bool quote =
         std::any_of(field.begin(), field.end(), [](QChar c) { return kSpecial.contains(c); });
     if (!quote) {
@@ -49,12 +75,21 @@ QString CsvField(const QString& text) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString CsvLine(const QStringList& fields) {
+// cells are as TextCell or DigitsCell made them.
+QString CsvLine(const QStringList& cells) {
     QStringList quoted;
-    for (const QString& f : fields) {
-        quoted << CsvField(f);
+    for (const QString& cell : cells) {
+        quoted << CsvField(cell);
     }
     return quoted.join(QLatin1Char(','));
+}
+
+QStringList TextCells(const QStringList& texts) {
+    QStringList cells;
+    for (const QString& text : texts) {
+        cells << TextCell(text);
+    }
+    return cells;
 }
 
 // A line cut short by an earlier crash must not swallow the next record.
@@ -67,6 +102,21 @@ bool EndsInsideALine(QFile& file) {
 }
 
 }  // namespace
+
+HistoryCause HistoryCauseOf(const UploadDiagnosis& diagnosis, const QStringList& networkStopLines) {
+    if (networkStopLines.isEmpty()) {
+        return {UploadCauseName(diagnosis.cause), diagnosis.causeLine};
+    }
+    // The check's causes on one line, as a record joins sentences; their
+    // remedies stay in the log and on the result page.
+    QString causes;
+    for (const QString& line : networkStopLines) {
+        if (line.startsWith(kCausePrefix)) {
+            causes += line.mid(kCausePrefix.size());
+        }
+    }
+    return {kNetworkCheckCauseName, causes};
+}
 
 QString WriteHistoryPath(const QString& settingsFolder) {
     return settingsFolder + QStringLiteral("/history.csv");
@@ -90,7 +140,7 @@ QString SecondsText(int64_t ms) {
 }
 
 QString WriteHistoryHeader() {
-    return CsvLine(WriteHistoryTitles());
+    return CsvLine(TextCells(WriteHistoryTitles()));
 }
 
 QStringList WriteHistoryTitles() {
@@ -105,10 +155,14 @@ QString WriteHistoryLine(const WriteHistoryRecord& r) {
     // The cell holds the cause itself; its column already says what it is.
     const QString cause =
         r.causeText.startsWith(kCausePrefix) ? r.causeText.mid(kCausePrefix.size()) : r.causeText;
-    return CsvLine({HistoryTime(r.startedAt), UtcOffsetText(r.startedAt),
-                    QString::number(ResultCode(r.result)), r.resultPage, SecondsText(r.durationMs),
-                    r.port, r.targetId, r.modelName, r.romBefore, r.romAfter, r.imageVersion,
-                    r.imageSha256.left(kShaDigits), r.cause, cause});
+    QStringList cells = TextCells({HistoryTime(r.startedAt), UtcOffsetText(r.startedAt),
+                                   QString::number(ResultCode(r.result)), r.resultPage,
+                                   SecondsText(r.durationMs), r.port});
+    cells << DigitsCell(r.targetId);
+    cells << TextCells({r.modelName, r.romBefore, r.romAfter, r.imageVersion});
+    cells << DigitsCell(r.imageSha256.left(kShaDigits));
+    cells << TextCells({r.cause, cause});
+    return CsvLine(cells);
 }
 
 bool AppendWriteHistory(const QString& path, const WriteHistoryRecord& record) {
@@ -199,7 +253,7 @@ QString HistoryReadProblem(CappedRead::Status status, const QString& path) {
         case CappedRead::Status::NotAFile:
             return QStringLiteral(
                        "書き込み履歴が通常のファイルではないため、読み込みませんでした。\n"
-                       "「フォルダを開く」で history.csv を確認し、別の名前に変えてください。") +
+                       "「フォルダーを開く」でhistory.csvを確認し、別の名前に変えてください。") +
                    shown;
         case CappedRead::Status::Unreadable:
             return QStringLiteral("書き込み履歴を読み込めませんでした。") + shown;
@@ -212,6 +266,16 @@ QString HistoryReadProblem(CappedRead::Status status, const QString& path) {
 
 }  // namespace
 
+QString HistoryCellValue(const QString& cell) {
+    if (!cell.startsWith(kDigitsCellStart) || !cell.endsWith(QLatin1Char('"')) ||
+        cell.size() <= kDigitsCellStart.size()) {
+        return cell;
+    }
+    QString value = cell.sliced(kDigitsCellStart.size(), cell.size() - kDigitsCellStart.size() - 1);
+    value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return value;
+}
+
 QList<QStringList> ReadWriteHistory(const QString& path, QString* problem) {
     CappedRead read = ReadFileCapped(path);
     if (read.status != CappedRead::Status::Ok) {
@@ -221,6 +285,11 @@ QList<QStringList> ReadWriteHistory(const QString& path, QString* problem) {
         return {};
     }
     QList<QStringList> rows = ParseCsv(QString::fromUtf8(read.bytes));
+    for (QStringList& row : rows) {
+        for (QString& cell : row) {
+            cell = HistoryCellValue(cell);
+        }
+    }
     if (rows.size() > 1) {
         std::reverse(rows.begin() + 1, rows.end());
     }

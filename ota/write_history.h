@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ota/upload_diagnosis.h"
 #include "ota/write_result.h"
 
 namespace qvb {
@@ -28,6 +29,16 @@ struct WriteHistoryRecord {
     QString causeText;    // and its line as the user saw it ("原因: " is left out in the file)
 };
 
+// The cause columns of a record. A write the network check stopped has no
+// diagnosis of its own: its causes are the check's, under
+// kNetworkCheckCauseName.
+struct HistoryCause {
+    QString name;
+    QString text;
+};
+inline const QString kNetworkCheckCauseName = QStringLiteral("network-check");
+HistoryCause HistoryCauseOf(const UploadDiagnosis& diagnosis, const QStringList& networkStopLines);
+
 // "history.csv" in the settings folder.
 QString WriteHistoryPath(const QString& settingsFolder);
 
@@ -43,7 +54,10 @@ QString SecondsText(int64_t ms);
 // The file's header line and one record, RFC 4180 quoted, without line end.
 // A field a spreadsheet would take for a formula (= + - @, a tab) gets an
 // apostrophe in front, so it shows as text; the history window shows it the
-// same way.
+// same way. The target ID and the hash prefix are hex digits that Excel
+// would turn into numbers ("0012" into 12, "1E05" into 1.00E+05): they are
+// written as a formula giving the text, ="0012", which Excel shows as 0012
+// in every language and ReadWriteHistory reads back as 0012.
 QString WriteHistoryHeader();
 // The columns' names, in the file's order: the header's fields.
 QStringList WriteHistoryTitles();
@@ -64,7 +78,12 @@ QStringList HistoryNotSavedLines(const QString& path, const WriteHistoryRecord& 
 // byte-order mark at the start is not part of the first field.
 QList<QStringList> ParseCsv(const QString& text);
 
-// The file as rows: the header first, then the records newest first. Empty
+// The value a cell of WriteHistoryLine holds: ="0012" gives 0012; any other
+// cell is its own value.
+QString HistoryCellValue(const QString& cell);
+
+// The file as rows, each cell by HistoryCellValue: the header first, then
+// the records newest first. Empty
 // when there is no file. Only a regular file within the read cap is read;
 // anything else gives no rows and, in problem, what to tell the user.
 QList<QStringList> ReadWriteHistory(const QString& path, QString* problem = nullptr);

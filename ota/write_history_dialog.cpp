@@ -27,7 +27,7 @@ WriteHistoryDialog::WriteHistoryDialog(QWidget* owner, const QString& historyPat
     emptyNote = new QLabel(QStringLiteral("書き込み履歴はまだありません。"), this);
     emptyNote->setObjectName(QStringLiteral("emptyNote"));
 
-    openFolderButton = new QPushButton(QStringLiteral("フォルダを開く"), this);
+    openFolderButton = new QPushButton(QStringLiteral("フォルダーを開く"), this);
     openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
     closeButton = new QPushButton(QStringLiteral("閉じる"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));

@@ -47,7 +47,7 @@ TEST(WriteHistory, FieldsWithCommasQuotesAndLineBreaksComeBackWhole) {
     const WriteHistoryRecord r = Sample(WriteResult::Timeout);
     const QString line = WriteHistoryLine(r);
     EXPECT_TRUE(line.contains("\"PL7-MX-RT01, \"\"rev B\"\"\"")) << line.toStdString();
-    EXPECT_TRUE(line.contains(",0123456789ab,")) << "the digest is cut to 12 digits";
+    EXPECT_TRUE(line.contains(",\"=\"\"0123456789ab\"\"\",")) << "the digest is cut to 12 digits";
     const QList<QStringList> rows = ParseCsv(WriteHistoryHeader() + "\r\n" + line + "\r\n");
     ASSERT_EQ(rows.size(), 2);
     ASSERT_EQ(rows[1].size(), rows[0].size());
@@ -78,6 +78,65 @@ TEST(WriteHistory, FormulaLikeCellsAreWrittenAsText) {
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0][7], c.written) << c.model.toStdString();
     }
+}
+
+// Hex digits Excel would read as a number ("0012" as 12, "1E05" as 1.00E+05)
+// go in as a formula giving the text; the history window reads the text back.
+TEST(WriteHistory, HexDigitsAreWrittenAsAFormulaGivingTextAndReadBackAsTheyWere) {
+    struct Digits {
+        QString targetId;
+        QString sha256;
+        QByteArray writtenId;  // the cells as the file holds them
+        QByteArray writtenSha;
+    };
+    const Digits cases[] = {
+        {"0012", "1E05000000000000", R"(,"=""0012""",)", R"(,"=""1E0500000000""",)"},
+        {"1E05", "000000000012ffff", R"(,"=""1E05""",)", R"(,"=""000000000012""",)"},
+        {"", "", ",,", ",,"},  // never read: an empty cell, not =""
+    };
+    for (const Digits& c : cases) {
+        QTemporaryDir dir;
+        const QString path = WriteHistoryPath(dir.path());
+        WriteHistoryRecord r = Sample(WriteResult::Ok);
+        r.targetId = c.targetId;
+        r.imageSha256 = c.sha256;
+        ASSERT_TRUE(AppendWriteHistory(path, r));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const QByteArray record = bytes.mid(bytes.indexOf("\r\n") + 2);
+        EXPECT_TRUE(record.contains(c.writtenId)) << record.toStdString();
+        EXPECT_TRUE(record.contains(c.writtenSha)) << record.toStdString();
+        const QList<QStringList> rows = ReadWriteHistory(path);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[1][6], c.targetId);
+        EXPECT_EQ(rows[1][11], c.sha256.left(12));
+    }
+}
+
+TEST(WriteHistory, CellValueUnwrapsOnlyTheTextFormula) {
+    struct Cell {
+        QString cell;
+        QString value;
+    };
+    for (const Cell& c :
+         {Cell{R"(="0012")", "0012"}, Cell{R"(="a""b")", R"(a"b)"}, Cell{"'=1+1", "'=1+1"},
+          Cell{R"(=")", R"(=")"}, Cell{"0012", "0012"}, Cell{R"(="x)", R"(="x)"}}) {
+        EXPECT_EQ(HistoryCellValue(c.cell), c.value) << c.cell.toStdString();
+    }
+}
+
+// A write the network check stopped keeps the check's causes; any other
+// keeps its diagnosis.
+TEST(WriteHistory, CauseIsTheDiagnosisOrTheNetworkCheckStop) {
+    const UploadDiagnosis diagnosis{UploadCause::HostPortInUse, "原因: port", "対処: x"};
+    const HistoryCause ownCause = HistoryCauseOf(diagnosis, {});
+    EXPECT_EQ(ownCause.name, "host-port-in-use");
+    EXPECT_EQ(ownCause.text, "原因: port");
+    const HistoryCause stopped = HistoryCauseOf(
+        UploadDiagnosis{}, {"原因: 一つ目です。", "対処: a", "原因: 二つ目です。", "対処: b"});
+    EXPECT_EQ(stopped.name, kNetworkCheckCauseName);
+    EXPECT_EQ(stopped.text, "一つ目です。二つ目です。");
 }
 
 TEST(WriteHistory, ParsesEmptyFieldsAndBareLineEnds) {

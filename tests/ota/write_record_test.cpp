@@ -90,7 +90,7 @@ TEST(WriteHistory, EachAttemptAppendsALineOthersCanRead) {
     f.deps.historyFolder = folder.path();
     f.state.RomVersion = "1040QVB00";
     f.state.modelName = "PL7-MX-RT01";
-    f.state.targetId = "1234";
+    f.state.targetId = "0012";
     ASSERT_TRUE(f.write.WriteFirmware());
     f.runner.steps = WriteFixture::Upload({{false, {}}});
     ASSERT_FALSE(f.write.WriteFirmware());
@@ -106,7 +106,8 @@ TEST(WriteHistory, EachAttemptAppendsALineOthersCanRead) {
     const QStringList& titles = rows[0];
     const auto field = [&titles](const QStringList& row, const char* title) {
         const qsizetype column = titles.indexOf(QString::fromUtf8(title));
-        return column < 0 || column >= row.size() ? QStringLiteral("<no column>") : row[column];
+        return column < 0 || column >= row.size() ? QStringLiteral("<no column>")
+                                                  : HistoryCellValue(row[column]);
     };
     struct ExpectedRow {
         const char* code;
@@ -137,11 +138,11 @@ TEST(WriteHistory, EachAttemptAppendsALineOthersCanRead) {
         }
         EXPECT_TRUE(field(r, "所要時間（秒）").contains(QRegularExpression("^\\d+\\.\\d$")))
             << field(r, "所要時間（秒）").toStdString();
-        EXPECT_EQ(field(r, "ターゲットID"), "1234");
+        EXPECT_EQ(field(r, "ターゲットID"), "0012");
         EXPECT_EQ(field(r, "機種名"), "PL7-MX-RT01");
         EXPECT_EQ(field(r, "書き込み前ROM"), e.romBefore) << i;
         EXPECT_EQ(field(r, "書き込み後ROM"), e.romAfter) << i;
-        EXPECT_EQ(field(r, "ファームウェア版"), "1050QVB00");
+        EXPECT_EQ(field(r, "ファームウェアバージョン"), "1050QVB00");
         EXPECT_EQ(field(r, "SHA-256（先頭12桁）"), sha);
         EXPECT_EQ(field(r, "原因コード"), e.causeCode);
         if (*e.cause) {
@@ -159,12 +160,43 @@ TEST(WriteHistory, EachAttemptAppendsALineOthersCanRead) {
                   "import csv, sys\n"
                   "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig')))\n"
                   "print(len(rows), len({len(r) for r in rows}), rows[1][2], rows[2][2],"
-                  " rows[3][2], rows[3][10], rows[0][0])",
+                  " rows[3][2], rows[3][10], rows[0][0], rows[1][6])",
                   path});
     ASSERT_TRUE(reader.waitForFinished(10000));
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput().trimmed()),
-              "4 1 0 1 2 1050QVB00 日時")
+              "4 1 0 1 2 1050QVB00 日時 =\"0012\"")
         << reader.readAllStandardError().toStdString();
+}
+
+// A write the network check stopped never reached the uploader, so the
+// record's cause is the check's.
+TEST(WriteHistory, AWriteTheNetworkCheckStoppedKeepsTheCheckCause) {
+    QTemporaryDir folder;
+    WriteFixture f;
+    f.deps.historyFolder = folder.path();
+    f.deps.networkFacts = [](const NetworkCheckTarget&) {
+        NetworkFacts facts;
+        facts.adaptersRead = true;
+        facts.adapters = {{"Wi-Fi", AdapterKind::Wifi, 12, {{0xC0A80402, 24}}}};
+        facts.routeAdapter = "Wi-Fi";
+        facts.firewall = {.category = NetworkCategory::Public,
+                          .enabled = Known::Yes,
+                          .blocksAllInbound = Known::Yes};
+        return facts;
+    };
+    ASSERT_FALSE(f.write.WriteFirmware());
+    ASSERT_EQ(f.writeUi.details.size(), 1u);
+    const QString shownCause = f.writeUi.details.front().front();
+    ASSERT_TRUE(shownCause.startsWith(kCausePrefix)) << shownCause.toStdString();
+
+    const QList<QStringList> rows = ReadWriteHistory(WriteHistoryPath(folder.path()));
+    ASSERT_EQ(rows.size(), 2);
+    const QStringList& titles = rows[0];
+    const QStringList& record = rows[1];
+    ASSERT_EQ(record.size(), titles.size());
+    EXPECT_EQ(record[titles.indexOf("結果コード")], "1");
+    EXPECT_EQ(record[titles.indexOf("原因コード")], kNetworkCheckCauseName);
+    EXPECT_EQ(record[titles.indexOf("原因")], shownCause.mid(kCausePrefix.size()));
 }
 
 // Excel keeps an open CSV locked on Windows: the write stands, the log says
