@@ -24,14 +24,6 @@ void StopChild(QProcess& process) {
     }
 }
 
-QByteArray WithoutLeadingDots(const QByteArray& bytes) {
-    qsizetype first = 0;
-    while (first < bytes.size() && bytes[first] == '.') {
-        ++first;
-    }
-    return first == 0 ? bytes : bytes.mid(first);
-}
-
 }  // namespace
 
 bool ProcessToolRunner::RunTool(LogPane* logPane, const ToolCommand& command, QStringList& output,
@@ -66,12 +58,11 @@ bool ProcessToolRunner::RunTool(LogPane* logPane, const ToolCommand& command, QS
             if (context.onRead) {
                 context.onRead(bytes);
             }
-            // The uploader's progress dots would flood the log: a single byte
-            // is dropped, as they come one at a time, and so are the dots a
-            // read gathered before its text.
-            const QByteArray logged = WithoutLeadingDots(bytes);
-            if (logged.size() >= 2) {
-                const QString text = QString::fromLocal8Bit(logged);
+            // A read of a single byte is dropped, as the uploader's own tool
+            // always did; every longer read is listed and logged whole, the
+            // progress dots it gathered included.
+            if (bytes.size() >= 2) {
+                const QString text = QString::fromLocal8Bit(bytes);
                 kept.Append(text);
                 if (logPane) {
                     AppendBounded(*logPane, text);

@@ -72,6 +72,7 @@ protected:
     int adapterAnswer = 1;
     QStringList dots;
     QByteArray reads;
+    QList<QByteArray> readList;
     int readCount = 0;
     ToolRunContext context = [this] {
         ToolRunContext c;
@@ -82,6 +83,7 @@ protected:
         c.showDots = [this](const QString& d) { dots << d; };
         c.onRead = [this](const QByteArray& b) {
             reads += b;
+            readList << b;
             ++readCount;
         };
         return c;
@@ -160,10 +162,19 @@ TEST_F(ProcessToolRunnerTest, SingleByteReadsAreDroppedButStillCounted) {
     EXPECT_EQ(reads, "Uploading...");
 }
 
+// A read of dots alone is output like any other: only single bytes are left out.
+TEST_F(ProcessToolRunnerTest, AReadOfOnlyDotsIsLoggedWhole) {
+    QStringList output;
+    EXPECT_TRUE(
+        Run(&logPane, Shell("printf 'Uploading\\n'; sleep 0.1; printf ...; sleep 0.1"), output));
+    EXPECT_EQ(output, (QStringList{"Uploading\n", "..."}));
+    EXPECT_EQ(logPane.Lines().join(""), "Uploading\n...");
+}
+
 // An uploader at line rate writes a dot every millisecond or two. They are
-// gathered into a few reads, not one wake-up each, and the gathered dots
-// stay out of the log as the single ones always did.
-TEST_F(ProcessToolRunnerTest, DotsAtLineRateAreReadInFewWakeUpsAndKeptOutOfTheLog) {
+// gathered into a few reads, not one wake-up each, and every read of two
+// bytes or more is logged as it came.
+TEST_F(ProcessToolRunnerTest, DotsAtLineRateAreReadInFewWakeUpsAndLoggedWhole) {
     QStringList output;
     const uint32_t start = host.TickMs();
     EXPECT_TRUE(Run(&logPane,
@@ -174,10 +185,12 @@ TEST_F(ProcessToolRunnerTest, DotsAtLineRateAreReadInFewWakeUpsAndKeptOutOfTheLo
     // One read per gathering pause at most, however slowly the shell made its dots.
     const uint32_t elapsed = host.TickMs() - start;
     EXPECT_LE(readCount, static_cast<int>(elapsed) / ProcessToolRunner::kGatherMs + 5);
-    ASSERT_FALSE(logPane.Lines().isEmpty());
-    for (const QString& line : logPane.Lines()) {
-        EXPECT_TRUE(line.startsWith("Uploading") || !line.startsWith('.')) << line.toStdString();
+    QByteArray logged;
+    for (const QByteArray& read : readList) {
+        logged += read.size() >= 2 ? read : QByteArray();
     }
+    EXPECT_EQ(logPane.Lines().join("").toLatin1(), logged);
+    EXPECT_EQ(output.join("").toLatin1(), logged);
     EXPECT_TRUE(logPane.Lines().join("").endsWith("\nDone...\n"));
 }
 
