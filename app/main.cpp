@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     }
     const qvb::CommandLine& options = invocation.options;
     const QString& programPath = invocation.programPath;
+    qvb::NoteIgnoredArguments(options.ignoredArguments);
     QApplication app(argc, argv);
     const qvb::InstanceLock lock(qvb::SettingsPathFor(programPath));
     if (lock.HeldByAnother()) {

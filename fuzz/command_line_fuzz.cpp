@@ -1,6 +1,7 @@
 // Arbitrary bytes as a command line (NUL between arguments), read by both
 // programs. Whatever it holds: a run goes ahead only when every argument is
-// one of the program's options spelt exactly, and a refusal is one line that
+// one of the program's options spelt exactly (or, in the window, no option at
+// all), and a refusal is one line that
 // names --help and ends the program with the usage status.
 #include <QSet>
 #include <QStringList>
@@ -25,14 +26,16 @@ void CheckReading(const QStringList& arguments, qvb::Program program) {
     const qvb::CommandLine line = qvb::ReadCommandLine(arguments, program);
     bool allKnown = true;
     for (const QString& argument : arguments.mid(1)) {
-        allKnown = allKnown && KnownOptions(program).contains(argument);
+        // The window sets aside a word that is no option (a dropped file).
+        const bool setAside = program == qvb::Program::Window && !argument.startsWith('-');
+        allKnown = allKnown && (setAside || KnownOptions(program).contains(argument));
     }
     Check((line.action == qvb::CommandLineAction::Refuse) == !allKnown);
     const qvb::CommandLineReply reply = qvb::ReplyTo(line, program, "/opt/qvb/qvb-write-cli");
     if (line.action == qvb::CommandLineAction::Refuse) {
         Check(line.error.contains("--help"));
         Check(!reply.text.contains('\n') && !reply.text.contains('\r'));
-        Check(reply.exitStatus == qvb::kExitUsageError);
+        Check(reply.exitStatus == qvb::UsageErrorStatus(program));
         Check(reply.stream == qvb::CommandLineReply::Stream::Error);
     } else {
         Check(reply.exitStatus == 0);

@@ -24,8 +24,9 @@ enum class Use { ReadWrite, ReadOnly, WriteOnly };
 struct Range {
     int min;
     int max;
+    const char* unit = "";  // as the refusal writes it after a number
 };
-constexpr Range kTimeoutMs{500, 600000};
+constexpr Range kTimeoutMs{500, 600000, "ms"};
 constexpr Range kTcpPort{1, 65535};
 constexpr Range kComPort{1, 256};
 
@@ -88,7 +89,7 @@ void LoadKey(const IniFile& ini, const Key& key, Settings& s) {
         const int value = ini.ReadInteger(kOption, name, def);
         if (key.range && (value < key.range->min || value > key.range->max)) {
             s.refused.append({name, ini.ReadString(kOption, name, QString()), def, key.range->min,
-                              key.range->max});
+                              key.range->max, QLatin1String(key.range->unit)});
             return;
         }
         s.*(*m) = value;
@@ -151,12 +152,18 @@ void ShowSaveFailure(MessageBoxes& boxes) {
 
 }  // namespace
 
-QString RefusedSettingText(const Settings::Refused& refused) {
-    return QStringLiteral("設定値が範囲外です: %1=%2（有効範囲%3～%4）。既定値%5を使用します。")
+QString RefusedSettingText(const Settings::Refused& refused, const QString& iniPath) {
+    // A unit stands after its number with a space: "600000 ms".
+    const QString unit = refused.unit.isEmpty() ? QString() : QLatin1Char(' ') + refused.unit;
+    return QStringLiteral(
+               "設定値が範囲外です: %1=%2（有効範囲%3～%4%5）。既定値%6%5を使用します"
+               "（設定ファイル: %7）。")
         .arg(refused.key, refused.found)
         .arg(refused.min)
         .arg(refused.max)
-        .arg(refused.used);
+        .arg(unit)
+        .arg(refused.used)
+        .arg(QDir::toNativeSeparators(iniPath));
 }
 
 QString IniPathBesideProgram(const QString& programPath) {

@@ -95,6 +95,7 @@ struct Settings {
         int used;       // the default used instead
         int min = 0;    // the values the setting works with
         int max = 0;
+        QString unit;  // of the value ("ms"), empty for a number without one
     };
     QList<Refused> refused;
     // The file was above the size cap and not read: every key has its
@@ -103,8 +104,9 @@ struct Settings {
 };
 
 // The log line for a refused value: it names the key, the value found, the
-// values that work and the default used instead.
-QString RefusedSettingText(const Settings::Refused& refused);
+// values that work and the default used instead, with their unit, and the
+// settings file that holds the value.
+QString RefusedSettingText(const Settings::Refused& refused, const QString& iniPath);
 
 // The settings file path for a program at programPath: the program's folder,
 // then "QVBVerUPTool" (created here), then the program's name with ".ini".

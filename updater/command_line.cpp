@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/version_string.h"
+#include "ota/espota_selection.h"
 #include "resources/firmware/firmware_info.h"
 #include "updater/program_start.h"
 
@@ -23,6 +24,7 @@ struct Option {
     QString help;
     std::vector<Program> programs;
     void (*apply)(CommandLine&);
+    QString helpInWindow = {};  // where the window does otherwise; empty: as help
 };
 
 const std::vector<Option>& Options() {
@@ -36,15 +38,17 @@ const std::vector<Option>& Options() {
          {Program::Window, Program::Headless},
          [](CommandLine& c) { c.action = CommandLineAction::ShowHelp; }},
         {QStringLiteral("--version"),
-         QStringLiteral("ツールの版と組み込みファームウェア（版、プロジェクト、SHA-256）を表示して"
-                        "終了します。"),
+         QStringLiteral("ツールのバージョンと組み込みファームウェア（バージョン、プロジェクト、"
+                        "SHA-256）を表示して終了します。"),
          {Program::Window, Program::Headless},
          [](CommandLine& c) { c.action = CommandLineAction::ShowVersion; }},
         {QStringLiteral("--accept-test-firmware"),
-         QStringLiteral("試験用ファームウェアが組み込まれているとき、確認なしで書き込みます。"
+         QStringLiteral("試験用ファームウェアが組み込まれているとき、書き込みます。"
                         "指定しないと書き込みません。"),
          {Program::Window, Program::Headless},
-         [](CommandLine& c) { c.testFirmware = TestFirmwareConsent::Given; }},
+         [](CommandLine& c) { c.testFirmware = TestFirmwareConsent::Given; },
+         QStringLiteral("試験用ファームウェアが組み込まれているとき、書き込む前の確認を省きます。"
+                        "指定しないと書き込むたびに確認します。")},
         {QStringLiteral("--usb-mode-retry"),
          QStringLiteral("I/Fボードに接続できないとき、動作モードをUSBモードに変更して再接続します"
                         "（終了時に動作モードを手動で再選択する必要があります）。"
@@ -62,6 +66,11 @@ const std::vector<Option>& Options() {
          [](CommandLine& c) { c.networkFindings = NetworkFindingsAnswer::Continue; }},
     };
     return options;
+}
+
+const QString& HelpIn(const Option& option, Program program) {
+    return program == Program::Window && !option.helpInWindow.isEmpty() ? option.helpInWindow
+                                                                        : option.help;
 }
 
 bool Offers(const Option& option, Program program) {
@@ -94,6 +103,11 @@ QString Refusal(const QString& what, const QString& argument) {
            QStringLiteral("（使い方は--helpで表示します）");
 }
 
+// A word that is no option: a path, a file name.
+bool IsStray(const QString& argument) {
+    return !argument.startsWith(QLatin1Char('-'));
+}
+
 // Why an argument is refused: a switch given a value, an option this program
 // does not have, or a word that is no option at all.
 QString RefusalFor(const QString& argument, Program program) {
@@ -101,7 +115,7 @@ QString RefusalFor(const QString& argument, Program program) {
     if (equals > 0 && FindOption(argument.left(equals), program)) {
         return Refusal(QStringLiteral("このオプションは値を取りません"), argument);
     }
-    if (argument.startsWith(QLatin1Char('-'))) {
+    if (!IsStray(argument)) {
         return Refusal(QStringLiteral("不明なオプションです"), argument);
     }
     return Refusal(QStringLiteral("余分な引数です"), argument);
@@ -110,27 +124,41 @@ QString RefusalFor(const QString& argument, Program program) {
 QString ExitStatusText(Program program) {
     if (program == Program::Window) {
         return QStringLiteral(
-            "  0   正常に終了しました\n"
-            "  1   ほかのアップデートツールが実行中のため起動しませんでした\n"
-            "  2   コマンドラインに誤りがあります\n");
+                   "  0   正常に終了しました\n"
+                   "  1   ほかのアップデートツールが実行中のため起動しませんでした\n"
+                   "  %1   コマンドラインに誤りがあります\n")
+            .arg(kWindowUsageError);
     }
     return QStringLiteral(
-        "  0   書き込みが正常に完了しました\n"
-        "  1   書き込みを中止しました\n"
-        "  2   タイムアウトしました（コマンドラインに誤りがあるときも2です）\n"
-        "  3   espotaでエラーが発生しました\n"
-        "  10  I/Fボードとの接続が確立せず、書き込みを始めませんでした\n"
-        "  11  Ctrl+Cなどで中断しました（I/Fボードの動作モードは元に戻します）\n"
-        "  12  ほかのアップデートツールが実行中です\n"
-        "  13  試験用ファームウェアが組み込まれていて、--accept-test-firmwareがありません\n"
-        "  14  設定ファイルがないか、設定ファイルのCOMポートが見つかりません\n");
+               "0～3は書き込みの結果コード（結果画面と同じ）、10以上は書き込みの結果が"
+               "出なかった理由です。\n"
+               "  0   書き込みが正常に完了しました\n"
+               "  1   書き込みを中止しました\n"
+               "  2   タイムアウトしました\n"
+               "  3   %1でエラーが発生しました\n"
+               "  10  I/Fボードとの接続が確立せず、書き込みを始めませんでした\n"
+               "  11  Ctrl+Cなどで中断しました（I/Fボードの動作モードは元に戻します）\n"
+               "  12  ほかのアップデートツールが実行中です\n"
+               "  13  試験用ファームウェアが組み込まれていて、--accept-test-firmwareがありません\n"
+               "  14  設定ファイルがないか、設定ファイルのCOMポートが見つかりません\n"
+               "  %2  コマンドラインに誤りがあります（何も始めませんでした）\n")
+        .arg(EspotaDisplayName())
+        .arg(kHeadlessUsageError);
 }
 
 }  // namespace
 
+int UsageErrorStatus(Program program) {
+    return program == Program::Window ? kWindowUsageError : kHeadlessUsageError;
+}
+
 CommandLine ReadCommandLine(const QStringList& arguments, Program program) {
     CommandLine line;
     for (const QString& argument : arguments.mid(1)) {
+        if (program == Program::Window && IsStray(argument)) {
+            line.ignoredArguments << Shown(argument);
+            continue;
+        }
         const Option* option = FindOption(argument, program);
         if (!option) {
             CommandLine refused;
@@ -152,7 +180,8 @@ QString UsageText(Program program, const QString& programName, const QString& in
     text += program == Program::Window
                 ? QStringLiteral(
                       "PL7シリーズRFIDリーダーのI/Fボードに、組み込みのファームウェアを"
-                      "Wi-Fiで書き込みます。\n")
+                      "Wi-Fiで書き込みます。\nオプションでない引数（プログラムにドロップした"
+                      "ファイルなど）は使わず、ログに記録します。\n")
                 : QStringLiteral(
                       "PL7シリーズRFIDリーダーのI/Fボードに、組み込みのファームウェアを"
                       "画面なしで書き込みます。\n設定ファイルのCOMポートだけを使い、"
@@ -162,7 +191,7 @@ QString UsageText(Program program, const QString& programName, const QString& in
     text += QStringLiteral("\nオプション:\n");
     for (const Option& option : Options()) {
         if (Offers(option, program)) {
-            text += QStringLiteral("  %1\n      %2\n").arg(option.name, option.help);
+            text += QStringLiteral("  %1\n      %2\n").arg(option.name, HelpIn(option, program));
         }
     }
     text += QStringLiteral("\n設定ファイル:\n  ") + QDir::toNativeSeparators(iniPath) +
@@ -181,7 +210,7 @@ CommandLineReply ReplyTo(const CommandLine& line, Program program, const QString
             return {VersionText()};
         case CommandLineAction::Refuse:
             return {QFileInfo(programPath).completeBaseName() + QStringLiteral(": ") + line.error,
-                    CommandLineReply::Stream::Error, kExitUsageError};
+                    CommandLineReply::Stream::Error, UsageErrorStatus(program)};
     }
     return {};
 }

@@ -13,7 +13,8 @@ enum class CommandLineAction {
     Run,
     ShowHelp,
     ShowVersion,
-    Refuse,  // an unknown option, a value where none belongs, a stray argument
+    Refuse,  // an unknown option, a value where none belongs; for the
+             // headless program also a stray argument
 };
 
 // Whether the generated test image may be written without asking.
@@ -35,13 +36,22 @@ struct CommandLine {
     NetworkCheckChoice networkCheck = NetworkCheckChoice::Run;
     NetworkFindingsAnswer networkFindings = NetworkFindingsAnswer::Stop;
     QString error;  // for Refuse: one line naming the argument and --help
+    // The window's arguments that are no option (a file dropped on the
+    // program, a shortcut's extra words), each on one line.
+    QStringList ignoredArguments;
 };
 
-// Exit statuses shared by both programs.
-inline constexpr int kExitUsageError = 2;
+// The status of a refused command line, which no other outcome shares: the
+// window's other statuses are 0 and 1, the headless program's 0 to 3 are a
+// write's result codes and 10 to 14 the reasons it gave none.
+inline constexpr int kWindowUsageError = 2;
+inline constexpr int kHeadlessUsageError = 15;
+int UsageErrorStatus(Program program);
 
-// Reads the options strictly: nothing unknown, no value after a switch, no
-// argument that is not an option. Reading touches nothing.
+// Reads the options strictly: nothing unknown, no value after a switch. An
+// argument that is not an option is refused by the headless program, whose
+// run it would change the meaning of, and set aside by the window, which a
+// user starts by dropping a file on it. Reading touches nothing.
 CommandLine ReadCommandLine(const QStringList& arguments, Program program);
 
 // What the program does, its options, its settings file and its exit
@@ -50,7 +60,7 @@ QString UsageText(Program program, const QString& programName, const QString& in
 
 // What the program prints instead of running: the help or the version on
 // standard output with status 0, or the refusal on standard error with
-// status kExitUsageError. Empty text for Run.
+// UsageErrorStatus. Empty text for Run.
 struct CommandLineReply {
     enum class Stream { Output, Error };
     QString text;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 #include "core/private_files.h"
 #include "link/link_engine.h"
 #include "ota/firmware_file.h"
@@ -20,6 +22,11 @@ bool IsInstalled(const QString& programPath) {
 
 QString PerUserFolder(const QString& programPath) {
     return FirmwareFolder(0, programPath, QString());
+}
+
+QStringList& IgnoredArguments() {
+    static QStringList ignored;
+    return ignored;
 }
 
 }  // namespace
@@ -42,6 +49,14 @@ void LoadProgramState(MainState& state, const QString& programPath, const QStrin
     state.iniPath = iniPath;
     state.settings = LoadSettings(iniPath);
     state.WiFi_AP.APPassword = state.settings.apPassword;
+}
+
+void NoteIgnoredArguments(const QStringList& arguments) {
+    IgnoredArguments() << arguments;
+}
+
+QStringList TakeIgnoredArguments() {
+    return std::exchange(IgnoredArguments(), {});
 }
 
 EngineFactory MakeEngineFactory(Host& host, MessageBoxes& boxes, const QString& iniPath) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "board/main_state.h"
 #include "core/host.h"
@@ -30,6 +31,12 @@ QString SettingsPathShownFor(const QString& programPath);
 // The program's state as its settings file gives it: paths, settings and the
 // access point's password.
 void LoadProgramState(MainState& state, const QString& programPath, const QString& iniPath);
+
+// The window's arguments that are no option (a file dropped on the program,
+// a shortcut's extra words): read before the window exists, they wait here
+// until the start-up logs them (TakeIgnoredArguments empties the list).
+void NoteIgnoredArguments(const QStringList& arguments);
+QStringList TakeIgnoredArguments();
 
 // Builds the link the settings describe, reporting on the given boxes and
 // keeping its debug switches in the settings file.

@@ -113,6 +113,8 @@ private:
     // The settings as the file gets them: App_ESPOta as the user stored it
     // while this run writes with the bundled uploader taken in its place.
     Settings SettingsToSave() const;
+    // The window's arguments that were no option, in the log.
+    void ReportIgnoredArguments();
     // Out-of-range values in the log, a settings file too large to read in a box.
     void ReportSettingsLoad();
     QString ProgramFolder() const;

@@ -4,6 +4,7 @@
 #include "core/ascii_path.h"
 #include "core/capped_file.h"
 #include "updater/compatibility.h"
+#include "updater/program_start.h"
 #include "updater/updater.h"
 
 namespace qvb {
@@ -130,11 +131,19 @@ bool Updater::SelectEspotaAtStart() {
 
 void Updater::ReportSettingsLoad() {
     for (const Settings::Refused& refused : state_.settings.refused) {
-        log_.WriteLog(RefusedSettingText(refused), LogLine::Always);
+        log_.WriteLog(RefusedSettingText(refused, state_.iniPath), LogLine::Always);
     }
     if (state_.settings.fileTooLarge) {
         ShowError(FileTooLargeText(state_.iniPath) + QStringLiteral("\n\n既定の設定で起動します。"),
                   QStringLiteral("設定ファイル"));
+    }
+}
+
+void Updater::ReportIgnoredArguments() {
+    for (const QString& argument : TakeIgnoredArguments()) {
+        log_.WriteLog(
+            QStringLiteral("起動時の引数を無視しました（オプションではありません）: ") + argument,
+            LogLine::Always);
     }
 }
 
@@ -150,6 +159,7 @@ void Updater::RunStartup() {
     // model and target are checked; the write is offered only once all of
     // them have passed.
     ui_.write.setWriteCommandAvailable(false);
+    ReportIgnoredArguments();
     ReportSettingsLoad();
     bool ok = !state_.stopRequested && CheckProgramPath();
     if (ok) {

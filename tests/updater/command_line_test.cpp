@@ -3,6 +3,9 @@
 // needs to run the headless program.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include "ota/espota_selection.h"
 #include "updater/command_line.h"
 
 namespace qvb {
@@ -13,7 +16,8 @@ struct ArgumentsCase {
     Program program;
     QStringList arguments;
     CommandLineAction action;
-    const char* errorNames;  // the argument the refusal must name
+    const char* errorNames;    // the argument the refusal must name
+    QStringList ignored = {};  // the window's arguments set aside
 };
 
 class CommandLineTest : public ::testing::TestWithParam<ArgumentsCase> {};
@@ -28,6 +32,7 @@ TEST_P(CommandLineTest, ActionAndRefusalAsExpected) {
         EXPECT_TRUE(line.error.contains("--help")) << line.error.toStdString();
         EXPECT_FALSE(line.error.contains('\n')) << line.error.toStdString();
     }
+    EXPECT_EQ(line.ignoredArguments, c.ignored);
 }
 
 constexpr auto W = Program::Window;
@@ -52,6 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{
             "ValueZero", W, {"--accept-test-firmware=0"}, A::Refuse, "--accept-test-firmware=0"},
         ArgumentsCase{"StrayArgument", H, {"COM3"}, A::Refuse, "COM3"},
+        // A file dropped on the window's program, a shortcut's extra words.
+        ArgumentsCase{
+            "FileDroppedOnTheWindow", W, {"C:\\fw\\UOf.bin"}, A::Run, "", {"C:\\fw\\UOf.bin"}},
+        ArgumentsCase{"PathAndOptionInTheWindow",
+                      W,
+                      {"/home/u/x.bin", "--accept-test-firmware", "b"},
+                      A::Run,
+                      "",
+                      {"/home/u/x.bin", "b"}},
+        ArgumentsCase{"ControlCharacterInAStrayWord", W, {"a\nb"}, A::Run, "", {"a?b"}},
+        ArgumentsCase{
+            "StrayWordBesideHelpInTheWindow", W, {"x.bin", "--help"}, A::ShowHelp, "", {"x.bin"}},
+        ArgumentsCase{"UnknownOptionInTheWindowBesideAStrayWord",
+                      W,
+                      {"x.bin", "--bogus"},
+                      A::Refuse,
+                      "--bogus"},
+        ArgumentsCase{"UnknownOptionInTheWindow", W, {"/?x", "-x"}, A::Refuse, "-x"},
         ArgumentsCase{"SingleDash", H, {"-help"}, A::Refuse, "-help"},
         ArgumentsCase{
             "HeadlessOptionInTheWindow", W, {"--usb-mode-retry"}, A::Refuse, "--usb-mode-retry"}),
@@ -77,18 +100,53 @@ TEST(CommandLineUsageTest, HeadlessUsageNamesEveryOptionTheSettingsFileAndEveryS
                              "--usb-mode-retry", "qvb-write-cli.ini"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
     }
-    for (const int status : {0, 1, 2, 3, 10, 11, 12, 13, 14}) {
+    for (const int status : {0, 1, 2, 3, 10, 11, 12, 13, 14, 15}) {
         EXPECT_TRUE(text.contains(QStringLiteral("\n  %1 ").arg(status))) << status;
     }
+    // Each status has one meaning.
+    EXPECT_EQ(text.count(QStringLiteral("コマンドライン")), 1) << text.toStdString();
 }
 
-TEST(CommandLineReplyTest, RefusalGoesToStandardErrorWithStatusTwo) {
-    const CommandLineReply reply =
-        ReplyTo(ReadCommandLine({"/opt/qvb/qvb-write-cli", "--bogus"}, Program::Headless),
-                Program::Headless, "/opt/qvb/qvb-write-cli");
-    EXPECT_EQ(reply.stream, CommandLineReply::Stream::Error);
-    EXPECT_EQ(reply.exitStatus, kExitUsageError);
-    EXPECT_TRUE(reply.text.startsWith("qvb-write-cli: ")) << reply.text.toStdString();
+// What only the headless program does stays out of the window's usage: the
+// window asks before writing the test image.
+TEST(CommandLineUsageTest, WindowUsageSaysWhatTheWindowDoes) {
+    const QString window = UsageText(Program::Window, "qvb-updater", "/opt/qvb/qvb-updater.ini");
+    const QString headless = UsageText(Program::Headless, "qvb-write-cli", "/opt/qvb/x.ini");
+    for (const char* onlyHeadless :
+         {"指定しないと書き込みません", "--usb-mode-retry", "--skip-network-check",
+          "--continue-despite-network-findings", "画面なし", "結果コード"}) {
+        EXPECT_FALSE(window.contains(QString::fromUtf8(onlyHeadless))) << onlyHeadless;
+        EXPECT_TRUE(headless.contains(QString::fromUtf8(onlyHeadless))) << onlyHeadless;
+    }
+    EXPECT_TRUE(window.contains("書き込む前の確認を省きます")) << window.toStdString();
+    EXPECT_TRUE(window.contains("オプションでない引数")) << window.toStdString();
+    EXPECT_FALSE(window.contains("版")) << "one word for version: バージョン";
+}
+
+TEST(CommandLineUsageTest, HeadlessUsageNamesTheUploaderAsTheUserSeesIt) {
+    const QString text = UsageText(Program::Headless, "qvb-write-cli", "/opt/qvb/x.ini");
+    EXPECT_TRUE(text.contains(QStringLiteral("\n  3   ") + EspotaDisplayName() +
+                              QStringLiteral("でエラーが発生しました\n")))
+        << text.toStdString();
+}
+
+// A refused command line has a status of its own in each program.
+TEST(CommandLineReplyTest, RefusalGoesToStandardErrorWithTheProgramsUsageStatus) {
+    struct Case {
+        Program program;
+        const char* path;
+        int status;
+    };
+    for (const Case& c : {Case{Program::Headless, "/opt/qvb/qvb-write-cli", 15},
+                          Case{Program::Window, "/opt/qvb/qvb-updater", 2}}) {
+        const CommandLineReply reply =
+            ReplyTo(ReadCommandLine({c.path, "--bogus"}, c.program), c.program, c.path);
+        EXPECT_EQ(reply.stream, CommandLineReply::Stream::Error);
+        EXPECT_EQ(reply.exitStatus, c.status);
+        EXPECT_EQ(reply.exitStatus, UsageErrorStatus(c.program));
+        EXPECT_TRUE(reply.text.startsWith(QFileInfo(c.path).fileName() + ": "))
+            << reply.text.toStdString();
+    }
 }
 
 }  // namespace

@@ -123,13 +123,21 @@ TEST(UpdaterGuards, AWriteAskedForDuringAWriteIsRefused) {
 
 TEST(UpdaterGuards, RefusedSettingsAreLoggedOneLineEachAtTheStart) {
     UpdaterFixture f;
-    f.state.settings.refused = {{"CHK_QVB_TIME", "-1", 10000, 500, 600000},
-                                {"TCPPort", "0", 3335, 1, 65535}};
+    f.state.settings.refused = {{"CHK_QVB_TIME", "-1", 10000, 500, 600000, "ms"},
+                                {"TCPPort", "0", 3335, 1, 65535, ""}};
     f.Make().RunStartup();
     const QStringList lines = f.logPane.Lines();
     EXPECT_EQ(lines.filter("設定値が範囲外です").size(), 2);
-    EXPECT_TRUE(lines.contains(
-        "設定値が範囲外です: CHK_QVB_TIME=-1（有効範囲500～600000）。既定値10000を使用します。"));
+    const QString file = QDir::toNativeSeparators(f.state.iniPath);
+    EXPECT_TRUE(
+        lines.contains("設定値が範囲外です: CHK_QVB_TIME=-1（有効範囲500～600000 ms）。"
+                       "既定値10000 msを使用します（設定ファイル: " +
+                       file + "）。"))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(
+        lines.contains("設定値が範囲外です: TCPPort=0（有効範囲1～65535）。"
+                       "既定値3335を使用します（設定ファイル: " +
+                       file + "）。"));
     EXPECT_EQ(f.closeRequests, 0);
 }
 

@@ -5,6 +5,8 @@
 
 #include "link/memory_transport.h"
 #include "tests/updater/updater_fixture.h"
+#include "updater/command_line.h"
+#include "updater/program_start.h"
 
 namespace qvb {
 namespace {
@@ -69,6 +71,24 @@ TEST(UpdaterStartup, NormalStartFindsTheBoardAndTheCloseRestoresItsMode) {
     f.ClearSent();
     u.Close();
     EXPECT_TRUE(f.SentRequests().isEmpty());
+}
+
+// A file dropped on the window's program does not stop it from starting: the
+// start-up logs what it set aside, once.
+TEST(UpdaterStartup, ArgumentsTheWindowSetAsideAreLoggedOnceAndTheStartGoesOn) {
+    NoteIgnoredArguments(
+        ReadCommandLine({"qvb-updater", "C:\\fw\\UOf.bin", "extra"}, Program::Window)
+            .ignoredArguments);
+    UpdaterFixture f;
+    f.state.settings.comPort = 3;
+    Updater& u = f.Make();
+    u.RunStartup();
+    EXPECT_EQ(f.closeRequests, 0);
+    const QStringList log = f.logPane.Lines();
+    const QString said = "起動時の引数を無視しました（オプションではありません）: ";
+    EXPECT_EQ(log.count(said + "C:\\fw\\UOf.bin"), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.count(said + "extra"), 1);
+    EXPECT_TRUE(TakeIgnoredArguments().isEmpty());
 }
 
 // A TCP link is never up when the engine has just been created: the start-up
