@@ -1,17 +1,16 @@
 // qvb-write-cli: the whole firmware write without a screen. It does what a
 // technician does in the window: confirms the stored port, starts the write,
 // joins the access point and reads the result. Its settings file sits beside
-// it, like the window's. Exit status: the write's result code, 2 also for a
-// refused command line, 10 when the start-up did not reach the ready state
-// or the board would not name its access point, so no write began,
+// it, like the window's. Exit status: the write's result code (0 to 3), 10
+// when the start-up did not reach the ready state or the board would not name
+// its access point, so no write began,
 // 11 when a signal (Ctrl+C, SIGTERM) ended the run early (the board's mode is
 // put back either way), 12 when another updater holds the settings folder, 13
 // when the embedded image is the test image and --accept-test-firmware was
 // not given, 14 when there is no settings file or the port it names is not
-// there. --help lists them.
+// there, 15 for a refused command line. --help lists them.
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include "app/console_ui.h"
@@ -85,12 +84,7 @@ int main(int argc, char** argv) {
     // Without its own settings the run would not know the reader's port.
     const QString iniPath = SettingsPathFor(programPath);
     if (!QFileInfo::exists(iniPath)) {
-        console::Err() << QStringLiteral("設定ファイルがありません: ")
-                       << QDir::toNativeSeparators(iniPath)
-                       << QStringLiteral(
-                              "\n[Option]にComPort（COM3なら3）などの設定を書いてから"
-                              "実行してください。")
-                       << Qt::endl;
+        console::Err() << console::MissingSettingsText(iniPath) << Qt::endl;
         return kNoStoredPort;
     }
     QtHost host;

@@ -1,6 +1,7 @@
 #include "app/console_ui.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "link/link_engine.h"
 #include "ota/network_check.h"
@@ -31,7 +32,32 @@ QString AnswerWord(MessageBoxes::Answer answer) {
     return answer == MessageBoxes::Answer::Yes ? QStringLiteral("はい") : QStringLiteral("いいえ");
 }
 
+// The answer a terminal run took, with why, on a line of its own.
+void PrintAnswer(MessageBoxes::Answer answer, const QString& why) {
+    Out() << QStringLiteral("→ ") << AnswerWord(answer) << QStringLiteral("（") << why
+          << QStringLiteral("）") << Qt::endl;
+}
+
+// The line of the settings file that names the reader's port, as a
+// technician on this system would write it.
+QString PortSettingExample() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("ComPort=3（COM3の場合）");
+#else
+    return QStringLiteral("ComPortName=/dev/ttyUSB0");
+#endif
+}
+
 }  // namespace
+
+QString MissingSettingsText(const QString& iniPath) {
+    return QStringLiteral(
+               "設定ファイルがありません: %1\n"
+               "このプログラムの設定ファイルは%2です。[Option]に%3などを書いてから"
+               "実行してください。")
+        .arg(QDir::toNativeSeparators(iniPath), QFileInfo(iniPath).fileName(),
+             PortSettingExample());
+}
 
 ConsoleAnswer ConsoleMessageBoxes::AnswerFor(const QString& caption) const {
     for (const ConsoleAnswer& known : answers_) {
@@ -51,8 +77,7 @@ MessageBoxes::Answer ConsoleMessageBoxes::Show(const Request& request) {
         return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
     }
     const ConsoleAnswer chosen = AnswerFor(request.caption);
-    Out() << QStringLiteral("→ ") << AnswerWord(chosen.answer) << QStringLiteral("（")
-          << chosen.note << QStringLiteral("）") << Qt::endl;
+    PrintAnswer(chosen.answer, chosen.note);
     return chosen.answer;
 }
 
@@ -96,9 +121,15 @@ bool ConsoleWriteUi::ConfirmAccessPoint(const QString& apName, const QString&) {
 
 bool ConsoleWriteUi::ContinueDespiteNetworkFindings(const QStringList&) {
     // The findings are in the log already; the answer was given on the command line.
-    Out() << kNetworkCheckQuestion << " "
-          << (continueDespiteFindings ? QStringLiteral("はい") : QStringLiteral("いいえ"))
-          << Qt::endl;
+    Out() << kNetworkCheckQuestion << Qt::endl;
+    if (continueDespiteFindings) {
+        PrintAnswer(MessageBoxes::Answer::Yes,
+                    QStringLiteral("--continue-despite-network-findingsの指定による"));
+    } else {
+        PrintAnswer(MessageBoxes::Answer::No,
+                    QStringLiteral("書き込みが失敗する原因が見つかったため。「はい」にするには"
+                                   "--continue-despite-network-findingsを指定します"));
+    }
     return continueDespiteFindings;
 }
 

@@ -40,6 +40,10 @@ struct ConsoleAnswer {
     QString note;
 };
 
+// Why the run stops without its settings file: its path, its name (the
+// window's file is another), and the line that names the port.
+QString MissingSettingsText(const QString& iniPath);
+
 class ConsoleMessageBoxes final : public MessageBoxes {
 public:
     explicit ConsoleMessageBoxes(std::vector<ConsoleAnswer> answers = {})
