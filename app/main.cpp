@@ -8,6 +8,7 @@
 #include "app/first_paint_probe.h"
 #include "app/main_window.h"
 #include "app/parent_console.h"
+#include "app/window_program_setup.h"
 #include "core/stop_signals.h"
 #include "updater/command_line.h"
 #include "updater/event_loop_probe.h"
@@ -38,7 +39,8 @@ int Reply(const qvb::CommandLineReply& reply, int& argc, char** argv) {
         QTextStream(reply.stream == Stream::Error ? stderr : stdout) << reply.text << Qt::endl;
         return reply.exitStatus;
     }
-    const QApplication app(argc, argv);
+    QApplication app(argc, argv);
+    qvb::SetUpWindowProgram(app);
     if (reply.stream == Stream::Error) {
         QMessageBox::critical(nullptr, QString(), reply.text);
     } else {
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     const QString& programPath = invocation.programPath;
     qvb::NoteIgnoredArguments(options.ignoredArguments);
     QApplication app(argc, argv);
+    qvb::SetUpWindowProgram(app);
     const qvb::InstanceLock lock(qvb::SettingsPathFor(programPath));
     if (lock.HeldByAnother()) {
         qvb::QtMessageBoxes boxes;
