@@ -3,7 +3,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/console_trace.h"
 #include "ota/write_texts.h"
@@ -18,6 +23,10 @@ constexpr int kHeadlineHeight = 96;
 constexpr int kWidth = 459;
 constexpr int kHeight = 186;
 constexpr int kDetailMargin = 12;
+// The window's title bar and border, which the screen must hold too.
+constexpr int kWindowFrameAllowance = 48;
+// Three lines of the detail stay in view however small the screen.
+constexpr int kMinDetailHeight = 60;
 
 QLabel* MakeCentredLabel(QWidget* parent, const char* name, int pixelHeight) {
     auto* label = new QLabel(parent);
@@ -43,13 +52,20 @@ WriteResultDialog::WriteResultDialog(QWidget* owner) : QDialog(owner) {
     texts->setSpacing(0);
     texts->addWidget(headline);
     texts->addWidget(detail, 1);
-    causeAndRemedy = MakeCentredLabel(textPanel, "causeAndRemedy", 13);
+    causeAndRemedyArea = new QScrollArea(textPanel);
+    causeAndRemedyArea->setObjectName(QStringLiteral("causeAndRemedyArea"));
+    causeAndRemedyArea->setFrameShape(QFrame::NoFrame);
+    causeAndRemedyArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    causeAndRemedyArea->setWidgetResizable(true);
+    causeAndRemedy = MakeCentredLabel(causeAndRemedyArea, "causeAndRemedy", 13);
     causeAndRemedy->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     causeAndRemedy->setWordWrap(true);
     causeAndRemedy->setContentsMargins(kDetailMargin, kDetailMargin, kDetailMargin, kDetailMargin);
+    causeAndRemedy->setTextInteractionFlags(Qt::TextSelectableByMouse);
     SetTextColor(causeAndRemedy, kClBlack);
-    causeAndRemedy->hide();
-    texts->addWidget(causeAndRemedy);
+    causeAndRemedyArea->setWidget(causeAndRemedy);
+    causeAndRemedyArea->hide();
+    texts->addWidget(causeAndRemedyArea);
 
     buttonPanel = new QFrame(this);
     buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
@@ -75,6 +91,7 @@ void WriteResultDialog::ShowPage(const WriteResultPage& page) {
     headline->setText(page.headline);
     SetTextColor(headline, page.headlineColor);
     detail->setText(page.detail);
+    setFixedSize(kWidth, PageHeight());
 }
 
 void WriteResultDialog::ShowDetail(const QStringList& lines) {
@@ -82,11 +99,33 @@ void WriteResultDialog::ShowDetail(const QStringList& lines) {
         return;
     }
     causeAndRemedy->setText(lines.join(QLatin1Char('\n')));
-    causeAndRemedy->show();
-    // The page keeps the room it always had; the lines get what they need.
-    const int needed = causeAndRemedy->heightForWidth(kWidth);
+    causeAndRemedyArea->show();
+    // The page keeps the room it always had (more where its own text needs
+    // it); the lines get what they need, or what the screen leaves and a
+    // scroll bar.
+    const int room = DetailRoomOnScreen();
+    int needed = causeAndRemedy->heightForWidth(kWidth);
+    if (needed > room) {
+        needed = causeAndRemedy->heightForWidth(
+            kWidth - causeAndRemedyArea->verticalScrollBar()->sizeHint().width());
+    }
+    // The label's own height, as a word-wrapped label's size hint reads
+    // too tall for the area to know whether it must scroll.
     causeAndRemedy->setFixedHeight(needed);
-    setFixedSize(kWidth, kHeight + needed);
+    const int shown = std::min(needed, room);
+    causeAndRemedyArea->setFixedHeight(shown);
+    setFixedSize(kWidth, PageHeight() + shown);
+}
+
+int WriteResultDialog::PageHeight() const {
+    const int describedTextHeight = kHeight - kButtonPanelHeight - kHeadlineHeight;
+    return kHeadlineHeight + std::max(describedTextHeight, detail->sizeHint().height()) +
+           kButtonPanelHeight;
+}
+
+int WriteResultDialog::DetailRoomOnScreen() const {
+    const int screenHeight = screen()->availableGeometry().height();
+    return std::max(kMinDetailHeight, screenHeight - kWindowFrameAllowance - PageHeight());
 }
 
 void ShowWriteResult(QWidget* mainWindow, WriteResult result, const QStringList& detail) {

@@ -8,6 +8,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace qvb {
 
@@ -22,7 +23,8 @@ public:
 
     void ShowPage(const WriteResultPage& page);
     // Lines under the page's own texts (the cause of a failure and its
-    // remedy); the dialog grows to hold them.
+    // remedy); the dialog grows to hold them all, and where the screen has
+    // no room for that the lines scroll.
     void ShowDetail(const QStringList& lines);
 
     QFrame* buttonPanel;
@@ -30,7 +32,12 @@ public:
     QFrame* textPanel;
     QLabel* headline;
     QLabel* detail;
+    QScrollArea* causeAndRemedyArea;
     QLabel* causeAndRemedy;
+
+private:
+    int PageHeight() const;
+    int DetailRoomOnScreen() const;
 };
 
 // Shows the result of a write (code 0..3; others read as 1) modally over the

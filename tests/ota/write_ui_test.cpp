@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -117,7 +118,7 @@ TEST(ResultDialog, DetailLinesGoUnderTheUnchangedPage) {
         EXPECT_GT(dialog.height(), 186);
         EXPECT_GE(dialog.causeAndRemedy->height(),
                   dialog.causeAndRemedy->heightForWidth(dialog.causeAndRemedy->width()));
-        EXPECT_FALSE(dialog.causeAndRemedy->geometry().intersects(dialog.detail->geometry()));
+        EXPECT_FALSE(dialog.causeAndRemedyArea->geometry().intersects(dialog.detail->geometry()));
         dialog.okButton->click();
     });
     QtWriteUi(&mainWindow).ShowResultWithDetail(WriteResult::ToolError, detail);
@@ -127,7 +128,7 @@ TEST(ResultDialog, DetailLinesGoUnderTheUnchangedPage) {
 TEST(ResultDialog, NoDetailKeepsTheSize) {
     WriteResultDialog dialog(nullptr);
     dialog.ShowDetail({});
-    EXPECT_TRUE(dialog.causeAndRemedy->isHidden());
+    EXPECT_TRUE(dialog.causeAndRemedyArea->isHidden());
     EXPECT_EQ(dialog.size(), QSize(459, 186));
 }
 
