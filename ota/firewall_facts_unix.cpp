@@ -29,7 +29,8 @@ bool FirewalldRuns() {
            answer.arguments().front().toBool();
 }
 
-// ufw's switch is in its configuration, readable by everyone.
+// ufw's switch is in its configuration, readable by everyone; whether its
+// rules are loaded now only root can ask.
 bool UfwEnabled() {
     QFile conf(QStringLiteral("/etc/ufw/ufw.conf"));
     if (!conf.open(QIODevice::ReadOnly)) {
@@ -53,13 +54,13 @@ bool NftablesEnabled() {
 FirewallFacts ReadFirewallFacts(const NetworkCheckTarget&, const AdapterFacts*) {
     FirewallFacts facts;
     if (FirewalldRuns()) {
-        facts.active << QStringLiteral("firewalld");
+        facts.running << QStringLiteral("firewalld");
     }
     if (UfwEnabled()) {
-        facts.active << QStringLiteral("ufw");
+        facts.enabledAtStart << QStringLiteral("ufw");
     }
     if (NftablesEnabled()) {
-        facts.active << QStringLiteral("nftables");
+        facts.enabledAtStart << QStringLiteral("nftables");
     }
     return facts;
 }

@@ -1,11 +1,10 @@
-#include "ota/upload_diagnosis.h"
+#include "ota/remedy_steps.h"
 
 namespace qvb {
 
-QString FirewallAllowStep() {
-    return QStringLiteral(
-        "PCのファイアウォール（ufw、firewalldなど）でespotaへの受信接続を許可して"
-        "から");
+QString FirewallAllowStep(uint16_t hostPort, const QString& settingsFile) {
+    return PortAllowStep(QStringLiteral("PCのファイアウォール（ufw、firewalldなど）"), hostPort,
+                         settingsFile);
 }
 
 }  // namespace qvb

@@ -1,13 +1,11 @@
-#include "ota/upload_diagnosis.h"
+#include "ota/espota_selection.h"
+#include "ota/remedy_steps.h"
 
 namespace qvb {
 
-// The words of the Control Panel on a Japanese Windows 10 and 11.
-QString FirewallAllowStep() {
-    return QStringLiteral(
-        "コントロールパネルの「Windows Defender ファイアウォール」→「Windows Defender "
-        "ファイアウォールを介したアプリまたは機能を許可」で、espota.exeの「パブリック "
-        "ネットワーク」にチェックを入れてから");
+// The port needs no rule of its own: an allowed program may listen on any.
+QString FirewallAllowStep(uint16_t, const QString&) {
+    return WindowsAllowAppStep(EspotaDisplayName(), {});
 }
 
 }  // namespace qvb

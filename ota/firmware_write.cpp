@@ -53,7 +53,7 @@ bool FirmwareWrite::WriteFirmware() {
     evidence_ = {};
     romAfter_.clear();
     networkStop_.clear();
-    firewallFinding_.clear();
+    check_.reset();
     if (!ap_.ReadApInfo(ctx_.state.WiFi_AP, LogLine::Always)) {
         EarlyEnd();
         return false;
@@ -104,9 +104,9 @@ bool FirmwareWrite::CheckNetworkBeforeUpload() {
     if (!deps_.networkFacts) {
         return true;
     }
-    const NetworkCheckReport report =
-        RunNetworkCheck(deps_.networkFacts, NetworkCheckTargetFor(ctx_.state), ctx_.log);
-    firewallFinding_ = report.FirewallSummary();
+    check_ = RunNetworkCheck(deps_.networkFacts,
+                             NetworkCheckTargetFor(ctx_.state, BoardNetwork::Up), ctx_.log);
+    const NetworkCheckReport& report = *check_;
     if (!report.HasCertainFinding()) {
         return true;
     }
@@ -174,9 +174,10 @@ WriteResult FirmwareWrite::RunUploader(const QString& firmwarePath) {
     // A hung uploader is one that has gone silent; a slow one still writing
     // its progress dots is left to finish, up to the ceiling.
     const uint32_t ceilingMs = UploaderCeilingMs(ctx_.state.settings.uploadWaitMs);
+    bool wentSilent = false;
     run.giveUp = [&] {
-        return ctx_.state.stopRequested || ctx_.host.TickMs() - lastOutputMs >= kUploaderStallMs ||
-               ctx_.deadline.Passed(ceilingMs);
+        wentSilent = ctx_.host.TickMs() - lastOutputMs >= kUploaderStallMs;
+        return ctx_.state.stopRequested || wentSilent || ctx_.deadline.Passed(ceilingMs);
     };
     if (!FirmwareFileMatches(firmwarePath, deps_.firmwareResource)) {
         ctx_.log.WriteLog(QStringLiteral("NG: ") + QDir::toNativeSeparators(firmwarePath) +
@@ -193,6 +194,9 @@ WriteResult FirmwareWrite::RunUploader(const QString& firmwarePath) {
     const bool ran =
         deps_.runner.RunTool(deps_.logPane, MakeEspotaCommand(invocation), output, run);
     evidence_.output = output;
+    evidence_.transfer = !progress.Started()                  ? UploadTransfer::NotStarted
+                         : wentSilent && !progress.Complete() ? UploadTransfer::StoppedMoving
+                                                              : UploadTransfer::Started;
     if (!ran) {
         ctx_.log.WriteLog(QStringLiteral("NG: ERROR espota.exe"), LogLine::Diagnostic);
         result = WriteResult::ToolError;
@@ -253,7 +257,7 @@ void FirmwareWrite::Close(WriteResult result, const QString& firmwarePath) {
         QFile::remove(firmwarePath);
     }
     evidence_.result = result;
-    const UploadDiagnosis diagnosis = DiagnoseUpload(evidence_, firewallFinding_);
+    const UploadDiagnosis diagnosis = DiagnoseUpload(evidence_, check_);
     Report(result, DetailLines(diagnosis));
     RecordAttempt(result, diagnosis);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "board/board_requests.h"
 #include "board/main_context.h"
@@ -67,7 +68,7 @@ private:
     uint32_t stopwatchStart_ = 0;
     // What the diagnosis and the history look at once the write has ended.
     UploadEvidence evidence_;
-    QString firewallFinding_;  // what the network check saw of a firewall
+    std::optional<NetworkCheckReport> check_;  // the check before the upload, if made
     QDateTime confirmedAt_;
     QString romBefore_;
     QString romAfter_;

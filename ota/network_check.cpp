@@ -7,11 +7,10 @@
 
 #include "ota/espota_selection.h"
 #include "ota/remedy_steps.h"
-#include "ota/upload_diagnosis.h"
 
 namespace qvb {
 
-const QString kNetworkCheckQuestion = QStringLiteral("続行しますか？");
+const QString kNetworkCheckQuestion = QStringLiteral("続行しますか。");
 
 namespace {
 
@@ -84,6 +83,21 @@ QString AdapterLine(const AdapterFacts& adapter, const AdapterAddress& address) 
            QStringLiteral("（") + adapter.name + QStringLiteral("）");
 }
 
+QString HostPortLabel(HostPortState state) {
+    switch (state) {
+        case HostPortState::Free:
+            return QStringLiteral("使用可");
+        case HostPortState::InUse:
+            return QStringLiteral("使用中");
+        case HostPortState::Denied:
+            return QStringLiteral("使用を拒否されました");
+        case HostPortState::Unusable:
+        case HostPortState::NotSet:
+            break;
+    }
+    return QStringLiteral("開けません");
+}
+
 QString YesNo(Known known) {
     return known == Known::Yes ? QStringLiteral("あり") : QStringLiteral("なし");
 }
@@ -98,6 +112,11 @@ public:
         report_.facts << QStringLiteral("I/Fボード: ") + (target_.boardAddress != 0
                                                               ? AddressText(target_.boardAddress)
                                                               : QStringLiteral("不明"));
+        if (target_.boardNetwork == BoardNetwork::NotUpYet) {
+            report_.facts << QStringLiteral(
+                "I/Fボードのネットワーク: 書き込み開始時に確認します（I/Fボードのアクセスポイン"
+                "トは書き込みを始めてから起動するため）");
+        }
         CheckAdapters();
         // A board on this PC (the simulator) is reached over loopback, which
         // no firewall here stands in the way of.
@@ -125,7 +144,8 @@ private:
         }
         // Without the board's address (it did not answer) only the adapters
         // themselves can be looked at; a board on this PC needs none.
-        const bool boardElsewhere = target_.boardAddress != 0 && !BoardOnThisPc();
+        const bool boardElsewhere = target_.boardAddress != 0 && !BoardOnThisPc() &&
+                                    target_.boardNetwork == BoardNetwork::Up;
         const AdapterFacts* home = boardElsewhere ? ListBoardNetwork() : nullptr;
         CheckWifiAddresses();
         if (boardElsewhere) {
@@ -212,10 +232,21 @@ private:
             if (adapter.name != facts_.routeAdapter) {
                 Find(FindingKind::TunnelUp, FindingSeverity::Probable,
                      QStringLiteral("VPN（%1）が接続されています").arg(adapter.name),
-                     QStringLiteral("通信がVPNに流れる可能性があります。"),
-                     QStringLiteral("VPNを切断してから書き込んでください。"));
+                     TunnelConsequence(), QStringLiteral("VPNを切断してから書き込んでください。"));
             }
         }
+    }
+
+    // A route read elsewhere is a fact the tunnel's finding must not deny:
+    // the tunnel may still hold back traffic to a local network.
+    QString TunnelConsequence() const {
+        if (!RouteShown()) {
+            return QStringLiteral("通信がVPNに流れる可能性があります。");
+        }
+        return QStringLiteral(
+                   "I/Fボードへの経路は「%1」ですが、VPNの設定によってはI/Fボードとの"
+                   "通信が遮断される可能性があります。")
+            .arg(facts_.routeAdapter);
     }
 
     void CheckWindowsFirewall() {
@@ -242,7 +273,8 @@ private:
                      .arg(profile),
                  QStringLiteral("I/FボードはPCに接続できません。"),
                  QStringLiteral("「Windows セキュリティ」→「ファイアウォールとネットワーク保護」→"
-                                "%1で「すべての着信接続をブロック」をオフにしてください。")
+                                "%1で「すべての着信接続をブロック」をオフにしてください（管理者の"
+                                "権限が必要です）。")
                      .arg(profile));
             return;
         }
@@ -255,7 +287,7 @@ private:
                  QStringLiteral("I/FボードはPCに接続できません。"),
                  QStringLiteral("コントロールパネルの「Windows Defender ファイアウォール」→「詳細"
                                 "設定」→「受信の規則」で、%1をブロックしている規則を削除してくだ"
-                                "さい。")
+                                "さい（管理者の権限が必要です）。")
                      .arg(uploader));
             return;
         }
@@ -268,27 +300,16 @@ private:
         }
     }
 
-    // Windows asks for a new listener on a Private network and allows it by
-    // default; on a Public one the connection is refused until a rule exists.
+    // Windows blocks an incoming connection no rule matches on every profile
+    // and offers its prompt on each: the write may still work, or not.
     void FindNoAllowRule(const QString& uploader, const QString& profile) {
-        const bool isPublic = facts_.firewall.category == NetworkCategory::Public;
-        const QString summary =
-            QStringLiteral("%1で%2の受信を許可する規則がありません").arg(profile, uploader);
-        if (isPublic) {
-            Find(FindingKind::FirewallNoAllowRule, FindingSeverity::Certain, summary,
-                 QStringLiteral("I/Fボードからの接続はWindows Defender ファイアウォールに遮断"
-                                "されます。"),
-                 QStringLiteral("「設定」→「ネットワークとインターネット」→「Wi-Fi」で%1のプロパ"
-                                "ティを開いてネットワーク プロファイルの種類を「プライベート ネッ"
-                                "トワーク」にするか、%2、書き込みを行ってください。")
-                     .arg(AccessPoint(), FirewallAllowStep()));
-            return;
-        }
-        Find(FindingKind::FirewallNoAllowRule, FindingSeverity::Probable, summary,
+        const NetworkCategory category = facts_.firewall.category;
+        const QString column =
+            category == NetworkCategory::Unknown ? QString() : CategoryLabel(category);
+        Find(FindingKind::FirewallNoAllowRule, FindingSeverity::Probable,
+             QStringLiteral("%1で%2の受信を許可する規則がありません").arg(profile, uploader),
              QStringLiteral("I/Fボードからの接続が遮断される可能性があります。"),
-             QStringLiteral("書き込み中に「Windows セキュリティの重要な警告」の画面が出たら「アク"
-                            "セスを許可する」を押してください（ほかのウィンドウの後ろに隠れてい"
-                            "ることがあります）。"));
+             WindowsAllowAppStep(UploaderFile(), column));
     }
 
     void CheckOtherFirewalls() {
@@ -302,41 +323,49 @@ private:
                  QStringLiteral("%1の設定で%2の受信接続を許可してください。")
                      .arg(product, uploader));
         }
-        for (const QString& firewall : facts_.firewall.active) {
-            report_.facts << QStringLiteral("ファイアウォール: ") + firewall +
-                                 QStringLiteral("（動作中）");
+        for (const QString& firewall : facts_.firewall.running) {
+            report_.facts << QStringLiteral("ファイアウォール: %1（動作中）").arg(firewall);
             Find(FindingKind::ActiveFirewall, FindingSeverity::Probable,
                  QStringLiteral("ファイアウォール（%1）が動作しています").arg(firewall),
                  QStringLiteral("I/Fボードからの接続が遮断される可能性があります。"),
-                 ActiveFirewallRemedy(firewall));
+                 PortAllowStep(firewall, target_.hostPort, target_.settingsFile));
         }
-    }
-
-    QString ActiveFirewallRemedy(const QString& firewall) const {
-        if (target_.hostPort != 0) {
-            return QStringLiteral("%1でTCPポート%2の受信を許可してください。")
-                .arg(firewall, QString::number(target_.hostPort));
+        for (const QString& firewall : facts_.firewall.enabledAtStart) {
+            report_.facts << QStringLiteral("ファイアウォール: %1（起動時に有効）").arg(firewall);
+            Find(
+                FindingKind::ActiveFirewall, FindingSeverity::Probable,
+                QStringLiteral("ファイアウォール（%1）がPCの起動時に有効になる設定です")
+                    .arg(firewall),
+                QStringLiteral("動作していれば、I/Fボードからの接続が遮断される可能性があります。"),
+                PortAllowStep(firewall, target_.hostPort, target_.settingsFile));
         }
-        return QStringLiteral(
-                   "%1でPC側の受信ポートを固定し、%2でそのポートの受信を許可してくだ"
-                   "さい。")
-            .arg(SettingsFileKey(target_.settingsFile, QStringLiteral("OtaHostPort")), firewall);
     }
 
     void CheckHostPort() {
+        report_.hostPort = facts_.hostPort;
         if (target_.hostPort == 0 || facts_.hostPort == HostPortState::NotSet) {
             return;
         }
-        const bool inUse = facts_.hostPort == HostPortState::InUse;
         report_.facts << QStringLiteral("TCPポート%1（OtaHostPort）: ").arg(target_.hostPort) +
-                             (inUse ? QStringLiteral("使用中") : QStringLiteral("使用可"));
-        if (inUse) {
+                             HostPortLabel(facts_.hostPort);
+        const QString port =
+            QStringLiteral("PC側の受信ポート（TCPポート%1）").arg(target_.hostPort);
+        const QString consequence =
+            QStringLiteral("%1は受信を始められません。").arg(EspotaDisplayName());
+        if (facts_.hostPort == HostPortState::InUse) {
             Find(FindingKind::HostPortInUse, FindingSeverity::Certain,
-                 QStringLiteral("PC側の受信ポート（TCPポート%1）をほかのプログラムが使っています")
-                     .arg(target_.hostPort),
-                 QStringLiteral("%1は受信を始められません。").arg(EspotaDisplayName()),
+                 port + QStringLiteral("をほかのプログラムが使っています"), consequence,
                  FreeHostPortStep(target_.hostPort, target_.settingsFile));
+        } else if (facts_.hostPort == HostPortState::Denied) {
+            Find(FindingKind::HostPortDenied, FindingSeverity::Certain,
+                 port + QStringLiteral("の使用がシステムに拒否されました"), consequence,
+                 ChangeDeniedPortStep(target_.settingsFile));
         }
+    }
+
+    bool RouteShown() const {
+        return facts_.adaptersRead && !facts_.routeAdapter.isEmpty() && target_.boardAddress != 0 &&
+               !BoardOnThisPc() && target_.boardNetwork == BoardNetwork::Up;
     }
 
     bool BoardOnThisPc() const { return target_.boardAddress >> 24 == kLoopbackNet; }
@@ -345,9 +374,14 @@ private:
         return AddressInNetwork(adapter, target_.boardAddress) != adapter.addresses.end();
     }
 
-    QString UploaderName() const {
+    // The program the firewall's list of allowed apps shows.
+    QString UploaderFile() const {
         const QString name = QFileInfo(target_.uploader).fileName();
-        const QString subject = name.isEmpty() ? EspotaDisplayName() : name;
+        return name.isEmpty() ? EspotaDisplayName() : name;
+    }
+
+    QString UploaderName() const {
+        const QString subject = UploaderFile();
         if (target_.hostPort == 0) {
             return subject;
         }
@@ -403,11 +437,11 @@ bool NetworkCheckReport::HasCertainFinding() const {
     });
 }
 
-QString NetworkCheckReport::FirewallSummary() const {
+const NetworkFinding* NetworkCheckReport::FirewallFinding() const {
     const auto found = std::find_if(findings.begin(), findings.end(), [](const NetworkFinding& f) {
         return IsFirewallFinding(f.kind);
     });
-    return found == findings.end() ? QString() : found->summary;
+    return found == findings.end() ? nullptr : &*found;
 }
 
 QStringList NetworkCheckReport::FindingLines() const {

@@ -43,12 +43,21 @@ struct FirewallFacts {
     Known blocksAllInbound = Known::Unknown;  // even what a rule allows
     Known allowRule = Known::Unknown;         // an enabled inbound rule lets the uploader in
     Known blockRule = Known::Unknown;         // an enabled inbound rule blocks the uploader
-    QStringList thirdParty;                   // other registered firewall products
-    // Linux: firewalls seen active ("firewalld", "ufw", "nftables").
-    QStringList active;
+    QStringList thirdParty = {};              // other registered firewall products
+    // Linux: firewalls seen running ("firewalld"), and those only seen
+    // switched on for the system's start ("ufw", "nftables"), whose state an
+    // ordinary user cannot read.
+    QStringList running = {};
+    QStringList enabledAtStart = {};
 };
 
-enum class HostPortState { NotSet, Free, InUse };
+enum class HostPortState {
+    NotSet,  // no fixed port, or not probed
+    Free,
+    InUse,    // another program listens on it
+    Denied,   // the system refuses it: a reserved range, or below 1024 without rights
+    Unusable  // refused for another reason
+};
 
 struct NetworkFacts {
     bool adaptersRead = false;  // false: the system gave no adapter list
@@ -58,6 +67,10 @@ struct NetworkFacts {
     HostPortState hostPort = HostPortState::NotSet;
 };
 
+// Whether the board's access point is up: it comes up once a write has
+// started, so a check with no write running cannot look at its network.
+enum class BoardNetwork { Up, NotUpYet };
+
 // What the check is about.
 struct NetworkCheckTarget {
     uint32_t boardAddress = 0;  // OTAAddr
@@ -65,6 +78,7 @@ struct NetworkCheckTarget {
     QString uploader;           // the program that listens: espota, or python for a .py
     QString accessPoint;        // the board's SSID as shown to the user, empty if unknown
     QString settingsFile;       // where the keys edited only by hand live
+    BoardNetwork boardNetwork = BoardNetwork::Up;
 };
 
 enum class FindingSeverity {
@@ -84,6 +98,7 @@ enum class FindingKind {
     ThirdPartyFirewall,
     ActiveFirewall,
     HostPortInUse,
+    HostPortDenied,
 };
 
 struct NetworkFinding {
@@ -97,10 +112,11 @@ struct NetworkFinding {
 struct NetworkCheckReport {
     QStringList facts;  // "label: value" lines, the evidence
     std::vector<NetworkFinding> findings;
+    HostPortState hostPort = HostPortState::NotSet;  // the fixed port as probed
 
     bool HasCertainFinding() const;
-    // The summary of the finding about a firewall, empty when there was none.
-    QString FirewallSummary() const;
+    // The first finding about a firewall, nullptr when there was none.
+    const NetworkFinding* FirewallFinding() const;
     // Cause and remedy lines of every finding, in order.
     QStringList FindingLines() const;
     // The block the log shows: heading, facts, findings, verdict.

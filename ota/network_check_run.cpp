@@ -4,12 +4,12 @@
 
 namespace qvb {
 
-NetworkCheckTarget NetworkCheckTargetFor(const MainState& state) {
+NetworkCheckTarget NetworkCheckTargetFor(const MainState& state, BoardNetwork boardNetwork) {
     const uint16_t hostPort = HostPortSetting(state.settings.otaHostPort);
     const EspotaInvocation invocation{
         state.settings.espOtaPath, state.WiFi_AP.OTAAddr, 0, {}, {}, hostPort};
-    return {state.WiFi_AP.OTAAddr, hostPort, MakeEspotaCommand(invocation).program,
-            state.WiFi_AP.APName, state.iniPath};
+    return {state.WiFi_AP.OTAAddr, hostPort,      MakeEspotaCommand(invocation).program,
+            state.WiFi_AP.APName,  state.iniPath, boardNetwork};
 }
 
 NetworkCheckReport RunNetworkCheck(const NetworkFactsSource& source,

@@ -14,7 +14,7 @@ using NetworkFactsSource = std::function<NetworkFacts(const NetworkCheckTarget&)
 
 // The board's address from the access-point data, the fixed PC-side port and
 // the program that will listen for the board (the interpreter of a .py).
-NetworkCheckTarget NetworkCheckTargetFor(const MainState& state);
+NetworkCheckTarget NetworkCheckTargetFor(const MainState& state, BoardNetwork boardNetwork);
 
 // Reads the facts, shows the check's block in the log and returns the report.
 NetworkCheckReport RunNetworkCheck(const NetworkFactsSource& source,

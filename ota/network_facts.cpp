@@ -93,7 +93,17 @@ QString RouteAdapterTo(uint32_t address, const QList<AdapterFacts>& adapters) {
 
 HostPortState ProbeHostPort(uint16_t port, const QHostAddress& address) {
     QTcpSocket socket;
-    return socket.bind(address, port) ? HostPortState::Free : HostPortState::InUse;
+    if (socket.bind(address, port)) {
+        return HostPortState::Free;
+    }
+    switch (socket.error()) {
+        case QAbstractSocket::AddressInUseError:
+            return HostPortState::InUse;
+        case QAbstractSocket::SocketAccessError:
+            return HostPortState::Denied;
+        default:
+            return HostPortState::Unusable;
+    }
 }
 
 NetworkFacts ReadNetworkFacts(const NetworkCheckTarget& target) {

@@ -65,7 +65,9 @@ UploadCause CauseOf(const UploadEvidence& e) {
         return UploadCause::ImageRefused;
     }
     if (e.result == WriteResult::Timeout) {
-        return UploadCause::NoVerdict;
+        // An uploader given up on mid-transfer: its chunks stopped going.
+        return e.transfer == UploadTransfer::StoppedMoving ? UploadCause::ConnectionDropped
+                                                           : UploadCause::NoVerdict;
     }
     if (e.result == WriteResult::ToolError && text.trimmed().isEmpty()) {
         return e.interpreter == UploaderInterpreter::Missing ? UploadCause::PythonMissing
@@ -95,44 +97,108 @@ QString JoinedAccessPoint(const UploadEvidence& e) {
         .arg(e.accessPoint);
 }
 
-QString ReselectUploader() {
+// which: the uploader as the remedy names it ("espota.exe", "新しいespota.exe").
+QString ReselectUploader(const QString& which = EspotaDisplayName()) {
     return QStringLiteral("メニューの「設定」→「実行ファイル再設定」で%1を選び直してください。")
-        .arg(EspotaDisplayName());
+        .arg(which);
 }
 
-// What the network check saw before the upload, as one more sentence.
-QString FirewallSeenBefore(const QString& finding) {
-    if (finding.isEmpty()) {
-        return {};
-    }
-    return QStringLiteral("書き込み前の確認: ") + finding + QStringLiteral("。");
+// An uploader that knows only the older scheme is refused as a wrong password is.
+UploadDiagnosis RefusedDiagnosis(const UploadEvidence& e) {
+    const QString uploader = EspotaDisplayName();
+    return {
+        UploadCause::AuthenticationFailed,
+        Cause(QStringLiteral("I/Fボードが認証を拒否しました。ツールのOTAパスワードがI/Fボードの"
+                             "ファームウェアと一致しないか、%1が古く、I/Fボードの認証方式に対応"
+                             "していない可能性があります。")
+                  .arg(uploader)),
+        // The key is read but never written, so the line is not in the file yet.
+        Remedy(SettingsFileText(e.settingsFile) +
+               QStringLiteral("をメモ帳などで開き、「[Option]」の行の下に「OTAPassword=パスワー"
+                              "ド」の1行（パスワードはI/Fボードのファームウェアのもの）を加えて、"
+                              "ソフトを再起動してください。%1が古い場合は、")
+                   .arg(uploader) +
+               ReselectUploader(QStringLiteral("新しい") + uploader))};
 }
 
-// The board's connection never came: the firewall is the likely reason, not a
-// proven one, even where the check saw a rule missing.
-QString FirewallSuspicion() {
-    return QStringLiteral("PCのファイアウォールが接続を遮断している可能性があります。");
-}
-
-QString FirewallRemedy(const UploadEvidence& e) {
-    QString text = FirewallAllowStep() + QStringLiteral("、もう一度書き込みを行ってください。");
-    if (e.hostPort != 0) {
-        text += QStringLiteral("%1で固定したTCPポート%2の受信を許可しても同じです。")
-                    .arg(SettingsFileKey(e.settingsFile, QStringLiteral("OtaHostPort")),
-                         QString::number(e.hostPort));
-    }
-    return Remedy(text);
-}
-
-QString PortInUseRemedy(const UploadEvidence& e) {
+// The uploader could not listen: "in use" only where the check saw it so.
+UploadDiagnosis ListenDiagnosis(const UploadEvidence& e,
+                                const std::optional<NetworkCheckReport>& check) {
+    const QString seen =
+        QStringLiteral("%1がPC側の受信ポートを開けませんでした。").arg(EspotaDisplayName());
+    constexpr UploadCause kCause = UploadCause::HostPortInUse;
     if (e.hostPort == 0) {
-        return RestartThen(QStringLiteral("もう一度書き込みを行ってください。"));
+        return {kCause, Cause(seen),
+                RestartThen(QStringLiteral("もう一度書き込みを行ってください。"))};
     }
-    return Remedy(FreeHostPortStep(e.hostPort, e.settingsFile));
+    const QString port = QStringLiteral("TCPポート%1").arg(e.hostPort);
+    const HostPortState probed = check ? check->hostPort : HostPortState::NotSet;
+    if (probed == HostPortState::InUse) {
+        return {kCause,
+                Cause(seen + QStringLiteral("書き込み前の確認で、%1はほかのプログラムが使っていま"
+                                            "した。")
+                                 .arg(port)),
+                Remedy(FreeHostPortStep(e.hostPort, e.settingsFile))};
+    }
+    if (probed == HostPortState::Denied) {
+        return {
+            kCause,
+            Cause(seen + QStringLiteral("書き込み前の確認で、%1の使用がシステムに拒否されまし"
+                                        "た（予約されている範囲の番号や、1024未満の番号など）。")
+                             .arg(port)),
+            Remedy(ChangeDeniedPortStep(e.settingsFile))};
+    }
+    return {kCause,
+            Cause(seen + QStringLiteral("%1をほかのプログラムが使っているか、システムが使用を拒否し"
+                                        "た可能性があります。")
+                             .arg(port)),
+            Remedy(FreeHostPortStep(e.hostPort, e.settingsFile))};
+}
+
+// No result came: what the run saw depends on how far the transfer came.
+UploadDiagnosis NoVerdictDiagnosis(const UploadEvidence& e) {
+    if (e.transfer == UploadTransfer::NotStarted) {
+        return {UploadCause::NoVerdict,
+                Cause(QStringLiteral("時間内にファームウェアの転送が始まりませんでした。")),
+                RestartThen(JoinedAccessPoint(e))};
+    }
+    return {UploadCause::NoVerdict,
+            Cause(QStringLiteral("時間内にI/Fボードから書き込み結果が届きませんでした。")),
+            Remedy(QStringLiteral("リーダーのUSBケーブルを確認し、") + JoinedAccessPoint(e))};
+}
+
+// The board never connected back. The firewall is the usual reason: named
+// when the check before the upload saw one, only suspected when no check was
+// made, and set aside when the check saw none.
+UploadDiagnosis ConnectBackDiagnosis(const UploadEvidence& e,
+                                     const std::optional<NetworkCheckReport>& check) {
+    const QString seen = QStringLiteral(
+                             "%1の待ち時間内に、I/FボードからPCへの接続がありませんで"
+                             "した。")
+                             .arg(EspotaDisplayName());
+    constexpr UploadCause kCause = UploadCause::BoardCannotConnectBack;
+    if (!check) {
+        return {kCause,
+                Cause(seen +
+                      QStringLiteral("PCのファイアウォールが接続を遮断している可能性があります。")),
+                Remedy(FirewallAllowStep(e.hostPort, e.settingsFile))};
+    }
+    if (const NetworkFinding* firewall = check->FirewallFinding()) {
+        return {kCause,
+                Cause(seen + QStringLiteral("書き込み前の確認: ") + firewall->summary +
+                      QStringLiteral("。このため接続が遮断された可能性があります。")),
+                firewall->remedyLine};
+    }
+    return {kCause,
+            Cause(seen +
+                  QStringLiteral("書き込み前の確認では、接続を遮断するファイアウォールは見つかりま"
+                                 "せんでした。I/Fボードが書き込みを始められなかったか、PCのWi-Fi"
+                                 "がアクセスポイントから切れた可能性があります。")),
+            RestartThen(JoinedAccessPoint(e))};
 }
 
 UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e,
-                          const QString& firewallFinding) {
+                          const std::optional<NetworkCheckReport>& check) {
     switch (cause) {
         case UploadCause::None:
             return {};
@@ -154,26 +220,13 @@ UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e,
                                          "に応答しませんでした。")),
                     RestartThen(JoinedAccessPoint(e))};
         case UploadCause::AuthenticationFailed:
-            return {cause,
-                    Cause(QStringLiteral("I/Fボードが認証を拒否しました。ツールのOTAパスワードがI/F"
-                                         "ボードのファームウェアと一致しません。")),
-                    Remedy(SettingsFileKey(e.settingsFile, QStringLiteral("OTAPassword")) +
-                           QStringLiteral("を、I/Fボードのファームウェアのパスワードに合わせて"
-                                          "ください（メモ帳で編集し、ソフトを再起動します）。"))};
+            return RefusedDiagnosis(e);
         case UploadCause::BoardCannotConnectBack:
-            return {cause,
-                    Cause(QStringLiteral("%1の待ち時間内に、I/FボードからPCへの接続がありませんで"
-                                         "した。")
-                              .arg(EspotaDisplayName()) +
-                          FirewallSuspicion() + FirewallSeenBefore(firewallFinding)),
-                    FirewallRemedy(e)};
+            return ConnectBackDiagnosis(e, check);
         case UploadCause::HostPortInUse:
-            return {cause,
-                    Cause(QStringLiteral("%1がPC側の受信ポートを開けませんでした。")
-                              .arg(EspotaDisplayName())),
-                    PortInUseRemedy(e)};
+            return ListenDiagnosis(e, check);
         case UploadCause::ConnectionDropped:
-            return {cause, Cause(QStringLiteral("転送中にI/Fボードとの接続が切れました。")),
+            return {cause, Cause(QStringLiteral("転送中にI/Fボードとの通信が途絶えました。")),
                     Remedy(QStringLiteral("PCをI/Fボードに近づけ、") + JoinedAccessPoint(e))};
         case UploadCause::NoResultAfterTransfer:
             return {cause,
@@ -185,10 +238,7 @@ UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e,
                     Cause(QStringLiteral("I/Fボードがファームウェアを受け付けませんでした。")),
                     RestartThen(QStringLiteral("もう一度書き込みを行ってください。"))};
         case UploadCause::NoVerdict:
-            return {
-                cause,
-                Cause(QStringLiteral("時間内にI/Fボードから書き込み結果が届きませんでした。")),
-                Remedy(QStringLiteral("リーダーのUSBケーブルを確認し、") + JoinedAccessPoint(e))};
+            return NoVerdictDiagnosis(e);
         case UploadCause::UploaderNotRunnable:
             return {
                 cause,
@@ -208,8 +258,9 @@ UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e,
 
 }  // namespace
 
-UploadDiagnosis DiagnoseUpload(const UploadEvidence& e, const QString& firewallFinding) {
-    return Diagnosis(CauseOf(e), e, firewallFinding);
+UploadDiagnosis DiagnoseUpload(const UploadEvidence& e,
+                               const std::optional<NetworkCheckReport>& check) {
+    return Diagnosis(CauseOf(e), e, check);
 }
 
 QString UploadCauseName(UploadCause cause) {

@@ -163,7 +163,9 @@ void Updater::CheckNetwork() {
     if (state_.WiFi_AP.OTAAddr == 0 && engine_) {
         ApRequests(ctx_, board_).ReadApInfo(state_.WiFi_AP, LogLine::Diagnostic);
     }
-    RunNetworkCheck(ui_.write.networkFacts, NetworkCheckTargetFor(state_), log_);
+    // No write is running, so the board's access point is not up.
+    RunNetworkCheck(ui_.write.networkFacts, NetworkCheckTargetFor(state_, BoardNetwork::NotUpYet),
+                    log_);
 }
 
 void Updater::EditBoardParameters() {

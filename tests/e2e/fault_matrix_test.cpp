@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
               2, kTimeOut, BoardEnd::Restored, kProgWaitMs + kSlackMs},
     FaultCase{"OtaConnectionDroppedMidUpload", {"--drop-upload-at", "500000"}, {}, {}, {},
               Inject::Nothing, 3, kAborted, BoardEnd::Restored, kProgWaitMs + kSlackMs,
-              QStringLiteral("原因: 転送中にI/Fボードとの接続が切れました。")},
+              QStringLiteral("原因: 転送中にI/Fボードとの通信が途絶えました。")},
     FaultCase{"BoardKilledDuringUpload", {"--stall-upload-at", "300000"}, {}, {}, {},
               Inject::KillBoard,
               3, kAborted, BoardEnd::Attempted, kProgWaitMs + kSlackMs},

@@ -362,6 +362,7 @@ struct StallCase {
     std::optional<uint64_t> stoppedAfterStartMs;
     std::optional<uint64_t> stoppedAfterDeadlineStartMs;
     WriteResult result;
+    QString cause;  // the first line under the result, empty: none
 };
 
 void PrintTo(const StallCase& c, std::ostream* os) {
@@ -389,7 +390,13 @@ TEST_P(UploaderStallTest, OnlySilenceOrTheCeilingStopsTheUploader) {
     } else {
         EXPECT_FALSE(f.runner.gaveUpAtMs) << *f.runner.gaveUpAtMs;
     }
+    // A transfer that fell silent stopped moving; one stopped at the ceiling
+    // was still going, so what is missing is the result.
+    ASSERT_EQ(f.writeUi.details.size(), 1u);
+    EXPECT_EQ(f.writeUi.details.front().value(0), c.cause);
 }
+
+const QString kStalled = QStringLiteral("原因: 転送中にI/Fボードとの通信が途絶えました。");
 
 // Stall time 20 s, twice the uploader's own wait for each reply; ceiling five
 // Prog_WAIT_TIMEs.
@@ -397,14 +404,21 @@ INSTANTIATE_TEST_SUITE_P(
     Rule, UploaderStallTest,
     ::testing::Values(
         // 1.6 MB over a weak access point: 90 s of dots, Prog_WAIT_TIME 60 s.
-        StallCase{"dots_every_2s_for_90s", 60000, Dots(90000, WriteFixture::Good()), false,
-                  std::nullopt, std::nullopt, WriteResult::Ok},
+        StallCase{"dots_every_2s_for_90s",
+                  60000,
+                  Dots(90000, WriteFixture::Good()),
+                  false,
+                  std::nullopt,
+                  std::nullopt,
+                  WriteResult::Ok,
+                  {}},
         StallCase{"silent_from_the_first_dot_on", 60000, UpToTheDots(), true, 300 + 20000,
-                  std::nullopt, WriteResult::Timeout},
+                  std::nullopt, WriteResult::Timeout, kStalled},
         StallCase{"silent_after_40s_of_dots", 60000, Dots(40000, std::nullopt), true,
-                  300 + 40000 + 20000, std::nullopt, WriteResult::Timeout},
+                  300 + 40000 + 20000, std::nullopt, WriteResult::Timeout, kStalled},
         StallCase{"dots_past_the_ceiling", 10000, Dots(80000, WriteFixture::Good()), false,
-                  std::nullopt, 5 * 10000, WriteResult::Timeout}),
+                  std::nullopt, 5 * 10000, WriteResult::Timeout,
+                  "原因: 時間内にI/Fボードから書き込み結果が届きませんでした。"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // An uploader that ran past Prog_WAIT_TIME still leaves the board a moment

@@ -143,8 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
             f.firewall.category = NetworkCategory::Public;
             f.firewall.allowRule = Known::No;
         },
-        {{K::FirewallNoAllowRule, kCertain}}, "espota.exeの受信を許可する規則: なし"},
-    // Windows offers to allow a new listener there: it may still work.
+        {{K::FirewallNoAllowRule, kProbable}}, "espota.exeの受信を許可する規則: なし"},
+    // Windows blocks what no rule matches on every profile and offers its
+    // prompt on each: it may work or not.
     Row{"PrivateNetworkNoRule",
         [](NetworkFacts& f, NetworkCheckTarget&) { f.firewall.allowRule = Known::No; },
         {{K::FirewallNoAllowRule, kProbable}}, "ネットワークの種類: プライベート"},
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
             f.firewall.category = NetworkCategory::Public;
             f.firewall.allowRule = Known::No;
         },
-        {{K::FirewallNoAllowRule, kCertain}}, "espota.exe（TCPポート40123）の受信を許可する規則: なし"},
+        {{K::FirewallNoAllowRule, kProbable}}, "espota.exe（TCPポート40123）の受信を許可する規則: なし"},
     Row{"ThirdPartyFirewall",
         [](NetworkFacts& f, NetworkCheckTarget&) {
             f.firewall = {};
@@ -188,9 +189,16 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
     Row{"LinuxFirewallActive",
         [](NetworkFacts& f, NetworkCheckTarget&) {
             f.firewall = {};
-            f.firewall.active = {"firewalld"};
+            f.firewall.running = {"firewalld"};
         },
         {{K::ActiveFirewall, kProbable}}, "ファイアウォール: firewalld（動作中）"},
+    // ufw and nftables are only seen switched on for the start: said as such.
+    Row{"LinuxFirewallEnabledAtStart",
+        [](NetworkFacts& f, NetworkCheckTarget&) {
+            f.firewall = {};
+            f.firewall.enabledAtStart = {"ufw"};
+        },
+        {{K::ActiveFirewall, kProbable}}, "ファイアウォール: ufw（起動時に有効）"},
     Row{"NoAdapterInTheBoardNetwork",
         [](NetworkFacts& f, NetworkCheckTarget&) {
             f.adapters[0].addresses = {Address(0xC0A80002)};  // 192.168.0.2
@@ -237,6 +245,39 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
             f.hostPort = HostPortState::InUse;
         },
         {{K::HostPortInUse, kCertain}}, "TCPポート40123（OtaHostPort）: 使用中"},
+    Row{"FixedPortRefusedBySystem",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.hostPort = 80;
+            f.hostPort = HostPortState::Denied;
+        },
+        {{K::HostPortDenied, kCertain}}, "TCPポート80（OtaHostPort）: 使用を拒否されました"},
+    // Refused for no reason the system named: told, not guessed at.
+    Row{"FixedPortUnusable",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.hostPort = 40123;
+            f.hostPort = HostPortState::Unusable;
+        },
+        {}, "TCPポート40123（OtaHostPort）: 開けません"},
+    // The menu's check with no write running: the board's access point is
+    // not up yet, so its network is no finding; the rest is checked.
+    Row{"MenuCheckRaisesNothingAboutTheBoardNetwork",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.boardNetwork = BoardNetwork::NotUpYet;
+            f.adapters[0].addresses = {Address(0xC0A80002)};  // 192.168.0.2: office Wi-Fi
+            f.routeAdapter = "Wi-Fi";
+        },
+        {},
+        "I/Fボードのネットワーク: 書き込み開始時に確認します（I/Fボードのアクセスポイントは書き込"
+        "みを始めてから起動するため）"},
+    Row{"MenuCheckStillSeesFirewallAndPort",
+        [](NetworkFacts& f, NetworkCheckTarget& t) {
+            t.boardNetwork = BoardNetwork::NotUpYet;
+            t.hostPort = 40123;
+            f.adapters[0].addresses = {Address(0xC0A80002)};
+            f.firewall.blockRule = Known::Yes;
+            f.hostPort = HostPortState::InUse;
+        },
+        {{K::FirewallBlockRule, kCertain}, {K::HostPortInUse, kCertain}}, "Wi-Fi: 192.168.0.2（Wi-Fi）"},
     Row{"FixedPortFree",
         [](NetworkFacts& f, NetworkCheckTarget& t) {
             t.hostPort = 40123;
@@ -251,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
             f.routeAdapter = "lo";
             f.firewall.category = NetworkCategory::Public;
             f.firewall.allowRule = Known::No;
-            f.firewall.active = {"ufw"};
+            f.firewall.enabledAtStart = {"ufw"};
         },
         {}, "I/Fボード: 127.0.0.1"},
     // Loopback is there on any system, listed or not.
@@ -274,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
         [](NetworkFacts& f, NetworkCheckTarget& t) {
             t.boardAddress = 0;
             f.adapters[0].addresses = {Address(0xA9FE0709, 16)};
-            f.firewall.active = {"ufw"};
+            f.firewall.enabledAtStart = {"ufw"};
         },
         {{K::SelfAssignedAddress, kProbable}, {K::ActiveFirewall, kProbable}}, "I/Fボード: 不明"},
     Row{"UnknownFirewallSaysNothing",
@@ -285,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
 TEST(NetworkCheckReportTest, LogBlockHasHeadingFactsFindingsAndVerdict) {
     NetworkFacts facts = Healthy();
     facts.firewall.category = NetworkCategory::Public;
-    facts.firewall.allowRule = Known::No;
+    facts.firewall.blockRule = Known::Yes;
     const NetworkCheckReport report = CheckNetwork(Target(), facts);
 
     const QStringList block = report.LogBlock();
@@ -295,13 +336,11 @@ TEST(NetworkCheckReportTest, LogBlockHasHeadingFactsFindingsAndVerdict) {
     EXPECT_TRUE(block.contains(report.findings.front().causeLine));
     EXPECT_TRUE(block.contains(report.findings.front().remedyLine));
     EXPECT_EQ(block.back(), "NG: Network Check");
-    EXPECT_EQ(report.FirewallSummary(), report.findings.front().summary);
-    EXPECT_TRUE(report.FirewallSummary().contains("espota.exe"))
-        << report.FirewallSummary().toStdString();
+    EXPECT_EQ(report.FirewallFinding(), &report.findings.front());
 
     const NetworkCheckReport clean = CheckNetwork(Target(), Healthy());
     EXPECT_EQ(clean.LogBlock().back(), "OK: Network Check");
-    EXPECT_TRUE(clean.FirewallSummary().isEmpty());
+    EXPECT_EQ(clean.FirewallFinding(), nullptr);
 }
 
 // The SSID the user was shown is what they look for in the Wi-Fi list.
@@ -325,14 +364,107 @@ TEST(NetworkCheckTextTest, JoinRemedyNamesTheAccessPointWhenKnown) {
     }
 }
 
-TEST(NetworkCheckReportTest, FirewallSummaryIgnoresFindingsOfOtherKinds) {
+// The menu's check never claims a route to a network that is not up yet.
+TEST(NetworkCheckReportTest, MenuCheckShowsNoRouteToTheBoard) {
+    NetworkCheckTarget target = Target();
+    target.boardNetwork = BoardNetwork::NotUpYet;
+    const NetworkCheckReport report = CheckNetwork(target, Healthy());
+    for (const QString& fact : report.facts) {
+        EXPECT_FALSE(fact.startsWith("I/Fボードへの経路")) << fact.toStdString();
+        EXPECT_FALSE(fact.startsWith("I/Fボードのネットワークのアドレス")) << fact.toStdString();
+    }
+    EXPECT_EQ(report.LogBlock().back(), "OK: Network Check");
+}
+
+// A VPN finding never denies the route fact shown above it.
+TEST(NetworkCheckTextTest, VpnConsequenceAgreesWithTheRouteShown) {
+    const struct {
+        const char* name;
+        QString routeAdapter;
+        QString cause;
+    } cases[] = {
+        {"RouteThroughWifi", "Wi-Fi",
+         "原因: VPN（Corp VPN）が接続されています。I/Fボードへの経路は「Wi-Fi」ですが、VPNの設定に"
+         "よってはI/Fボードとの通信が遮断される可能性があります。"},
+        {"RouteUnread", "",
+         "原因: VPN（Corp VPN）が接続されています。通信がVPNに流れる可能性があります。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkFacts facts = Healthy();
+        facts.adapters.append({"Corp VPN", AdapterKind::Tunnel, 30, {Address(0xAC100001, 16)}});
+        facts.routeAdapter = c.routeAdapter;
+        const NetworkCheckReport report = CheckNetwork(Target(), facts);
+        ASSERT_EQ(report.findings.size(), 1u);
+        EXPECT_EQ(report.findings.front().causeLine, c.cause);
+    }
+}
+
+TEST(NetworkCheckReportTest, FirewallFindingIgnoresFindingsOfOtherKinds) {
     NetworkFacts facts = Healthy();
     facts.routeAdapter = "イーサネット";
     facts.firewall = {};
-    facts.firewall.active = {"ufw"};
+    facts.firewall.enabledAtStart = {"ufw"};
     const NetworkCheckReport report = CheckNetwork(Target(), facts);
     ASSERT_EQ(report.findings.size(), 2u);
-    EXPECT_EQ(report.FirewallSummary(), report.findings.back().summary);
+    EXPECT_EQ(report.FirewallFinding(), &report.findings.back());
+}
+
+// The Windows remedy names the profile the check saw by its column in the
+// list of allowed apps; a Linux firewall gets a port, fixed first if need be.
+TEST(NetworkCheckTextTest, FirewallRemedyFollowsWhatWasSeen) {
+    const auto windowsNoRule = [](NetworkCategory category) {
+        return [category](NetworkFacts& f, NetworkCheckTarget&) {
+            f.firewall.category = category;
+            f.firewall.allowRule = Known::No;
+        };
+    };
+    const auto linuxActive = [](const char* firewall, uint16_t hostPort) {
+        return [firewall, hostPort](NetworkFacts& f, NetworkCheckTarget& t) {
+            f.firewall = {};
+            f.firewall.running = {firewall};
+            t.hostPort = hostPort;
+            f.hostPort = hostPort != 0 ? HostPortState::Free : HostPortState::NotSet;
+        };
+    };
+    const QString allowApp =
+        "対処: コントロールパネルの「Windows Defender ファイアウォール」→「Windows Defender "
+        "ファイアウォールを介したアプリまたは機能を許可」で「設定の変更」を押し（管理者の権限が"
+        "必要です）、一覧にespota.exeがなければ「別のアプリの許可」で追加してから、espota.exeの";
+    const struct {
+        const char* name;
+        std::function<void(NetworkFacts&, NetworkCheckTarget&)> change;
+        QString remedy;
+    } cases[] = {
+        {"Public", windowsNoRule(NetworkCategory::Public),
+         allowApp + "「パブリック」の列にチェックを入れてください。"},
+        {"Private", windowsNoRule(NetworkCategory::Private),
+         allowApp + "「プライベート」の列にチェックを入れてください。"},
+        {"ProfileUnread", windowsNoRule(NetworkCategory::Unknown),
+         allowApp + "「プライベート」と「パブリック」の列にチェックを入れてください。"},
+        {"UfwWithTheFixedPort", linuxActive("ufw", 40123),
+         "対処: ufwでTCPポート40123の受信を許可してください（コマンド「sudo ufw allow "
+         "40123/tcp」）。"},
+        {"FirewalldWithTheFixedPort", linuxActive("firewalld", 40123),
+         "対処: firewalldでTCPポート40123の受信を許可してください（コマンド「sudo firewall-cmd "
+         "--add-port=40123/tcp」）。"},
+        {"NftablesWithTheFixedPort", linuxActive("nftables", 40123),
+         "対処: nftablesでTCPポート40123の受信を許可してください。"},
+        {"UfwWithoutAFixedPort", linuxActive("ufw", 0),
+         "対処: まず" + SettingsFileKey(kIniPath, "OtaHostPort") +
+             "にPC側の受信ポートの番号（例: "
+             "40123）を書いてソフトを再起動し、次にufwでそのTCPポートの"
+             "受信を許可してください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkFacts facts = Healthy();
+        NetworkCheckTarget target = Target();
+        c.change(facts, target);
+        const NetworkCheckReport report = CheckNetwork(target, facts);
+        ASSERT_EQ(report.findings.size(), 1u);
+        EXPECT_EQ(report.findings.front().remedyLine, c.remedy);
+    }
 }
 
 TEST(BoardNetworkAdapterTest, NeedsTheSubnetNotJustAnAddress) {

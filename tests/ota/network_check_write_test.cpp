@@ -24,7 +24,8 @@ NetworkFacts OnTheAccessPoint() {
     return facts;
 }
 
-// The firewall will drop the board's connection: Public, on, no rule.
+// The Windows firewall as the check reads it on a Public network, with no
+// rule for espota either way.
 NetworkFacts PublicWithoutARule() {
     NetworkFacts facts = OnTheAccessPoint();
     facts.firewall.category = NetworkCategory::Public;
@@ -33,6 +34,21 @@ NetworkFacts PublicWithoutARule() {
     facts.firewall.blockRule = Known::No;
     facts.firewall.allowRule = Known::No;
     return facts;
+}
+
+// The firewall will drop the board's connection: a rule blocks espota.
+NetworkFacts BlockedByARule() {
+    NetworkFacts facts = PublicWithoutARule();
+    facts.firewall.blockRule = Known::Yes;
+    return facts;
+}
+
+// The uploader's run in which the board never connects back.
+std::vector<test::ToolStep> NoConnectionBack() {
+    std::vector<test::ToolStep> steps = WriteFixture::Upload(std::nullopt);
+    steps.insert(steps.begin() + 3,
+                 test::ToolStep{200, "[ERROR]: No response from device\r\n", std::nullopt});
+    return steps;
 }
 
 // A write whose check sees the given facts, and what it was asked about.
@@ -85,13 +101,13 @@ TEST(NetworkCheckInTheWrite, NeverRunsWhenThePcNeverJoined) {
 }
 
 TEST(NetworkCheckInTheWrite, CertainFindingAnsweredNoStopsBeforeTheUploader) {
-    CheckedWrite f(PublicWithoutARule());
+    CheckedWrite f(BlockedByARule());
     EXPECT_FALSE(f.write.WriteFirmware());
 
     ASSERT_EQ(f.writeUi.answers.networkQuestions.size(), 1u);
     const QStringList asked = f.writeUi.answers.networkQuestions.front();
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_TRUE(asked.front().startsWith("原因: 「パブリック ネットワーク」でespota"));
+    EXPECT_TRUE(asked.front().startsWith("原因: Windows Defender ファイアウォールにespota"));
     EXPECT_TRUE(f.runner.commands.empty());
     EXPECT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Aborted});
     // The board goes back to its mode; no image was left behind.
@@ -104,7 +120,7 @@ TEST(NetworkCheckInTheWrite, CertainFindingAnsweredNoStopsBeforeTheUploader) {
 }
 
 TEST(NetworkCheckInTheWrite, CertainFindingAnsweredYesGoesOn) {
-    CheckedWrite f(PublicWithoutARule());
+    CheckedWrite f(BlockedByARule());
     f.writeUi.answers.continueDespiteFindings = true;
     EXPECT_TRUE(f.write.WriteFirmware());
     EXPECT_EQ(f.writeUi.answers.networkQuestions.size(), 1u);
@@ -116,27 +132,66 @@ TEST(NetworkCheckInTheWrite, CertainFindingAnsweredYesGoesOn) {
 // A guess is told, never asked about.
 TEST(NetworkCheckInTheWrite, ProbableFindingGoesOnWithoutAQuestion) {
     NetworkFacts facts = OnTheAccessPoint();
-    facts.firewall.active = {"ufw"};
+    facts.firewall.enabledAtStart = {"ufw"};
     CheckedWrite f(facts);
     EXPECT_TRUE(f.write.WriteFirmware());
     EXPECT_TRUE(f.writeUi.answers.networkQuestions.empty());
-    EXPECT_TRUE(f.logPane.Lines().contains("ファイアウォール: ufw（動作中）"));
+    EXPECT_TRUE(f.logPane.Lines().contains("ファイアウォール: ufw（起動時に有効）"));
 }
 
-TEST(NetworkCheckInTheWrite, ConnectBackFailureNamesTheFirewallFinding) {
-    NetworkFacts facts = PublicWithoutARule();
-    facts.firewall.category = NetworkCategory::Private;  // probable: the write goes on
-    CheckedWrite f(facts);
-    f.runner.steps = WriteFixture::Upload(std::nullopt);
-    f.runner.steps.insert(
-        f.runner.steps.begin() + 3,
-        test::ToolStep{200, "[ERROR]: No response from device\r\n", std::nullopt});
-    EXPECT_FALSE(f.write.WriteFirmware());
-    ASSERT_EQ(f.writeUi.details.size(), 1u);
-    ASSERT_FALSE(f.writeUi.details.front().isEmpty());
-    EXPECT_TRUE(f.writeUi.details.front().front().contains(
-        "書き込み前の確認: 「プライベート ネットワーク」でespotaの受信を許可する規則がありません"))
-        << f.writeUi.details.front().front().toStdString();
+// A missing rule is only likely to matter, on a Public network as on a
+// Private one: said, not asked about.
+TEST(NetworkCheckInTheWrite, MissingAllowRuleGoesOnWithoutAQuestionOnEitherProfile) {
+    for (const NetworkCategory category : {NetworkCategory::Public, NetworkCategory::Private}) {
+        NetworkFacts facts = PublicWithoutARule();
+        facts.firewall.category = category;
+        CheckedWrite f(facts);
+        EXPECT_TRUE(f.write.WriteFirmware());
+        EXPECT_TRUE(f.writeUi.answers.networkQuestions.empty());
+    }
+}
+
+// The cause of a board that never connected back follows what the check
+// saw, and its remedy is the check's own step, word for word.
+TEST(NetworkCheckInTheWrite, ConnectBackFailureFollowsWhatTheCheckSaw) {
+    NetworkFacts ufw = OnTheAccessPoint();
+    ufw.firewall.running = {"ufw"};
+    const struct {
+        const char* name;
+        NetworkFacts facts;
+        QString causeHas;
+        QString remedyFromCheck;  // the check's remedy line the result repeats; empty: none
+    } cases[] = {
+        {"NothingSeen",
+         OnTheAccessPoint(),
+         "接続を遮断するファイアウォールは見つかりませんでした",
+         {}},
+        {"RuleMissing", PublicWithoutARule(),
+         "書き込み前の確認: 「パブリック ネットワーク」でespotaの受信を許可する規則がありません。",
+         "対処: コントロールパネルの"},
+        {"UfwSeen", ufw, "書き込み前の確認: ファイアウォール（ufw）", "対処: まず設定ファイル"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckedWrite f(c.facts);
+        f.runner.steps = NoConnectionBack();
+        EXPECT_FALSE(f.write.WriteFirmware());
+        ASSERT_EQ(f.writeUi.details.size(), 1u);
+        const QStringList detail = f.writeUi.details.front();
+        ASSERT_EQ(detail.size(), 2);
+        EXPECT_TRUE(detail[0].contains(c.causeHas)) << detail[0].toStdString();
+        const QStringList log = f.logPane.Lines();
+        const auto checkEnd = std::find(log.begin(), log.end(), detail[0]);
+        const QStringList checkBlock = log.mid(0, checkEnd - log.begin());
+        if (c.remedyFromCheck.isEmpty()) {
+            EXPECT_TRUE(checkBlock.contains("OK: Network Check"));
+            EXPECT_TRUE(detail[1].contains("再起動")) << detail[1].toStdString();
+            EXPECT_FALSE(detail[1].contains("ファイアウォール")) << detail[1].toStdString();
+        } else {
+            EXPECT_TRUE(detail[1].startsWith(c.remedyFromCheck)) << detail[1].toStdString();
+            EXPECT_TRUE(checkBlock.contains(detail[1])) << log.join('\n').toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "ota/network_facts.h"
 
+#include <QFile>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <string>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 #include "tests/support/qt_printers.h"
 
@@ -33,6 +38,20 @@ TEST(NetworkFactsTest, FixedPortHeldByAListenerIsInUse) {
     holder.close();
     EXPECT_EQ(ProbeHostPort(port, QHostAddress::LocalHost), HostPortState::Free);
 }
+
+#ifdef Q_OS_LINUX
+// A port below the first one an ordinary user may take is refused, not in use.
+TEST(NetworkFactsTest, PortTheSystemRefusesIsDeniedNotInUse) {
+    constexpr uint16_t kPort = 1;
+    QFile firstOpen(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
+    const int firstUnprivileged =
+        firstOpen.open(QIODevice::ReadOnly) ? firstOpen.readAll().trimmed().toInt() : 1024;
+    if (geteuid() == 0 || firstUnprivileged <= kPort) {
+        GTEST_SKIP() << "this user may take every port";
+    }
+    EXPECT_EQ(ProbeHostPort(kPort, QHostAddress::LocalHost), HostPortState::Denied);
+}
+#endif
 
 // The whole check as the write runs it, against whatever this system (or
 // Wine) answers: it ends and says something, whatever it finds.
