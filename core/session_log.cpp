@@ -11,6 +11,10 @@ namespace {
 // Only the files named by SessionLogName (with the suffix of a second run in
 // the same second) are ours to delete.
 const QRegularExpression kSessionLogName(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?\\.log$"));
+// Notepad on an older Windows reads a file without the mark as Shift-JIS and
+// one with bare LF line ends as a single line.
+const QByteArray kUtf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 }  // namespace
 
 QString SessionLogName(const QDateTime& startedAt) {
@@ -43,6 +47,10 @@ SessionLog::SessionLog(const QString& settingsFolder, const QDateTime& startedAt
             }
         }
     }
+    if (file_.isOpen()) {
+        file_.write(kUtf8ByteOrderMark);
+        file_.flush();
+    }
     PruneSessionLogs(folder, kKeptSessionLogs);
 }
 
@@ -50,7 +58,7 @@ void SessionLog::Append(const QString& line, const QTime& at) {
     if (!file_.isOpen()) {
         return;
     }
-    file_.write((at.toString(QStringLiteral("HH:mm:ss.zzz ")) + line).toUtf8() + '\n');
+    file_.write((at.toString(QStringLiteral("HH:mm:ss.zzz ")) + line).toUtf8() + kLineEnd);
     file_.flush();
     if (file_.size() > kMaxSessionLogBytes) {
         DropOlderHalf();
@@ -64,12 +72,13 @@ void SessionLog::DropOlderHalf() {
     QByteArray kept = file_.readAll();
     kept.remove(0, kept.indexOf('\n') + 1);  // from the first whole line on
     const QByteArray note =
-        QStringLiteral("--- ログが上限 (%1 MiB) を超えたため、古い行を削除しました ---\n")
+        QStringLiteral("--- ログが上限の%1 MBを超えたため、古い行を削除しました ---")
             .arg(kMaxSessionLogBytes / (1024 * 1024))
-            .toUtf8();
+            .toUtf8() +
+        kLineEnd;
     file_.resize(0);
     file_.seek(0);
-    file_.write(note + kept);
+    file_.write(kUtf8ByteOrderMark + note + kept);
     file_.flush();
 }
 

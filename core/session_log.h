@@ -8,12 +8,13 @@ namespace qvb {
 
 // A file per run with every line the log pane showed, so support can read a
 // technician's run after the window is gone: logs/YYYYMMDD-HHMMSS.log in the
-// settings folder, the newest kKeptSessionLogs kept.
+// settings folder, the newest kKeptSessionLogs kept. UTF-8 with a byte-order
+// mark and CRLF line ends, as Notepad opens them.
 inline constexpr int kKeptSessionLogs = 50;
 // A run that logs without end (a board flooding the link for hours) keeps
 // its newest part: once a file passes this size its older half is cut away
 // at a line start, and a line saying so opens what is left. Fifty files
-// then take at most 200 MiB.
+// then take at most 200 MB.
 inline constexpr qint64 kMaxSessionLogBytes = 4 * 1024 * 1024;
 
 class SessionLog {

@@ -107,7 +107,7 @@ void LinkEngine::LogCountedBadFrames() {
     const int counted = badFrames_.EndDrain();
     if (counted > 0) {
         WriteLog(
-            QStringLiteral("SUM EEROR: 続けて受信した不正なフレーム %1 件 (メッセージ表示は省略)")
+            QStringLiteral("SUM EEROR: 続けて受信した不正なフレーム%1件（メッセージ表示は省略）")
                 .arg(counted),
             LogLine::Always);
     }

@@ -29,7 +29,7 @@ bool TcpServerTransport::Open(const SerialSettings&) {
                                                             : QHostAddress(addresses_.listen);
     if (listen.isNull()) {
         sink_.WriteLog(
-            QStringLiteral("TCPListenAddr がアドレスではありません: ") + addresses_.listen,
+            QStringLiteral("TCPListenAddrがアドレスではありません: ") + addresses_.listen,
             LogLine::Always);
         return false;
     }
@@ -81,8 +81,7 @@ QString TcpServerTransport::RefusalReason(const QTcpSocket& socket) const {
     if (!addresses_.peer.isEmpty() &&
         !QHostAddress(addresses_.peer)
              .isEqual(socket.peerAddress(), QHostAddress::ConvertV4MappedToIPv4)) {
-        return QStringLiteral("TCPPeerAddr (") + addresses_.peer +
-               QStringLiteral(") 以外のアドレスです");
+        return QStringLiteral("TCPPeerAddrに設定した%1以外のアドレスです").arg(addresses_.peer);
     }
     return {};
 }
@@ -91,7 +90,7 @@ void TcpServerTransport::Refuse(QTcpSocket* socket, const QString& reason) {
     if (!refusalLogged_) {
         refusalLogged_ = true;
         sink_.WriteLog(QStringLiteral("TCP接続を拒否しました: ") + PeerText(socket->peerAddress()) +
-                           QStringLiteral(" (") + reason + QStringLiteral(")"),
+                           QStringLiteral("（") + reason + QStringLiteral("）"),
                        LogLine::Always);
     }
     socket->disconnect();

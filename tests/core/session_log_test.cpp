@@ -23,10 +23,12 @@ TEST(SessionLog, OneFilePerRunNamedByItsStart) {
     EXPECT_EQ(log.Path(), dir.filePath("logs/20261216-194005.log"));
     log.Append("OK:ファームウェア書き込みが正常に完了しました。", QTime(19, 41, 2, 7));
     log.Append("second", QTime(19, 41, 3));
-    // Flushed per line: readable while the run goes on.
-    EXPECT_EQ(
-        Read(log.Path()),
-        "19:41:02.007 OK:ファームウェア書き込みが正常に完了しました。\n19:41:03.000 second\n");
+    // Flushed per line: readable while the run goes on. Notepad reads it as
+    // UTF-8 (the mark) and line by line (CRLF).
+    EXPECT_EQ(Read(log.Path()),
+              "\xEF\xBB\xBF"
+              "19:41:02.007 OK:ファームウェア書き込みが正常に完了しました。\r\n"
+              "19:41:03.000 second\r\n");
 }
 
 TEST(SessionLog, RunsInTheSameSecondKeepTheirOwnFiles) {
@@ -36,7 +38,7 @@ TEST(SessionLog, RunsInTheSameSecondKeepTheirOwnFiles) {
     ASSERT_TRUE(second.IsOpen());
     EXPECT_NE(first.Path(), second.Path());
     first.Append("a", QTime(0, 0));
-    EXPECT_TRUE(Read(second.Path()).isEmpty());
+    EXPECT_EQ(Read(second.Path()), "\xEF\xBB\xBF");
 }
 
 TEST(SessionLog, KeepsTheNewestFifty) {
@@ -70,8 +72,13 @@ TEST(SessionLog, AFileAboveTheCapKeepsItsNewestHalf) {
     const QByteArray text = Read(log.Path());
     EXPECT_LE(text.size(), kMaxSessionLogBytes);
     EXPECT_GE(text.size(), kMaxSessionLogBytes / 2);
-    const QList<QByteArray> kept = text.trimmed().split('\n');
-    EXPECT_TRUE(QString::fromUtf8(kept.first()).contains("古い行を削除しました"));
+    ASSERT_TRUE(text.startsWith("\xEF\xBB\xBF")) << "the mark stays at the start";
+    EXPECT_EQ(text.count("\xEF\xBB\xBF"), 1);
+    EXPECT_EQ(text.count('\n'), text.count("\r\n"));
+    const QList<QByteArray> kept = text.mid(3).trimmed().split('\n');
+    EXPECT_TRUE(
+        kept.first().startsWith("--- ログが上限の4 MBを超えたため、古い行を削除しました ---\r"))
+        << kept.first().toStdString();
     for (qsizetype i = 1; i < kept.size(); ++i) {
         ASSERT_TRUE(kept[i].startsWith("01:02:03.000 ")) << "line " << i << " cut";
     }

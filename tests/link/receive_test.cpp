@@ -246,8 +246,7 @@ protected:
     }
     QStringList CountLines() const { return logPane.Lines().filter("続けて受信した"); }
     static QString CountLine(int n) {
-        return QStringLiteral(
-                   "SUM EEROR: 続けて受信した不正なフレーム %1 件 (メッセージ表示は省略)")
+        return QStringLiteral("SUM EEROR: 続けて受信した不正なフレーム%1件（メッセージ表示は省略）")
             .arg(n);
     }
 };

@@ -117,7 +117,7 @@ TEST_P(TcpListen, BindsWhereTheSettingSays) {
     if (!c.listens) {
         EXPECT_EQ(
             sink.shown,
-            QStringList{QStringLiteral("TCPListenAddr がアドレスではありません: ") + c.setting});
+            QStringList{QStringLiteral("TCPListenAddrがアドレスではありません: ") + c.setting});
         return;
     }
     EXPECT_TRUE(sink.shown.isEmpty());
@@ -162,9 +162,10 @@ TEST_P(TcpPeer, OnlyTheAllowedAddressMayConnect) {
     EXPECT_EQ(sink.connected, c.accepted ? 1 : 0);
     EXPECT_EQ(sink.taken, c.accepted ? BuildFrame(0, kAck, "\x90").size() : 0);
     if (!c.accepted) {
-        EXPECT_EQ(sink.shown,
-                  QStringList{QStringLiteral("TCP接続を拒否しました: 127.0.0.1 (TCPPeerAddr (") +
-                              c.setting + QStringLiteral(") 以外のアドレスです)")});
+        EXPECT_EQ(
+            sink.shown,
+            QStringList{QStringLiteral("TCP接続を拒否しました: 127.0.0.1（TCPPeerAddrに設定した") +
+                        c.setting + QStringLiteral("以外のアドレスです）")});
         for (const auto& reader : readers) {
             EXPECT_TRUE(PumpUntil(
                 host, [&] { return reader->state() == QAbstractSocket::UnconnectedState; }));
@@ -221,7 +222,7 @@ TEST_F(TcpServerEngine, OneReaderAtATimeAndItsLeavingEndsTheLink) {
     EXPECT_EQ(server->ActiveConnections(), 1);
     EXPECT_EQ(logPane.Lines(),
               (QStringList{"ServerSocket1ClientConnect", "ActiveConnections: 1",
-                           "TCP接続を拒否しました: 127.0.0.1 (接続中のリーダーがあります)"}));
+                           "TCP接続を拒否しました: 127.0.0.1（接続中のリーダーがあります）"}));
 
     const QByteArray frame = BuildRequest(0, QByteArray(1, '\x90'));
     EXPECT_EQ(engine->SendData(frame), frame.size());

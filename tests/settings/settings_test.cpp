@@ -95,11 +95,17 @@ TEST_P(SettingsRangeTest, OutOfRangeGivesTheDefaultOneLineAndAnUnchangedFile) {
     const QString value = QString::fromLatin1(c.line).section(QLatin1Char('='), 1);
     if (c.refused) {
         ASSERT_EQ(s.refused.size(), 1);
-        const QString text = RefusedSettingText(s.refused[0]);
+        const QString text = RefusedSettingText(s.refused[0], path);
         EXPECT_TRUE(
             text.startsWith(QStringLiteral("設定値が範囲外です: %1=%2（有効範囲").arg(key, value)))
             << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral("）。既定値%1を使用します。").arg(c.expected)))
+        // A time names its unit; the file is named, so the user knows what to edit.
+        const QString unit = key.endsWith("_TIME") ? QStringLiteral(" ms") : QString();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("%1）。既定値%2%1を使用します").arg(unit).arg(c.expected)))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(
+            QStringLiteral("（設定ファイル: %1）。").arg(QDir::toNativeSeparators(path))))
             << text.toStdString();
     } else {
         EXPECT_TRUE(s.refused.isEmpty());
