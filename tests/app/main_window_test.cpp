@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, PaneLinesAlsoGoToTheSessionLogFile) {
     QFile file(logs.filePath(files.first()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral(" 一行目\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" 一行目\r\n"))) << text.toStdString();
     EXPECT_FALSE(text.contains("hidden"));
 }
 
