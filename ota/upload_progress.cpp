@@ -45,9 +45,9 @@ QString TimeLeftText(int64_t seconds) {
     if (seconds < kSecondsPerMinute) {
         return QStringLiteral("約%1秒").arg(seconds);
     }
-    return QStringLiteral("約%1分%2秒")
-        .arg(seconds / kSecondsPerMinute)
-        .arg(seconds % kSecondsPerMinute, 2, 10, QLatin1Char('0'));
+    const QString minutes = QStringLiteral("約%1分").arg(seconds / kSecondsPerMinute);
+    const int64_t rest = seconds % kSecondsPerMinute;
+    return rest == 0 ? minutes : minutes + QStringLiteral("%1秒").arg(rest);
 }
 
 QString UploadStatusText(const UploadProgress& progress, uint32_t transferMs) {
@@ -61,7 +61,7 @@ QString UploadStatusText(const UploadProgress& progress, uint32_t transferMs) {
     const QString rate = QStringLiteral("%1 KB/s   ").arg(bytesPerSecond / 1024.0, 0, 'f', 1);
     if (progress.Complete()) {
         // The bar shows the 100 %; the line must fit the wait window's width.
-        return rate + QStringLiteral("転送完了 – 書き込み結果を待っています");
+        return rate + QStringLiteral("転送完了。書き込み結果を待っています");
     }
     const auto secondsLeft = static_cast<int64_t>(
         double(std::max<int64_t>(progress.ImageSize() - sent, 0)) / bytesPerSecond + 0.5);

@@ -38,14 +38,14 @@ private:
 };
 
 // The line under the progress bar: percentage, transfer rate and time left,
-// e.g. "40%   102.4 KB/s   残り 約9秒", or "残り 約1分05秒". transferMs is the
+// e.g. "40%   102.4 KB/s   残り 約9秒", or "残り 約1分5秒". transferMs is the
 // time from the start of the upload to the last chunk sent, so the rate is
 // the transfer's own; rate and time show once it gives a fair measure. Once
-// every chunk is sent the line is the rate and "転送完了 – 書き込み結果を待っています"
+// every chunk is sent the line is the rate and "転送完了。書き込み結果を待っています"
 // (the bar shows the 100 %).
 QString UploadStatusText(const UploadProgress& progress, uint32_t transferMs);
 
-// "約9秒", "約1分05秒".
+// "約9秒", "約1分", "約1分5秒".
 QString TimeLeftText(int64_t seconds);
 
 // The uploader's read handler during a write: every read goes into progress,

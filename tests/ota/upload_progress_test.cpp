@@ -37,7 +37,7 @@ TEST(UploadProgress, StatusLineGivesPercentRateAndTimeLeft) {
         {"nothing sent yet", 0, 5000, "0%   -- KB/s   残り 計算中"},
         {"four in two seconds", 4, 2000, "40%   2.0 KB/s   残り 約3秒"},
         {"slow and long", 1, 10000, "10%   0.1 KB/s   残り 約1分30秒"},
-        {"done", 10, 1000, "10.0 KB/s   転送完了 – 書き込み結果を待っています"},
+        {"done", 10, 1000, "10.0 KB/s   転送完了。書き込み結果を待っています"},
     };
     for (const StatusRow& row : rows) {
         UploadProgress progress(10 * 1024);
@@ -47,13 +47,16 @@ TEST(UploadProgress, StatusLineGivesPercentRateAndTimeLeft) {
     }
 }
 
-TEST(UploadProgress, TimeLeftInSecondsThenMinutesWithTwoDigitSeconds) {
-    EXPECT_EQ(TimeLeftText(0), "約0秒");
-    EXPECT_EQ(TimeLeftText(9), "約9秒");
-    EXPECT_EQ(TimeLeftText(59), "約59秒");
-    EXPECT_EQ(TimeLeftText(60), "約1分00秒");
-    EXPECT_EQ(TimeLeftText(65), "約1分05秒");
-    EXPECT_EQ(TimeLeftText(754), "約12分34秒");
+// Written as Japanese writes a time: no leading zero, no "0秒".
+TEST(UploadProgress, TimeLeftInSecondsThenMinutesAndSeconds) {
+    struct Case {
+        int64_t seconds;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "約0秒"}, Case{9, "約9秒"}, Case{59, "約59秒"}, Case{60, "約1分"},
+                          Case{65, "約1分5秒"}, Case{120, "約2分"}, Case{754, "約12分34秒"}}) {
+        EXPECT_EQ(TimeLeftText(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
+    }
 }
 
 // While the board checks the image the uploader still writes lines; the
@@ -67,11 +70,11 @@ TEST(UploadProgress, RateStaysTheTransfersWhileTheVerdictIsAwaited) {
     feed("Uploading");
     host.HoldMs(1000);
     feed("..........");
-    EXPECT_EQ(record.uploadStatus, "10.0 KB/s   転送完了 – 書き込み結果を待っています");
+    EXPECT_EQ(record.uploadStatus, "10.0 KB/s   転送完了。書き込み結果を待っています");
     host.HoldMs(9000);
     feed("\n12:00:11 [INFO]: Waiting for result...\n");
     EXPECT_EQ(record.percent, 100);
-    EXPECT_EQ(record.uploadStatus, "10.0 KB/s   転送完了 – 書き込み結果を待っています");
+    EXPECT_EQ(record.uploadStatus, "10.0 KB/s   転送完了。書き込み結果を待っています");
 }
 
 TEST(UploadProgress, NeverPassesOneHundredAndIgnoresDotsBeforeUploading) {
