@@ -2,7 +2,8 @@
 // fields), written as a history line and read back, and as a whole file for
 // the reader. A written line reads back as one row of every column, each cell
 // the field itself or, for one a spreadsheet would take for a formula, the
-// field behind an apostrophe.
+// field behind an apostrophe; the target ID, written as a formula giving the
+// text, reads back as written.
 #include <QStringList>
 
 #include <cstddef>
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(rows[0].size() == qvb::WriteHistoryTitles().size());
     const int columns[] = {3, 5, 6, 7, 8, 9, 10, 12};
     for (int i = 0; i < 8; ++i) {
-        Check(ShownAsWritten(rows[0][columns[i]], fields[i]));
+        Check(ShownAsWritten(qvb::HistoryCellValue(rows[0][columns[i]]), fields[i]));
     }
     return 0;
 }
