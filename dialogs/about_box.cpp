@@ -1,6 +1,7 @@
 #include "dialogs/about_box.h"
 
 #include "widgets/center_on_screen.h"
+#include "widgets/layout_fonts.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -29,7 +30,7 @@ QLabel* MakeLabel(const char* name, const QString& text, const QColor& colour, Q
     QFont font = label->font();
     font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic")});
     font.setPixelSize(kFontPixels);
-    label->setFont(font);
+    label->setFont(WithJapaneseFallbacks(font));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -55,6 +56,9 @@ AboutBox::AboutBox(QWidget* owner, const VersionReader& readVersion, const Firmw
     const QColor blue(0, 0, 255);
     const QColor lime(0, 255, 0);
     auto* productName = MakeLabel("productName", readVersion(kProductName), blue, panel);
+    // The product's name is wider than the room beside the icon at 12 pixels
+    // in a Japanese face: it wraps instead of losing its end.
+    productName->setWordWrap(true);
     auto* version = MakeLabel(
         "version", QStringLiteral("     Version ") + readVersion(kFileVersion), blue, panel);
     auto* copyright = MakeLabel("copyright", readVersion(kLegalCopyright), blue, panel);

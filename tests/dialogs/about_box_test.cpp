@@ -65,6 +65,25 @@ TEST(AboutBox, EveryLineOfTheFirmwareTextFitsTheBox) {
     }
 }
 
+// The product's name beside the icon is shown whole, however the face
+// measures it, and the firmware text under it stays clear of it.
+TEST(AboutBox, TheProductNameShowsWhole) {
+    AboutBox box(nullptr, [](int index) {
+        return index == 7 ? QStringLiteral("I/Fボード ファームウェアアップデートツール")
+                          : QString();
+    });
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QLabel* name = Label(box, "productName");
+    EXPECT_GE(name->width(), name->minimumSizeHint().width());
+    EXPECT_GE(name->height(), name->heightForWidth(name->width()));
+    const QRect inPanel(name->mapTo(name->parentWidget(), QPoint(0, 0)), name->size());
+    EXPECT_TRUE(name->parentWidget()->rect().contains(inPanel));
+    const QLabel* firmware = Label(box, "firmware");
+    EXPECT_FALSE(inPanel.intersects(firmware->geometry()));
+    EXPECT_TRUE(name->parentWidget()->rect().contains(firmware->geometry()));
+}
+
 TEST(AboutBox, LayoutKeepsItsNamesSizesAndColours) {
     AboutBox box;
     EXPECT_EQ(box.size(), QSize(298, 280));
