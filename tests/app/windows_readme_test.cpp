@@ -1,6 +1,7 @@
 // The readme in the Windows zip, as Notepad on an older Windows opens it and
 // as a technician reads it before the first write.
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,26 @@ TEST(WindowsReadmeTest, NamesTheProductAndTheStepsBeforeTheFirstWrite) {
     // The zip carries the uploader: nothing may send the user to fetch one.
     EXPECT_FALSE(text.contains(QStringLiteral("含まれていません")));
     EXPECT_FALSE(text.contains(QStringLiteral("not in this zip")));
+}
+
+// A space stands between a Japanese and an ASCII word only inside a name
+// quoted from Windows' own screens.
+TEST(WindowsReadmeTest, JapanesePartPutsNoSpaceBetweenJapaneseAndAsciiWords) {
+    QString japanese = QString::fromUtf8(ReadReadme().mid(3)).section("[English]", 0, 0);
+    japanese.remove(QStringLiteral("Windows Defender ファイアウォール"));
+    const QRegularExpression gap(
+        QStringLiteral("[\\p{Han}\\p{Hiragana}\\p{Katakana}] [A-Za-z0-9]|[A-Za-z0-9] "
+                       "[\\p{Han}\\p{Hiragana}\\p{Katakana}]"));
+    const QRegularExpressionMatch found = gap.match(japanese);
+    EXPECT_FALSE(found.hasMatch()) << japanese.mid(found.capturedStart() - 10, 30).toStdString();
+}
+
+// Windows decides a network's category; the readme says only what may happen.
+TEST(WindowsReadmeTest, TheBoardsNetworkIsPublicOnlyPossibly) {
+    const QString text = QString::fromUtf8(ReadReadme().mid(3));
+    EXPECT_TRUE(text.contains(QStringLiteral("として扱われることがあります")));
+    EXPECT_FALSE(text.contains(QStringLiteral("として扱われます")));
+    EXPECT_TRUE(text.contains(QStringLiteral("may treat the board's Wi-Fi")));
 }
 
 }  // namespace

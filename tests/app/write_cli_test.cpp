@@ -23,6 +23,7 @@ namespace {
 constexpr int kAnotherInstance = 12;
 constexpr int kTestFirmwareRefused = 13;
 constexpr int kNoStoredPort = 14;
+constexpr int kCommandLineRefused = 15;
 
 class WriteCli : public ::testing::Test {
 protected:
@@ -76,26 +77,29 @@ TEST_P(WriteCliEarlyEnd, EndsWithItsStatusAndTouchesNothing) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("QVBVerUPTool")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, WriteCliEarlyEnd,
-    ::testing::Values(EarlyEnd{"Help", {"--help"}, 0, "--usb-mode-retry"},
-                      EarlyEnd{"ShortHelpBeforeTheTestImageOption",
-                               {"-h", "--accept-test-firmware"},
-                               0,
-                               "qvb-write-cli.ini"},
-                      EarlyEnd{"HelpWithAnUnknownOption",
-                               {"--help", "--accept-test-firmware", "--bogus"},
-                               2,
-                               "--bogus"},
-                      EarlyEnd{"ValueAfterASwitch",
-                               {"--accept-test-firmware=no"},
-                               2,
-                               "--accept-test-firmware=no"},
-                      EarlyEnd{"StrayArgument", {"--accept-test-firmware", "COM3"}, 2, "COM3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, WriteCliEarlyEnd,
+                         ::testing::Values(EarlyEnd{"Help", {"--help"}, 0, "--usb-mode-retry"},
+                                           EarlyEnd{"ShortHelpBeforeTheTestImageOption",
+                                                    {"-h", "--accept-test-firmware"},
+                                                    0,
+                                                    "qvb-write-cli.ini"},
+                                           EarlyEnd{"HelpWithAnUnknownOption",
+                                                    {"--help", "--accept-test-firmware", "--bogus"},
+                                                    kCommandLineRefused,
+                                                    "--bogus"},
+                                           EarlyEnd{"ValueAfterASwitch",
+                                                    {"--accept-test-firmware=no"},
+                                                    kCommandLineRefused,
+                                                    "--accept-test-firmware=no"},
+                                           EarlyEnd{"StrayArgument",
+                                                    {"--accept-test-firmware", "COM3"},
+                                                    kCommandLineRefused,
+                                                    "COM3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The window program answers --help and refuses an unknown option before
-// it needs a display, so both work from a terminal without one.
+// it needs a display, so both work from a terminal without one. A word that
+// is no option (a file dropped on the program) does not stop it.
 TEST(WindowProgramCommandLine, AnsweredWithoutADisplayAndWithoutASettingsFolder) {
     QTemporaryDir dir;
     const QString program = dir.filePath("qvb-updater");
@@ -112,7 +116,8 @@ TEST(WindowProgramCommandLine, AnsweredWithoutADisplayAndWithoutASettingsFolder)
     };
     for (const Case& c :
          {Case{{"--help"}, 0, "qvb-updater.ini", ""}, Case{{"--version"}, 0, "SHA-256 ", ""},
-          Case{{"--bogus"}, 2, "", "--bogus"}}) {
+          Case{{"--bogus"}, 2, "", "--bogus"}, Case{{"UOf.bin", "--version"}, 0, "SHA-256 ", ""},
+          Case{{"UOf.bin", "--bogus"}, 2, "", "--bogus"}}) {
         QProcess window;
         window.setProcessEnvironment(environment);
         window.start(program, c.arguments);
@@ -130,6 +135,13 @@ TEST(WindowProgramCommandLine, AnsweredWithoutADisplayAndWithoutASettingsFolder)
 TEST_F(WriteCli, WithoutASettingsFileItSaysSoAndOpensNoPort) {
     EXPECT_EQ(Run({"--accept-test-firmware"}, QProcess::SeparateChannels), kNoStoredPort);
     EXPECT_TRUE(err.contains(QDir::toNativeSeparators(IniPath()))) << err.toStdString();
+    // Its file is not the window's, and the port line is written as on this system.
+    EXPECT_TRUE(err.contains("設定ファイルはqvb-write-cli.iniです")) << err.toStdString();
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(err.contains("ComPort=3")) << err.toStdString();
+#else
+    EXPECT_TRUE(err.contains("ComPortName=/dev/ttyUSB0")) << err.toStdString();
+#endif
     EXPECT_FALSE(out.contains("COM Port")) << out.toStdString();
 }
 
