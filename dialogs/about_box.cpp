@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qvb {
 
 namespace {
@@ -42,7 +44,6 @@ AboutBox::AboutBox(QWidget* owner, const VersionReader& readVersion, const Firmw
     : QDialog(owner) {
     setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
-    setFixedSize(kClientSize);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("panel"));
@@ -91,6 +92,10 @@ AboutBox::AboutBox(QWidget* owner, const VersionReader& readVersion, const Firmw
     layout->addWidget(panel, 1);
     layout->addWidget(okButton, 0, Qt::AlignHCenter);
     okButton->setFocus();
+    // The described size, taller only where the faces' lines need more room.
+    const int neededHeight = std::max(layout->totalMinimumSize().height(),
+                                      layout->totalHeightForWidth(kClientSize.width()));
+    setFixedSize(kClientSize.width(), std::max(kClientSize.height(), neededHeight));
 }
 
 void AboutBox::SetDiagnosticSwitch(std::function<void()> turnOn) {

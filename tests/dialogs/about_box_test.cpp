@@ -65,13 +65,17 @@ TEST(AboutBox, EveryLineOfTheFirmwareTextFitsTheBox) {
     }
 }
 
-// The product's name beside the icon is shown whole, however the face
-// measures it, and the firmware text under it stays clear of it.
-TEST(AboutBox, TheProductNameShowsWhole) {
-    AboutBox box(nullptr, [](int index) {
-        return index == 7 ? QStringLiteral("I/Fボード ファームウェアアップデートツール")
-                          : QString();
-    });
+// The product's name beside the icon and the firmware text under it are shown
+// whole, however tall the face's lines: the box grows below its described
+// height where they need it.
+TEST(AboutBox, TheProductNameAndTheFirmwareTextShowWhole) {
+    AboutBox box(
+        nullptr,
+        [](int index) {
+            return index == 7 ? QStringLiteral("I/Fボード ファームウェアアップデートツール")
+                              : QStringLiteral("text%1").arg(index);
+        },
+        FirmwareInfo{"1050QVB00", kTestImageProjectName, QString(64, QLatin1Char('c')), true});
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     const QLabel* name = Label(box, "productName");
@@ -82,11 +86,13 @@ TEST(AboutBox, TheProductNameShowsWhole) {
     const QLabel* firmware = Label(box, "firmware");
     EXPECT_FALSE(inPanel.intersects(firmware->geometry()));
     EXPECT_TRUE(name->parentWidget()->rect().contains(firmware->geometry()));
+    EXPECT_GE(firmware->height(), firmware->sizeHint().height());
 }
 
 TEST(AboutBox, LayoutKeepsItsNamesSizesAndColours) {
     AboutBox box;
-    EXPECT_EQ(box.size(), QSize(298, 280));
+    EXPECT_EQ(box.width(), 298);
+    EXPECT_GE(box.height(), 280);
     EXPECT_NE(box.findChild<QWidget*>("panel"), nullptr);
     EXPECT_EQ(Label(box, "programIcon")->size(), QSize(69, 72));
     auto* ok = box.findChild<QPushButton*>("okButton");
