@@ -168,7 +168,11 @@ TEST_P(WriteCliOverTcp, FixedPortInUseStopsBeforeTheUploader) {
     const QString& log = run.log;
     EXPECT_EQ(run.exitCode, 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("NG: Network Check"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("続行しますか？ いいえ"))) << log.toStdString();
+    // The answer says why it is no, and how to make it yes.
+    EXPECT_TRUE(log.contains(QRegularExpression(
+        QStringLiteral("続行しますか.\n→ いいえ（書き込みが失敗する原因が見つかったため。"
+                       "「はい」にするには--continue-despite-network-findingsを指定します）"))))
+        << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Sending invitation"))) << log.toStdString();
     EXPECT_EQ(LastModeSet(), QStringLiteral("03"));
 }
