@@ -70,6 +70,13 @@ WaitWindow::WaitWindow(QWidget* owner) : QDialog(owner) {
                                     {72, 46, 185, 48}, 40);
     activityDots =
         MakeLargeLabel(panel, "activityDots", QStringLiteral("・・・"), {256, 78, 30, 24}, 20);
+    // The caption measures wider than its design box in a Japanese face: the
+    // dots follow it instead of covering its last character, and both move
+    // left as far as the window's edge needs.
+    const int dotsLeft = std::max(activityDots->x(), writingCaption->geometry().right() + 1);
+    const int overflow = std::max(0, dotsLeft + activityDots->width() - width());
+    writingCaption->move(writingCaption->x() - overflow, writingCaption->y());
+    activityDots->move(dotsLeft - overflow, activityDots->y());
 
     cancelButton = new QPushButton(QStringLiteral("&Cancel"), panel);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));

@@ -66,6 +66,20 @@ TEST_F(WaitDialogTest, ShowsTheUploadStep) {
     EXPECT_EQ(Window().activityDots->text(), kDots);
 }
 
+// The large caption and the dots after it each show whole, side by side.
+TEST_F(WaitDialogTest, TheDotsFollowTheWritingCaptionWithoutCoveringIt) {
+    PrepareForUpload();
+    wait_->SetActivityDots(QStringLiteral("・・・"));
+    const QRect caption = Window().writingCaption->geometry();
+    const QRect dots = Window().activityDots->geometry();
+    EXPECT_GE(caption.width(), Window().writingCaption->sizeHint().width());
+    EXPECT_GE(dots.width(), Window().activityDots->sizeHint().width());
+    EXPECT_FALSE(caption.intersects(dots));
+    EXPECT_GT(dots.left(), caption.left());
+    EXPECT_TRUE(Window().panel->rect().contains(caption));
+    EXPECT_TRUE(Window().panel->rect().contains(dots));
+}
+
 TEST_F(WaitDialogTest, BoardCheckRunsAMarqueeBar) {
     wait_->SetButtonVisible(false);
     wait_->SetProgressVisible(true);
