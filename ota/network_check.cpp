@@ -51,7 +51,7 @@ QString KindLabel(AdapterKind kind) {
         case AdapterKind::Other:
             break;
     }
-    return QStringLiteral("アダプタ");
+    return QStringLiteral("アダプター");
 }
 
 QString CategoryLabel(NetworkCategory category) {
@@ -139,7 +139,7 @@ private:
 
     void CheckAdapters() {
         if (!facts_.adaptersRead) {
-            report_.facts << QStringLiteral("アダプタ一覧: 読めません");
+            report_.facts << QStringLiteral("アダプター一覧: 読めません");
             return;
         }
         // Without the board's address (it did not answer) only the adapters

@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, CheckNetworkTest, ::testing::Values(
             f.adapters.clear();
             f.routeAdapter.clear();
         },
-        {}, "アダプタ一覧: 読めません"},
+        {}, "アダプター一覧: 読めません"},
     // "ネットワーク診断..." before the board has told its address.
     Row{"BoardAddressUnknown",
         [](NetworkFacts& f, NetworkCheckTarget& t) {
