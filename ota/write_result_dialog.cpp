@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +61,10 @@ WriteResultDialog::WriteResultDialog(QWidget* owner) : QDialog(owner) {
     causeAndRemedy = MakeCentredLabel(causeAndRemedyArea, "causeAndRemedy", 13);
     causeAndRemedy->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     causeAndRemedy->setWordWrap(true);
+    // The lines wrap at the page's width even where one word (a folder's
+    // path) is wider: a scroll area otherwise widens the label to that word,
+    // and every line then wraps past the page's right edge.
+    causeAndRemedy->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     causeAndRemedy->setContentsMargins(kDetailMargin, kDetailMargin, kDetailMargin, kDetailMargin);
     causeAndRemedy->setTextInteractionFlags(Qt::TextSelectableByMouse);
     SetTextColor(causeAndRemedy, kClBlack);
