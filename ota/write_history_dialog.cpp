@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -69,6 +70,15 @@ void WriteHistoryDialog::Fill(const QList<QStringList>& rows) {
     }
     table->resizeColumnsToContents();
     emptyNote->setVisible(records == 0);
+}
+
+// Never wider or taller than the screen leaves (150 % on a small screen):
+// the table scrolls, and 「閉じる」 stays on the screen. The frame's size is
+// known only once the window is shown.
+void WriteHistoryDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    const QSize frame = frameGeometry().size() - size();
+    resize(size().boundedTo(screen()->availableGeometry().size() - frame));
 }
 
 }  // namespace qvb

@@ -22,6 +22,9 @@ public:
     QPushButton* openFolderButton;
     QPushButton* closeButton;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Fill(const QList<QStringList>& rows);
 };

@@ -52,9 +52,12 @@ protected:
         QFile ini(folder_ + QStringLiteral("/QVBVerUPTool/") + QFileInfo(program_).baseName() +
                   QStringLiteral(".ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        // The board check's wait is long: under a sanitizer on a busy machine
+        // the simulator answers the first frames late, and only a failure
+        // waits it out.
         ini.write(QStringLiteral("[Option]\r\nUseUSB=2\r\nfTCPServer=%1\r\nTCPPort=%2\r\n"
                                  "TCPServAddr=127.0.0.1\r\nTCPServPort=%2\r\nApp_ESPOta=\r\n"
-                                 "CHK_QVB_TIME=3000\r\nCONECT_WAIT_TIME=15000\r\n"
+                                 "CHK_QVB_TIME=15000\r\nCONECT_WAIT_TIME=15000\r\n"
                                  "Prog_WAIT_TIME=120000\r\n%3")
                       .arg(GetParam().updaterListens ? 1 : 0)
                       .arg(port)
