@@ -1,5 +1,6 @@
 #include "board/board_requests.h"
 
+#include "board/link_settings_refresh.h"
 #include "core/byte_text.h"
 #include "link/frame.h"
 #include "link/frame_dump.h"
@@ -189,20 +190,8 @@ bool BoardRequests::ReadNetworkParameters(uint32_t timeoutMs) {
         !ReadTcpIpParameters(state_.NetParam, timeoutMs)) {
         return false;
     }
-    // The answers do not touch the link settings: whatever sits on the other
-    // end of the link could otherwise move the next run's link elsewhere.
+    RefreshLinkSettings(state_.NetParam, state_.settings);
     return true;
-}
-
-// The PC side of a TCP link follows the board's parameters the user has just
-// written: its listening port and the board's server endpoint. The server
-// switch stays the user's choice and the address stays a dotted address, so
-// the TCP link type keeps working with what is written back at close.
-void BoardRequests::RefreshLinkSettings() {
-    Settings& s = state_.settings;
-    s.listenPort = state_.NetParam.TcpPort;
-    s.readerPort = state_.NetParam.ServPort;
-    s.readerAddress = DottedAddress(state_.NetParam.ServAddr);
 }
 
 }  // namespace qvb

@@ -39,6 +39,8 @@ public:
     bool ReadModelName();
     bool ReadWifiCredentials(QString& ssid, QString& password, uint32_t timeoutMs);
     bool ReadTcpIpParameters(BoardNetworkParams& record, uint32_t timeoutMs);
+    // Both reads acknowledged: the TCP link settings follow the answers
+    // (RefreshLinkSettings).
     bool ReadNetworkParameters(uint32_t timeoutMs);
 
     // How a request's hex dump is logged while the engine's debug switch is
@@ -59,10 +61,6 @@ public:
     // after, when every request fails.
     void UseEngine(link::LinkEngine* engine) { engine_ = engine; }
     link::LinkEngine* Engine() const { return engine_; }
-
-    // The PC-side TCP link settings follow the board's network parameters,
-    // after the user has changed them; answers alone never call this.
-    void RefreshLinkSettings();
 
 private:
     bool ReadParameter(uint8_t param, uint32_t timeoutMs);

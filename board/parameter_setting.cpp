@@ -3,6 +3,7 @@
 #include <array>
 
 #include "board/credential_limit.h"
+#include "board/link_settings_refresh.h"
 #include "link/frame.h"
 
 namespace qvb {
@@ -139,7 +140,7 @@ bool SetBoardParameters(MainContext& ctx, BoardRequests& board, ConfigDialogPort
     }
     if (TcpIpChanged(values, net)) {
         TakeBackTcpIp(values, net);
-        board.RefreshLinkSettings();
+        RefreshLinkSettings(net, ctx.state.settings);
         result = writes.WriteTcpIpParameters(kParameterWriteTimeoutMs, net) && result;
     }
     ctx.log.WriteLog(result ? QStringLiteral("OK: 設定") : QStringLiteral("NG: 設定"),

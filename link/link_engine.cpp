@@ -52,8 +52,10 @@ std::unique_ptr<Transport> LinkEngine::MakeTransport(const TransportFactory& fac
         return std::make_unique<SerialTransport>(sink);
     }
     if (settings_.tcpRole == TcpRole::Server) {
+        TcpServerAddresses addresses = settings_.listen;
+        addresses.settingsFile = iniPath_;
         return std::make_unique<TcpServerTransport>(
-            sink, static_cast<quint16>(settings_.listenPort), settings_.listen);
+            sink, static_cast<quint16>(settings_.listenPort), std::move(addresses));
     }
     return std::make_unique<TcpClientTransport>(sink, settings_.readerAddress,
                                                 static_cast<quint16>(settings_.readerPort));

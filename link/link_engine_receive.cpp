@@ -65,6 +65,7 @@ void LinkEngine::DrainRing() {
         }
         switch (step.result) {
             case FrameAssembler::Result::Good:
+                transport_->NoteGoodFrame();
                 DispatchResponse();
                 break;
             case FrameAssembler::Result::Bad:

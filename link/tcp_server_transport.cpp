@@ -1,13 +1,48 @@
 #include "link/tcp_server_transport.h"
 
+#include <QDir>
+
 #include "link/socket_receive.h"
 
 namespace qvb::link {
 
+namespace {
+
+// A host name is not looked up: the listener and the peer check compare
+// addresses, and a name would stand for whatever the resolver says that day.
+QString NotAnAddressText(const char* key, const QString& value, const QString& settingsFile) {
+    return QStringLiteral(
+               "設定値がアドレスではありません: %1=%2（IPv4またはIPv6のアドレスのみ指定できます"
+               "）。TCP接続を待ち受けません（設定ファイル: %3）。")
+        .arg(QLatin1String(key), value, QDir::toNativeSeparators(settingsFile));
+}
+
+bool IsAddressOrEmpty(const QString& setting) {
+    return setting.isEmpty() || !QHostAddress(setting).isNull();
+}
+
+// A line about a client: what was done, to whom, and why.
+QString PeerEventText(const QString& what, const QHostAddress& peer, const QString& reason) {
+    return what + QStringLiteral(": ") + PeerText(peer) + QStringLiteral("（") + reason +
+           QStringLiteral("）");
+}
+
+bool SameHost(const QHostAddress& a, const QHostAddress& b) {
+    return a.isEqual(b, QHostAddress::ConvertV4MappedToIPv4);
+}
+
+}  // namespace
+
 TcpServerTransport::TcpServerTransport(TransportSink& sink, quint16 port,
-                                       TcpServerAddresses addresses)
+                                       TcpServerAddresses addresses, int firstFrameLimitMs)
     : sink_(sink), port_(port), addresses_(std::move(addresses)) {
     QObject::connect(&server_, &QTcpServer::newConnection, [this] { AcceptPendingConnections(); });
+    firstFrameLimit_.setSingleShot(true);
+    firstFrameLimit_.setInterval(firstFrameLimitMs);
+    QObject::connect(&firstFrameLimit_, &QTimer::timeout, [this, firstFrameLimitMs] {
+        DropPeerFor(QStringLiteral("%1秒以内に有効なフレームを受信しませんでした")
+                        .arg(firstFrameLimitMs / 1000.0));
+    });
 }
 
 TcpServerTransport::~TcpServerTransport() {
@@ -19,20 +54,25 @@ TcpServerTransport::~TcpServerTransport() {
 }
 
 // The listener binds where TCPListenAddr says, every interface when it is
-// empty. An address that is not one is not replaced by every interface: the
-// link then stays down and the log says why.
+// empty. A setting that is not an address is not replaced by every interface
+// or by any peer: the link then stays down and the log says why.
 bool TcpServerTransport::Open(const SerialSettings&) {
     if (server_.isListening()) {
         return true;
     }
-    const QHostAddress listen = addresses_.listen.isEmpty() ? QHostAddress(QHostAddress::Any)
-                                                            : QHostAddress(addresses_.listen);
-    if (listen.isNull()) {
+    if (!IsAddressOrEmpty(addresses_.listen)) {
         sink_.WriteLog(
-            QStringLiteral("TCPListenAddrがアドレスではありません: ") + addresses_.listen,
+            NotAnAddressText("TCPListenAddr", addresses_.listen, addresses_.settingsFile),
             LogLine::Always);
         return false;
     }
+    if (!IsAddressOrEmpty(addresses_.peer)) {
+        sink_.WriteLog(NotAnAddressText("TCPPeerAddr", addresses_.peer, addresses_.settingsFile),
+                       LogLine::Always);
+        return false;
+    }
+    const QHostAddress listen = addresses_.listen.isEmpty() ? QHostAddress(QHostAddress::Any)
+                                                            : QHostAddress(addresses_.listen);
     if (!server_.listen(listen, port_)) {
         return false;
     }
@@ -58,6 +98,9 @@ void TcpServerTransport::AcceptPendingConnections() {
 }
 
 void TcpServerTransport::TakeConnection(QTcpSocket* socket) {
+    if (peer_ != nullptr && SameHost(peer_->peerAddress(), socket->peerAddress())) {
+        DropPeerFor(QStringLiteral("同じアドレスから新しい接続がありました"));
+    }
     const QString reason = RefusalReason(*socket);
     if (!reason.isEmpty()) {
         Refuse(socket, reason);
@@ -66,6 +109,8 @@ void TcpServerTransport::TakeConnection(QTcpSocket* socket) {
     peer_ = socket;
     refusalLogged_ = false;
     socket->setReadBufferSize(kSocketReadBufferBytes);
+    socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    firstFrameLimit_.start();
     QObject::connect(socket, &QTcpSocket::readyRead, [this] { TakePeerBytes(); });
     QObject::connect(socket, &QTcpSocket::disconnected, [this] { ForgetPeer(); });
     sink_.WriteLog(QStringLiteral("ServerSocket1ClientConnect"), LogLine::Diagnostic);
@@ -79,8 +124,7 @@ QString TcpServerTransport::RefusalReason(const QTcpSocket& socket) const {
         return QStringLiteral("接続中のリーダーがあります");
     }
     if (!addresses_.peer.isEmpty() &&
-        !QHostAddress(addresses_.peer)
-             .isEqual(socket.peerAddress(), QHostAddress::ConvertV4MappedToIPv4)) {
+        !SameHost(QHostAddress(addresses_.peer), socket.peerAddress())) {
         return QStringLiteral("TCPPeerAddrに設定した%1以外のアドレスです").arg(addresses_.peer);
     }
     return {};
@@ -89,9 +133,9 @@ QString TcpServerTransport::RefusalReason(const QTcpSocket& socket) const {
 void TcpServerTransport::Refuse(QTcpSocket* socket, const QString& reason) {
     if (!refusalLogged_) {
         refusalLogged_ = true;
-        sink_.WriteLog(QStringLiteral("TCP接続を拒否しました: ") + PeerText(socket->peerAddress()) +
-                           QStringLiteral("（") + reason + QStringLiteral("）"),
-                       LogLine::Always);
+        sink_.WriteLog(
+            PeerEventText(QStringLiteral("TCP接続を拒否しました"), socket->peerAddress(), reason),
+            LogLine::Always);
     }
     socket->disconnect();
     socket->abort();
@@ -113,12 +157,23 @@ void TcpServerTransport::ForgetPeer() {
     if (peer_ == nullptr) {
         return;
     }
+    firstFrameLimit_.stop();
     peer_->disconnect();
     peer_->deleteLater();
     peer_ = nullptr;
     refusalLogged_ = false;
     sink_.WriteLog(QStringLiteral("ServerSocket1ClientDisconnect"), LogLine::Diagnostic);
     sink_.SetLinkState(LinkState::Down);
+}
+
+void TcpServerTransport::DropPeerFor(const QString& reason) {
+    if (peer_ == nullptr) {
+        return;
+    }
+    sink_.WriteLog(
+        PeerEventText(QStringLiteral("TCP接続を切断しました"), peer_->peerAddress(), reason),
+        LogLine::Always);
+    DropPeer();
 }
 
 void TcpServerTransport::DropPeer() {

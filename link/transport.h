@@ -54,14 +54,21 @@ public:
     // Serial control lines; nothing on other transports.
     virtual void SetRts(bool) {}
     virtual void SetDtr(bool) {}
+
+    // The engine has assembled a frame with a good checksum from what this
+    // transport delivered: its peer speaks the reader's protocol.
+    virtual void NoteGoodFrame() {}
 };
 
 // Who may reach the TCP server link, from section "Option": TCPListenAddr,
 // the local address to listen on (empty: every interface), and TCPPeerAddr,
-// the one address a reader may connect from (empty: any).
+// the one address a reader may connect from (empty: any). Each must be an
+// IPv4 or IPv6 address; settingsFile, the file they come from, is named
+// when one is not.
 struct TcpServerAddresses {
     QString listen;
     QString peer;
+    QString settingsFile = {};
 };
 
 using TransportFactory = std::function<std::unique_ptr<Transport>(TransportSink&)>;

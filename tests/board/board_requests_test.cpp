@@ -17,9 +17,9 @@ sim::Scenario Silent() {
     return s;
 }
 
-// Answers the next request with an ACK carrying data, 5 ms later.
-void AckSoon(BoardFixture& f, const QByteArray& data) {
-    f.host.Schedule(5, [&f, data] { f.port->Inject(link::BuildFrame(0, link::kAck, data)); });
+// Answers with an ACK carrying data, afterMs from now (the next request).
+void AckSoon(BoardFixture& f, const QByteArray& data, uint32_t afterMs = 5) {
+    f.host.Schedule(afterMs, [&f, data] { f.port->Inject(link::BuildFrame(0, link::kAck, data)); });
 }
 
 TEST(BoardRequests, GetOperationModeStoresTheLow16Bits) {
@@ -71,22 +71,36 @@ TEST(BoardRequests, SsidAnswerWithoutTextGivesAnEmptySsid) {
     EXPECT_GE(f.host.ElapsedMs() - before, 2000u);
 }
 
-TEST(BoardRequests, NetworkParametersDecodeTheAddressAndLeaveTheLinkSettingsAlone) {
+TEST(BoardRequests, NetworkParametersDecodeTheAddressAndRefreshTheLink) {
     BoardFixture f;
     f.CreateEngine();
-    const Settings before = f.state.settings;
+    f.state.settings.tcpServer = 0;
     ASSERT_TRUE(f.board.ReadNetworkParameters(2000));
     EXPECT_EQ(f.state.NetParam.SSID, "QVB-LAN");
     EXPECT_EQ(f.state.NetParam.Password, "qvb-lan-pass");
     EXPECT_EQ(f.SentRequests(), (QStringList{"03 02", "03 03", "03 04"}));
     EXPECT_FALSE(f.logPane.Lines().join('\n').contains("qvb-lan-pass"));
-    // The board's answers name other ports and addresses than the settings.
-    ASSERT_NE(DottedAddress(f.state.NetParam.ServAddr), before.readerAddress);
-    ASSERT_NE(f.state.NetParam.TcpPort, before.listenPort);
-    EXPECT_EQ(f.state.settings.tcpServer, before.tcpServer);
-    EXPECT_EQ(f.state.settings.readerAddress, before.readerAddress);
+    EXPECT_EQ(f.state.settings.listenPort, 9004);
+    EXPECT_EQ(f.state.settings.readerPort, 9005);
+    EXPECT_EQ(f.state.settings.readerAddress, "192.168.0.1");
+    EXPECT_EQ(f.state.settings.tcpServer, 0);  // the role stays the user's
+}
+
+// Only a complete read refreshes the link, and a board that was never set up
+// (a block of zeros) leaves every link setting as it was.
+TEST(BoardRequests, NetworkParametersKeepTheLinkWithoutUsableAnswers) {
+    BoardFixture f(Silent());
+    f.CreateEngine();
+    const Settings before = f.state.settings;
+    AckSoon(f, QByteArray::fromHex("0302") + "ssid");
+    EXPECT_FALSE(f.board.ReadNetworkParameters(2000));  // the password is not answered
+    AckSoon(f, QByteArray::fromHex("0302") + "ssid");
+    AckSoon(f, QByteArray::fromHex("0303") + "pw", 10);
+    AckSoon(f, QByteArray::fromHex("0304") + QByteArray(25, '\0'), 20);
+    ASSERT_TRUE(f.board.ReadNetworkParameters(2000));
     EXPECT_EQ(f.state.settings.listenPort, before.listenPort);
     EXPECT_EQ(f.state.settings.readerPort, before.readerPort);
+    EXPECT_EQ(f.state.settings.readerAddress, before.readerAddress);
 }
 
 TEST(BoardRequests, AddressOnTheWireLowOctetFirst) {

@@ -19,6 +19,11 @@ TEST(CheckBoard, NormalRunSwitchesToUsbModeThenReadsTheNetwork) {
     EXPECT_GE(at[3] - at[2], 2000u);
     EXPECT_LT(at[3] - at[2], 2100u);
     EXPECT_EQ(f.state.SavedMode, 3);
+    // The board's TCP/IP answer (port 9004, server 192.168.0.1:9005) is the
+    // next run's link.
+    EXPECT_EQ(f.state.settings.listenPort, 9004);
+    EXPECT_EQ(f.state.settings.readerPort, 9005);
+    EXPECT_EQ(f.state.settings.readerAddress, "192.168.0.1");
     EXPECT_FALSE(f.enabled);  // the caller enables the window again
     EXPECT_EQ(f.status, "------- Check QVB ----------");
     EXPECT_EQ(f.waits.record.alive, 0);

@@ -1,5 +1,6 @@
 // The TCP links on 127.0.0.1: our server with reader clients, our client with
 // a reader server.
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -73,6 +74,22 @@ void WriteAndSettle(QTcpSocket& socket, const QByteArray& bytes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+// A second loopback address: a client from it is another host to the server.
+const QHostAddress kOtherLoopback(QStringLiteral("127.0.0.2"));
+
+// A client socket connecting to 127.0.0.1:port from source; null when the
+// system cannot bind that source address.
+std::unique_ptr<QTcpSocket> ConnectFrom(const QHostAddress& source, quint16 port) {
+    auto s = std::make_unique<QTcpSocket>();
+    if (!s->bind(source)) {
+        return nullptr;
+    }
+    s->connectToHost(kLoopback, port);
+    return s;
+}
+
+const QString kSettingsFile = QStringLiteral("/qvb/QVBVerUPTool/qvb.ini");
+
 class Tcp : public ::testing::Test {
 protected:
     QtHost host;
@@ -102,7 +119,6 @@ TEST_F(Tcp, ServerDrainsEverythingWaitingIn256ByteChunks) {
 struct ListenCase {
     const char* name;
     const char* setting;
-    bool listens;
     QHostAddress bound;
 };
 
@@ -112,24 +128,53 @@ TEST_P(TcpListen, BindsWhereTheSettingSays) {
     const ListenCase& c = GetParam();
     RecordingSink sink;
     TcpServerTransport server(sink, 0, {c.setting, ""});
-    EXPECT_EQ(server.Open({}), c.listens);
-    EXPECT_EQ(server.IsOpen(), c.listens);
-    if (!c.listens) {
-        EXPECT_EQ(
-            sink.shown,
-            QStringList{QStringLiteral("TCPListenAddrがアドレスではありません: ") + c.setting});
-        return;
-    }
+    EXPECT_TRUE(server.Open({}));
     EXPECT_TRUE(sink.shown.isEmpty());
     EXPECT_EQ(server.ListenAddress(), c.bound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, TcpListen,
-                         ::testing::Values(ListenCase{"EmptyMeansEveryInterface", "", true,
+                         ::testing::Values(ListenCase{"EmptyMeansEveryInterface", "",
                                                       QHostAddress::Any},
-                                           ListenCase{"OneAddress", "127.0.0.1", true, kLoopback},
-                                           ListenCase{"NotAnAddress", "reader.local", false, {}}),
+                                           ListenCase{"OneAddress", "127.0.0.1", kLoopback}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A host name in TCPListenAddr or TCPPeerAddr is never looked up: the server
+// does not listen, and one line names the key, says what it takes and where
+// the file is.
+struct NotAnAddressCase {
+    const char* name;
+    const char* listen;
+    const char* peer;
+    const char* line;
+};
+
+class TcpNotAnAddress : public Tcp, public ::testing::WithParamInterface<NotAnAddressCase> {};
+
+TEST_P(TcpNotAnAddress, ServerDoesNotListen) {
+    const NotAnAddressCase& c = GetParam();
+    RecordingSink sink;
+    TcpServerTransport server(sink, 0, {c.listen, c.peer, kSettingsFile});
+    EXPECT_FALSE(server.Open({}));
+    EXPECT_FALSE(server.IsOpen());
+    EXPECT_EQ(sink.shown,
+              QStringList{QString::fromUtf8(c.line) +
+                          QStringLiteral("（IPv4またはIPv6のアドレスの"
+                                         "み指定できます）。TCP接続を待"
+                                         "ち受けません（設定ファイル: ") +
+                          QDir::toNativeSeparators(kSettingsFile) + QStringLiteral("）。")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TcpNotAnAddress,
+    ::testing::Values(
+        NotAnAddressCase{"ListenHostName", "reader.local", "",
+                         "設定値がアドレスではありません: TCPListenAddr=reader.local"},
+        NotAnAddressCase{"PeerLocalhost", "127.0.0.1", "localhost",
+                         "設定値がアドレスではありません: TCPPeerAddr=localhost"},
+        NotAnAddressCase{"PeerHostName", "", "reader.local",
+                         "設定値がアドレスではありません: TCPPeerAddr=reader.local"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // TCPPeerAddr: which reader may connect. A refused one is closed before a
 // byte of it is read, and the refusal is logged once.
@@ -177,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, TcpPeer,
                          ::testing::Values(PeerCase{"EmptyLetsAnyoneIn", "", true},
                                            PeerCase{"SameAddress", "127.0.0.1", true},
                                            PeerCase{"AnotherAddress", "127.0.0.2", false},
-                                           PeerCase{"NotAnAddress", "reader.local", false}),
+                                           PeerCase{"AnotherIpv6Address", "::2", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class TcpServerEngine : public Tcp {
@@ -185,7 +230,7 @@ protected:
     void SetUp() override {
         LinkSeams seams{host, boxes, dir.filePath("qvb.ini"), [this](TransportSink& sink) {
                             auto t = std::make_unique<TcpServerTransport>(
-                                sink, 0, TcpServerAddresses{"127.0.0.1", ""});
+                                sink, 0, TcpServerAddresses{"127.0.0.1", ""}, firstFrameLimitMs);
                             server = t.get();
                             return t;
                         }};
@@ -194,27 +239,37 @@ protected:
         engine->fDebugLog = 1;
         ASSERT_TRUE(server->IsOpen());
     }
-    std::unique_ptr<QTcpSocket> Connect() {
-        auto s = std::make_unique<QTcpSocket>();
-        const int before = server->ActiveConnections();
-        s->connectToHost(kLoopback, server->ListenPort());
-        EXPECT_TRUE(PumpUntil(host, [&] { return server->ActiveConnections() == before + 1; }));
+    void TearDown() override { host.StopReceiveTick(); }
+    std::unique_ptr<QTcpSocket> Connect(const QHostAddress& source = kLoopback) {
+        auto s = ConnectFrom(source, server->ListenPort());
+        if (s == nullptr) {
+            return nullptr;
+        }
+        EXPECT_TRUE(PumpUntil(host, [&] { return server->ActiveConnections() == 1; }));
         return s;
     }
+    // Lines about clients that were dropped.
+    QStringList DropLines() const {
+        return logPane.Lines().filter(QStringLiteral("TCP接続を切断しました"));
+    }
 
+    int firstFrameLimitMs = TcpServerTransport::kDefaultFirstFrameLimitMs;
     TcpServerTransport* server = nullptr;
     std::unique_ptr<LinkEngine> engine;
 };
 
-// A second reader while one is connected: closed at once, logged once, and
-// the first one keeps the link. The first leaving ends the link.
+// A second client from another address while a reader is connected: closed
+// at once, logged once, and the reader keeps the link. The reader leaving
+// ends the link.
 TEST_F(TcpServerEngine, OneReaderAtATimeAndItsLeavingEndsTheLink) {
     EXPECT_FALSE(engine->IsLinkOpen());
     auto first = Connect();
     std::vector<std::unique_ptr<QTcpSocket>> others;
     for (int i = 0; i < 3; ++i) {
-        others.push_back(std::make_unique<QTcpSocket>());
-        others.back()->connectToHost(kLoopback, server->ListenPort());
+        others.push_back(ConnectFrom(kOtherLoopback, server->ListenPort()));
+        if (others.back() == nullptr) {
+            GTEST_SKIP() << "127.0.0.2 cannot be bound here";
+        }
         ASSERT_TRUE(PumpUntil(
             host, [&] { return others.back()->state() == QAbstractSocket::UnconnectedState; }));
     }
@@ -222,7 +277,7 @@ TEST_F(TcpServerEngine, OneReaderAtATimeAndItsLeavingEndsTheLink) {
     EXPECT_EQ(server->ActiveConnections(), 1);
     EXPECT_EQ(logPane.Lines(),
               (QStringList{"ServerSocket1ClientConnect", "ActiveConnections: 1",
-                           "TCP接続を拒否しました: 127.0.0.1（接続中のリーダーがあります）"}));
+                           "TCP接続を拒否しました: 127.0.0.2（接続中のリーダーがあります）"}));
 
     const QByteArray frame = BuildRequest(0, QByteArray(1, '\x90'));
     EXPECT_EQ(engine->SendData(frame), frame.size());
@@ -279,6 +334,111 @@ TEST_F(TcpServerEngine, OpenLinkDropsTheClientsAndWaitsForTheNextOne) {
     EXPECT_EQ(engine->State(), LinkState::Up);
     EXPECT_EQ(server->ActiveConnections(), 1);
     EXPECT_TRUE(PumpUntil(host, [&] { return old->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+// The reproduced lock-out: a client that says nothing holds the link, the
+// reader (another address) is refused. After the first-frame limit the
+// silent one is dropped and the reader's next attempt gets in; a reader that
+// has sent a good frame keeps the link past the limit.
+class TcpServerFirstFrame : public TcpServerEngine {
+protected:
+    TcpServerFirstFrame() { firstFrameLimitMs = 300; }
+};
+
+TEST_F(TcpServerFirstFrame, SilentPeerIsDroppedAndTheReaderGetsIn) {
+    auto silent = Connect(kOtherLoopback);
+    if (silent == nullptr) {
+        GTEST_SKIP() << "127.0.0.2 cannot be bound here";
+    }
+    const uint32_t connectedAt = host.TickMs();
+    host.StartReceiveTick([&] { engine->ReceiveTick(); });
+    auto refused = ConnectFrom(kLoopback, server->ListenPort());
+    ASSERT_TRUE(
+        PumpUntil(host, [&] { return refused->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(
+        PumpUntil(host, [&] { return silent->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_GE(host.TickMs() - connectedAt, 250u);  // not before the limit
+    EXPECT_EQ(DropLines(), QStringList{"TCP接続を切断しました: 127.0.0.2（0.3秒以内に有効なフレー"
+                                       "ムを受信しませんでした）"});
+    EXPECT_EQ(engine->State(), LinkState::Down);
+
+    auto reader = Connect();
+    reader->write(BuildFrame(0, kAck, "\x90"));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine->RespKind == kKindAck; }));
+    host.SleepMs(600);
+    EXPECT_EQ(engine->State(), LinkState::Up);
+    EXPECT_EQ(reader->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(DropLines().size(), 1);
+}
+
+// Bytes are not enough: a frame the assembler refuses proves nothing.
+TEST_F(TcpServerFirstFrame, PeerSendingOnlyBadFramesIsDropped) {
+    auto peer = Connect();
+    host.StartReceiveTick([&] { engine->ReceiveTick(); });
+    QByteArray bad = BuildFrame(0, kAck, "\x90");
+    bad[bad.size() - 2] = static_cast<char>(bad[bad.size() - 2] ^ 0xFF);  // the SUM
+    peer->write(bad);
+    ASSERT_TRUE(
+        PumpUntil(host, [&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(DropLines().size(), 1);
+    EXPECT_EQ(engine->State(), LinkState::Down);
+}
+
+// A reader back after a Wi-Fi drop connects again while its old socket is
+// still open: the new connection takes the link, the old one is closed.
+TEST_F(TcpServerEngine, NewConnectionFromThePeersAddressReplacesIt) {
+    auto old = Connect();
+    host.StartReceiveTick([&] { engine->ReceiveTick(); });
+    old->write(BuildFrame(0, kAck, "\x90"));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine->RespKind == kKindAck; }));
+
+    auto again = ConnectFrom(kLoopback, server->ListenPort());
+    ASSERT_TRUE(PumpUntil(host, [&] { return old->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine->State() == LinkState::Up; }));
+    EXPECT_EQ(server->ActiveConnections(), 1);
+    EXPECT_EQ(
+        DropLines(),
+        QStringList{"TCP接続を切断しました: 127.0.0.1（同じアドレスから新しい接続がありました）"});
+
+    const QByteArray frame = BuildRequest(0, QByteArray(1, '\x90'));
+    EXPECT_EQ(engine->SendData(frame), frame.size());
+    ASSERT_TRUE(PumpUntil(host, [&] { return again->bytesAvailable() == frame.size(); }));
+}
+
+// A proven reader is not replaced by another address.
+TEST_F(TcpServerEngine, ConnectionFromAnotherAddressLeavesAGoodPeerAlone) {
+    auto reader = Connect();
+    host.StartReceiveTick([&] { engine->ReceiveTick(); });
+    reader->write(BuildFrame(0, kAck, "\x90"));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine->RespKind == kKindAck; }));
+    auto other = ConnectFrom(kOtherLoopback, server->ListenPort());
+    if (other == nullptr) {
+        GTEST_SKIP() << "127.0.0.2 cannot be bound here";
+    }
+    ASSERT_TRUE(
+        PumpUntil(host, [&] { return other->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(logPane.Lines().contains(
+        QStringLiteral("TCP接続を拒否しました: 127.0.0.2（接続中のリーダーがあります）")));
+    EXPECT_TRUE(DropLines().isEmpty());
+    EXPECT_EQ(reader->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(engine->State(), LinkState::Up);
+}
+
+// Keep-alive lets the system end a peer that vanished without a word, so that
+// its half-open socket does not hold the link for hours.
+TEST_F(Tcp, ServerPeerHasKeepAlive) {
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(kLoopback));
+    QTcpSocket reader;
+    reader.connectToHost(kLoopback, listener.serverPort());
+    ASSERT_TRUE(PumpUntil(host, [&] { return listener.hasPendingConnections(); }));
+    QTcpSocket* accepted = listener.nextPendingConnection();
+    accepted->setParent(nullptr);
+    RecordingSink sink;
+    TcpServerTransport server(sink, 0, {});
+    server.TakeConnection(accepted);
+    ASSERT_EQ(sink.connected, 1);
+    EXPECT_EQ(accepted->socketOption(QAbstractSocket::KeepAliveOption).toInt(), 1);
 }
 
 // --- client -----------------------------------------------------------------
