@@ -25,6 +25,10 @@ struct RefreshCase {
     const char* readerAddress;
 };
 
+void PrintTo(const RefreshCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LinkSettingsRefresh : public ::testing::TestWithParam<RefreshCase> {};
 
 TEST_P(LinkSettingsRefresh, TakesValuesThatCarryALinkAndKeepsTheRest) {
