@@ -71,6 +71,10 @@ struct Scenario {
     LinkDownAt linkDownAt = LinkDownAt::Never;
     int linkDownAtRequest = 0;  // 1-based good request, for LinkDownAt::Request
     std::optional<uint32_t> linkDownForMs;
+    // 1-based good request after whose answer a TCP client link connects
+    // anew and leaves its old connection open and unread, as a reader back
+    // after a Wi-Fi drop whose old socket is half-open; 0 = never.
+    int reconnectAfterRequest = 0;
     // The Wi-Fi link and the board's flash as a model of their pace (round
     // trip, rates, TCP window); none = plain loopback, as fast as it goes.
     std::optional<LinkKnobs> linkModel;

@@ -39,6 +39,9 @@ constexpr Flag kFlags[] = {
     {"link-down", "WHEN",
      "Cut the serial link: request:N (once the N-th good request is taken), upload or verdict."},
     {"link-down-for", "MS", "Plug the cut link back in after MS (default: never)."},
+    {"reconnect-after", "N",
+     "TCP client link: connect anew after answering the N-th good request, leaving the old "
+     "connection open and unread (a half-open socket)."},
     {"link-model", nullptr,
      "Pace OTA answers and the transfer by a model of the Wi-Fi link and the flash "
      "(any --link-*/--flash-* knob also turns it on; defaults in sim/README.md)."},
@@ -182,6 +185,11 @@ bool ReadNumbers(const QCommandLineParser& p, Scenario& s, QString* error) {
         if (!ReadInt(p, "link-down-for", 0, kDay, &v, error))
             return false;
         s.linkDownForMs = static_cast<uint32_t>(v);
+    }
+    if (has("reconnect-after")) {
+        if (!ReadInt(p, "reconnect-after", 1, INT32_MAX, &v, error))
+            return false;
+        s.reconnectAfterRequest = static_cast<int>(v);
     }
     if (has("ota-port")) {
         if (!ReadInt(p, "ota-port", 1, 0xFFFF, &v, error))

@@ -13,6 +13,9 @@ class SimLink {
 public:
     virtual ~SimLink() = default;
     virtual void Write(const QByteArray& bytes) = 0;
+    // A new connection takes the place of the current one, which stays open
+    // and is read no more. Only a link that connects out can do this.
+    virtual void Reconnect() {}
     // Receives whatever arrives from the PC, in the chunks it arrives in.
     std::function<void(const QByteArray&)> onBytes;
     // Readable notes about the link (connections, dropped writes).

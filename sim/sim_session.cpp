@@ -9,13 +9,13 @@ SimSession::SimSession(const Scenario& scenario, std::unique_ptr<SimLink> link, 
       link_(std::move(link)),
       trace_(std::move(trace)),
       outage_(model_.GetScenario(), trace_),
-      receiver_(model_.GetScenario(), {[this] { return model_.PcJoined(Now()); },
-                                       [this] { outage_.OnUploadStarted(); },
-                                       [this](const UploadOutcome& outcome) {
-                                           outage_.OnVerdict();
-                                           Schedule(model_.FinishUpload(outcome, Now()));
-                                       },
-                                       trace_}) {
+      receiver_(model_.GetScenario(),
+                {[this] { return model_.PcJoined(Now()); }, [this] { outage_.OnUploadStarted(); },
+                 [this](const UploadOutcome& outcome) {
+                     outage_.OnVerdict();
+                     Schedule(model_.FinishUpload(outcome, Now()));
+                 },
+                 trace_}) {
     clock_.start();
     sendTimer_.setSingleShot(true);
     sendTimer_.setTimerType(Qt::PreciseTimer);
@@ -24,6 +24,7 @@ SimSession::SimSession(const Scenario& scenario, std::unique_ptr<SimLink> link, 
         trace_(TraceRequest(frame, good));
         if (good) {
             outage_.OnGoodRequest();
+            ReconnectIfDue();
         }
     });
     link_->onBytes = [this](const QByteArray& bytes) { FromPc(bytes); };
@@ -43,6 +44,18 @@ QString SimSession::StateLine() const {
         .arg(s.restarts)
         .arg(s.requests)
         .arg(s.answers);
+}
+
+// The answer goes out on the old connection first; the new one comes well
+// after it, so that the PC has read the answer before it drops that connection.
+void SimSession::ReconnectIfDue() {
+    constexpr int kReconnectAfterAnswerMs = 200;
+    if (++goodRequests_ == model_.GetScenario().reconnectAfterRequest) {
+        QTimer::singleShot(kReconnectAfterAnswerMs, &sendTimer_, [this] {
+            trace_(QStringLiteral("link reconnects, the old connection left open"));
+            link_->Reconnect();
+        });
+    }
 }
 
 void SimSession::Schedule(const std::vector<Output>& outputs) {

@@ -33,6 +33,7 @@ private:
     void Schedule(const std::vector<Output>& outputs);
     void SendDue();
     void FromPc(const QByteArray& bytes);
+    void ReconnectIfDue();
 
     BoardModel model_;
     std::unique_ptr<SimLink> link_;
@@ -43,6 +44,7 @@ private:
     QTimer sendTimer_;
     // Due time (ms on clock_) -> bytes; equal times keep their order.
     std::multimap<qint64, QByteArray> pending_;
+    int goodRequests_ = 0;
 };
 
 }  // namespace qvb::sim

@@ -3,6 +3,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+#include <vector>
+
 #include "sim/sim_link.h"
 
 namespace qvb::sim {
@@ -51,33 +54,47 @@ public:
         retry_.setSingleShot(true);
         retry_.setInterval(kReconnectMs);
         QObject::connect(&retry_, &QTimer::timeout, [this] { Connect(); });
-        QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { Deliver(socket_.readAll()); });
-        QObject::connect(&socket_, &QTcpSocket::connected, [this] {
-            socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            Note(QStringLiteral("link connected"));
-        });
-        QObject::connect(&socket_, &QTcpSocket::disconnected, [this] { retry_.start(); });
-        QObject::connect(&socket_, &QTcpSocket::errorOccurred, [this] { retry_.start(); });
-        Connect();
+        Reconnect();
     }
     // The socket reports its own teardown as a disconnection; no retry then.
-    ~TcpClientLink() override { QObject::disconnect(&socket_, nullptr, nullptr, nullptr); }
+    ~TcpClientLink() override { socket_->disconnect(); }
 
     void Write(const QByteArray& bytes) override {
-        if (socket_.state() == QAbstractSocket::ConnectedState) {
-            socket_.write(bytes);
+        if (socket_->state() == QAbstractSocket::ConnectedState) {
+            socket_->write(bytes);
         }
+    }
+
+    void Reconnect() override {
+        if (socket_) {
+            socket_->flush();
+            socket_->disconnect();
+            abandoned_.push_back(std::move(socket_));
+        }
+        socket_ = std::make_unique<QTcpSocket>();
+        QTcpSocket* socket = socket_.get();
+        QObject::connect(socket, &QTcpSocket::readyRead,
+                         [this, socket] { Deliver(socket->readAll()); });
+        QObject::connect(socket, &QTcpSocket::connected, [this, socket] {
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            Note(QStringLiteral("link connected"));
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, [this] { retry_.start(); });
+        QObject::connect(socket, &QTcpSocket::errorOccurred, [this] { retry_.start(); });
+        Connect();
     }
 
 private:
     void Connect() {
-        socket_.abort();
-        socket_.connectToHost(host_, port_);
+        socket_->abort();
+        socket_->connectToHost(host_, port_);
     }
 
     QHostAddress host_;
     uint16_t port_;
-    QTcpSocket socket_;
+    std::unique_ptr<QTcpSocket> socket_;
+    // Connections left open by Reconnect, never read again.
+    std::vector<std::unique_ptr<QTcpSocket>> abandoned_;
     QTimer retry_;
 };
 

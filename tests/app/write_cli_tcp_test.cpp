@@ -199,5 +199,48 @@ INSTANTIATE_TEST_SUITE_P(Roles, WriteCliOverTcp,
                                            TcpRole{"updater_is_tcp_client", false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Cases of the updater as the TCP server only: the reader connects to it.
+class WriteCliAsTcpServer : public WriteCliOverTcp {};
+
+// A reader back after a Wi-Fi drop connects again while its old connection
+// is still open (half-open): here during the board check, after the restart.
+// The new connection takes the link, and the write ends OK.
+TEST_P(WriteCliAsTcpServer, ReaderReconnectingMidStartUpStillGetsItsWrite) {
+    boardFlags_ = {QStringLiteral("--reconnect-after"), QStringLiteral("3")};
+    const uint16_t port = StartBoard();
+    ASSERT_NE(port, 0);
+    WriteSettings(port);
+    const CliRun run = RunCli();
+    const QString& log = run.log;
+    EXPECT_EQ(run.exitCode, 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "TCP接続を切断しました: 127.0.0.1（同じアドレスから新しい接続がありました）")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。")))
+        << log.toStdString();
+    EXPECT_EQ(LastModeSet(), QStringLiteral("03"));
+    EXPECT_TRUE(simOutput_.contains("link reconnects")) << simOutput_.toStdString();
+}
+
+// A host name where an address belongs: no reader is let in, the line says
+// why, and the run ends before a write as one that found no board.
+TEST_P(WriteCliAsTcpServer, HostNameAsPeerAddressIsRefusedAtStart) {
+    extraSettings_ = QStringLiteral("TCPPeerAddr=localhost\r\n");
+    const uint16_t port = StartBoard();
+    ASSERT_NE(port, 0);
+    WriteSettings(port);
+    const CliRun run = RunCli();
+    const QString& log = run.log;
+    EXPECT_EQ(run.exitCode, 10) << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("設定値がアドレスではありません: TCPPeerAddr=localhost"
+                                    "（IPv4またはIPv6のアドレスのみ指定できます）。")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(".ini）。"))) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerRole, WriteCliAsTcpServer,
+                         ::testing::Values(TcpRole{"updater_is_tcp_server", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 }  // namespace
 }  // namespace qvb
