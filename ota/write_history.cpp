@@ -3,11 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QQueue>
 
 #include "ota/upload_diagnosis.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <utility>
 
 #include "core/capped_file.h"
 #include "core/private_files.h"
@@ -197,8 +201,26 @@ QStringList HistoryNotSavedLines(const QString& path, const WriteHistoryRecord& 
             WriteHistoryLine(record)};
 }
 
+namespace {
+
+QStringList EndRecord(QStringList row, QString lastField, qsizetype maxFields) {
+    if (row.size() < maxFields) {
+        row << std::move(lastField);
+    }
+    return row;
+}
+
+}  // namespace
+
 QList<QStringList> ParseCsv(const QString& text) {
     QList<QStringList> rows;
+    ForEachCsvRecord(text, std::numeric_limits<qsizetype>::max(),
+                     [&rows](QStringList&& row) { rows << std::move(row); });
+    return rows;
+}
+
+void ForEachCsvRecord(QStringView text, qsizetype maxFields,
+                      const std::function<void(QStringList&&)>& take) {
     QStringList row;
     QString field;
     bool quoted = false;
@@ -219,7 +241,9 @@ QList<QStringList> ParseCsv(const QString& text) {
             quoted = true;
             any = true;
         } else if (c == QLatin1Char(',')) {
-            row << field;
+            if (row.size() < maxFields) {
+                row << field;
+            }
             field.clear();
             any = true;
         } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
@@ -227,9 +251,9 @@ QList<QStringList> ParseCsv(const QString& text) {
                 ++i;
             }
             if (any || !field.isEmpty()) {
-                rows << (row << field);
+                take(EndRecord(std::move(row), std::move(field), maxFields));
             }
-            row.clear();
+            row = QStringList();
             field.clear();
             any = false;
         } else {
@@ -238,9 +262,8 @@ QList<QStringList> ParseCsv(const QString& text) {
         }
     }
     if (any || !field.isEmpty()) {
-        rows << (row << field);
+        take(EndRecord(std::move(row), std::move(field), maxFields));
     }
-    return rows;
 }
 
 namespace {
@@ -276,7 +299,18 @@ QString HistoryCellValue(const QString& cell) {
     return value;
 }
 
-QList<QStringList> ReadWriteHistory(const QString& path, QString* problem) {
+namespace {
+
+QStringList CellValues(QStringList row) {
+    for (QString& cell : row) {
+        cell = HistoryCellValue(cell);
+    }
+    return row;
+}
+
+}  // namespace
+
+RecentWriteHistory ReadRecentWriteHistory(const QString& path, qsizetype newest, QString* problem) {
     CappedRead read = ReadFileCapped(path);
     if (read.status != CappedRead::Status::Ok) {
         if (problem) {
@@ -284,16 +318,35 @@ QList<QStringList> ReadWriteHistory(const QString& path, QString* problem) {
         }
         return {};
     }
-    QList<QStringList> rows = ParseCsv(QString::fromUtf8(read.bytes));
-    for (QStringList& row : rows) {
-        for (QString& cell : row) {
-            cell = HistoryCellValue(cell);
+    const QString text = QString::fromUtf8(std::exchange(read.bytes, QByteArray()));
+    std::optional<QStringList> header;
+    QQueue<QStringList> kept;
+    qsizetype records = 0;
+    // A record of a million commas would otherwise hold a million cells.
+    ForEachCsvRecord(text, WriteHistoryTitles().size(), [&](QStringList&& row) {
+        if (!header) {
+            header = std::move(row);
+            return;
         }
+        ++records;
+        kept.enqueue(std::move(row));
+        if (kept.size() > newest) {
+            kept.dequeue();
+        }
+    });
+    RecentWriteHistory history;
+    history.olderRecords = records - kept.size();
+    if (header) {
+        history.rows << CellValues(*std::move(header));
     }
-    if (rows.size() > 1) {
-        std::reverse(rows.begin() + 1, rows.end());
+    while (!kept.isEmpty()) {
+        history.rows << CellValues(kept.takeLast());
     }
-    return rows;
+    return history;
+}
+
+QList<QStringList> ReadWriteHistory(const QString& path, QString* problem) {
+    return ReadRecentWriteHistory(path, std::numeric_limits<qsizetype>::max(), problem).rows;
 }
 
 }  // namespace qvb

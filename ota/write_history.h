@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 #include "ota/upload_diagnosis.h"
 #include "ota/write_result.h"
@@ -77,15 +78,31 @@ QStringList HistoryNotSavedLines(const QString& path, const WriteHistoryRecord& 
 // RFC 4180 records; a field may hold quotes, commas and line breaks. A
 // byte-order mark at the start is not part of the first field.
 QList<QStringList> ParseCsv(const QString& text);
+// The same records one at a time, in the file's order, so that a reader
+// keeps only those it needs; fields after the first maxFields of a record
+// are left out.
+void ForEachCsvRecord(QStringView text, qsizetype maxFields,
+                      const std::function<void(QStringList&&)>& take);
 
 // The value a cell of WriteHistoryLine holds: ="0012" gives 0012; any other
 // cell is its own value.
 QString HistoryCellValue(const QString& cell);
 
-// The file as rows, each cell by HistoryCellValue: the header first, then
-// the records newest first. Empty
-// when there is no file. Only a regular file within the read cap is read;
-// anything else gives no rows and, in problem, what to tell the user.
+// What the history window shows of the file: the header row, then the
+// newest records, newest first, each cell by HistoryCellValue and none past
+// the file's columns; and how many older records the file holds beyond them.
+struct RecentWriteHistory {
+    QList<QStringList> rows;
+    qsizetype olderRecords = 0;
+};
+
+// Reads the file keeping at most `newest` records, so that the cost follows
+// what is shown, not the file's number of records. Empty when there is no
+// file. Only a regular file within the read cap is read; anything else gives
+// no rows and, in problem, what to tell the user.
+RecentWriteHistory ReadRecentWriteHistory(const QString& path, qsizetype newest,
+                                          QString* problem = nullptr);
+// Every record of the file, as ReadRecentWriteHistory gives them.
 QList<QStringList> ReadWriteHistory(const QString& path, QString* problem = nullptr);
 
 }  // namespace qvb

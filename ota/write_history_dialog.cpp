@@ -1,12 +1,15 @@
 #include "ota/write_history_dialog.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QSizePolicy>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -14,6 +17,20 @@
 #include "ota/write_history.h"
 
 namespace qvb {
+
+namespace {
+
+// Far above any cell the program writes. Laying out a cell costs time by its
+// length, and a broken quote in a hand-edited file makes one cell of the
+// rest of the file: the window would freeze for minutes.
+constexpr qsizetype kMaxShownCellChars = 1000;
+
+QString ShownCell(const QString& cell) {
+    return cell.size() <= kMaxShownCellChars ? cell
+                                             : cell.first(kMaxShownCellChars) + QChar(0x2026);
+}
+
+}  // namespace
 
 WriteHistoryDialog::WriteHistoryDialog(QWidget* owner, const QString& historyPath)
     : QDialog(owner) {
@@ -27,6 +44,12 @@ WriteHistoryDialog::WriteHistoryDialog(QWidget* owner, const QString& historyPat
     table->verticalHeader()->hide();
     emptyNote = new QLabel(QStringLiteral("書き込み履歴はまだありません。"), this);
     emptyNote->setObjectName(QStringLiteral("emptyNote"));
+    olderNote = new QLabel(this);
+    olderNote->setObjectName(QStringLiteral("olderNote"));
+    olderNote->setWordWrap(true);
+    // Wraps at the window's width even where the file's path is wider: the
+    // label would otherwise widen the window past the screen.
+    olderNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     openFolderButton = new QPushButton(QStringLiteral("フォルダーを開く"), this);
     openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
@@ -44,11 +67,15 @@ WriteHistoryDialog::WriteHistoryDialog(QWidget* owner, const QString& historyPat
     buttons->addWidget(closeButton);
     auto* column = new QVBoxLayout(this);
     column->addWidget(emptyNote);
+    column->addWidget(olderNote);
     column->addWidget(table, 1);
     column->addLayout(buttons);
 
     QString problem;
-    Fill(ReadWriteHistory(historyPath, &problem));
+    const RecentWriteHistory history =
+        ReadRecentWriteHistory(historyPath, kHistoryWindowRecords, &problem);
+    Fill(history.rows);
+    ShowOlderNote(history.olderRecords, historyPath);
     if (!problem.isEmpty()) {
         emptyNote->setText(problem);
     }
@@ -65,11 +92,23 @@ void WriteHistoryDialog::Fill(const QList<QStringList>& rows) {
         const QStringList& fields = rows.at(r + 1);
         for (qsizetype c = 0; c < fields.size() && c < titles.size(); ++c) {
             table->setItem(static_cast<int>(r), static_cast<int>(c),
-                           new QTableWidgetItem(fields.at(c)));
+                           new QTableWidgetItem(ShownCell(fields.at(c))));
         }
     }
     table->resizeColumnsToContents();
     emptyNote->setVisible(records == 0);
+}
+
+void WriteHistoryDialog::ShowOlderNote(qsizetype olderRecords, const QString& historyPath) {
+    olderNote->setVisible(olderRecords > 0);
+    if (olderRecords == 0) {
+        return;
+    }
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    olderNote->setText(
+        QStringLiteral("新しい%1件を表示しています。古い記録（%2件）はファイル「%3」にあります。")
+            .arg(japanese.toString(kHistoryWindowRecords), japanese.toString(olderRecords),
+                 QDir::toNativeSeparators(historyPath)));
 }
 
 // Never wider or taller than the screen leaves (150 % on a small screen):

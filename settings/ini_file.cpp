@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace qvb {
 
 namespace {
@@ -49,6 +51,25 @@ bool IsValidUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
+// Equal for names that QString::compare(Qt::CaseInsensitive) takes for
+// equal: both fold each character by the same simple case folding. The
+// process's random seed keeps a file from being made of colliding names.
+size_t FoldedNameHash(QString name) {
+    return qHash(std::move(name).toCaseFolded(), QHashSeed::globalSeed());
+}
+
+// A key line always has its "=".
+QByteArrayView KeyName(QByteArrayView line) {
+    return line.first(std::max<qsizetype>(line.indexOf('='), 0)).trimmed();
+}
+
+template <typename Key>
+void InsertIfAbsent(QHash<Key, size_t>& hash, const Key& key, size_t value) {
+    if (!hash.contains(key)) {
+        hash.insert(key, value);
+    }
+}
+
 }  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
@@ -61,18 +82,19 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
         tooLarge_ = read.status == CappedRead::Status::TooLarge;
         return;
     }
-    QByteArray content = std::move(read.bytes);
-    if (content.startsWith(kUtf8Bom)) {
+    bytes_ = std::move(read.bytes);
+    if (bytes_.startsWith(kUtf8Bom)) {
         bom_ = true;
-        content.remove(0, kUtf8Bom.size());
+        bytes_.remove(0, kUtf8Bom.size());
     }
     // Files from older installs may be in the system code page (Shift-JIS on
     // Japanese Windows); UTF-8 is taken whenever the bytes are valid UTF-8.
-    utf8_ = bom_ || IsValidUtf8(content);
-    Parse(content);
+    utf8_ = bom_ || IsValidUtf8(bytes_);
+    Parse();
 }
 
-void IniFile::Parse(const QByteArray& content) {
+void IniFile::Parse() {
+    const QByteArrayView content(bytes_);
     bool endingSeen = false;
     qsizetype start = 0;
     while (start < content.size()) {
@@ -80,27 +102,27 @@ void IniFile::Parse(const QByteArray& content) {
         const qsizetype next = nl < 0 ? content.size() : nl + 1;
         const qsizetype textEnd =
             nl < 0 ? next : (nl > start && content[nl - 1] == '\r' ? nl - 1 : nl);
-        const QByteArrayView end(content.constData() + textEnd, next - textEnd);
-        if (!endingSeen && !end.isEmpty()) {
+        if (!endingSeen && next > textEnd) {
             endingSeen = true;
-            eol_ = end.toByteArray();
+            eol_ = content.sliced(textEnd, next - textEnd).toByteArray();
         }
-        AddLine(QByteArrayView(content.constData() + start, textEnd - start), end);
+        AddLine(start, textEnd - start, next - textEnd);
         start = next;
         if (EndsInBlankRun()) {
-            start = SkipBlankLines(content, start);
+            start = SkipBlankLines(start);
         }
     }
 }
 
 bool IniFile::EndsInBlankRun() const {
     return !lines_.empty() && lines_.back().kind == LineKind::Other &&
-           IsBlank(lines_.back().text) && !lines_.back().end.isEmpty();
+           IsBlank(Text(lines_.back())) && lines_.back().endSize > 0;
 }
 
 // Whole blank lines after a blank run join it in one step: a file of
 // millions of them costs one pass over its bytes, not one entry each.
-qsizetype IniFile::SkipBlankLines(const QByteArray& content, qsizetype start) {
+qsizetype IniFile::SkipBlankLines(qsizetype start) {
+    const QByteArrayView content(bytes_);
     qsizetype stop = start;
     qsizetype lastEnd = -1;
     for (; stop < content.size() && IsSpace(content[stop]); ++stop) {
@@ -111,11 +133,14 @@ qsizetype IniFile::SkipBlankLines(const QByteArray& content, qsizetype start) {
     if (lastEnd < start) {
         return start;
     }
-    lines_.back().end.append(QByteArrayView(content.constData() + start, lastEnd + 1 - start));
+    lines_.back().endSize += lastEnd + 1 - start;
     return lastEnd + 1;
 }
 
-void IniFile::AddLine(QByteArrayView text, QByteArrayView end) {
+// Lines read from the file lie one after the other in bytes_, so joining a
+// line to the run before it only moves the run's ends.
+void IniFile::AddLine(qsizetype at, qsizetype textSize, qsizetype endSize) {
+    const QByteArrayView text = QByteArrayView(bytes_).sliced(at, textSize);
     LineKind kind = LineKind::Other;
     if (IsSectionHeader(text)) {
         kind = LineKind::Section;
@@ -125,23 +150,55 @@ void IniFile::AddLine(QByteArrayView text, QByteArrayView end) {
     // A run is only joined after a line that has its ending: the last line
     // of a file without one stays on its own, for InsertLine.
     if (kind == LineKind::Other && !lines_.empty() && lines_.back().kind == LineKind::Other &&
-        !lines_.back().end.isEmpty()) {
+        lines_.back().endSize > 0) {
         Line& run = lines_.back();
         const bool blank = IsBlank(text);
-        if (blank && IsBlank(run.text) && !end.isEmpty()) {
-            run.end.append(text).append(end);
+        const bool blankRun = IsBlank(Text(run));
+        if (blank && blankRun && endSize > 0) {
+            run.endSize += textSize + endSize;
             return;
         }
-        if (!blank && !IsBlank(run.text)) {
-            run.text.append(run.end).append(text);
-            run.end = end.toByteArray();
+        if (!blank && !blankRun) {
+            run.textSize += run.endSize + textSize;
+            run.endSize = endSize;
             return;
         }
     }
-    lines_.push_back({text.toByteArray(), end.toByteArray(), kind});
+    lines_.push_back({at, textSize, endSize, kind});
+    if (kind == LineKind::Section) {
+        IndexSection(lines_.size() - 1);
+    } else if (kind == LineKind::Key && !sectionHeaders_.empty()) {
+        IndexKey(lines_.size() - 1, sectionHeaders_.size() - 1);
+    }
 }
 
-QString IniFile::Decode(const QByteArray& bytes) const {
+void IniFile::IndexSection(size_t line) {
+    QByteArrayView name;
+    IsSectionHeader(Text(lines_[line]), &name);
+    InsertIfAbsent(sectionsByName_, FoldedNameHash(Decode(name)), sectionHeaders_.size());
+    sectionHeaders_.push_back(line);
+}
+
+void IniFile::IndexKey(size_t line, size_t section) {
+    const size_t name = FoldedNameHash(Decode(KeyName(Text(lines_[line]))));
+    InsertIfAbsent(keysByName_, SectionKey{section, name}, line - sectionHeaders_[section]);
+}
+
+QByteArrayView IniFile::Text(const Line& line) const {
+    return QByteArrayView(bytes_).sliced(line.at, line.textSize);
+}
+
+QByteArrayView IniFile::End(const Line& line) const {
+    return QByteArrayView(bytes_).sliced(line.at + line.textSize, line.endSize);
+}
+
+IniFile::Line IniFile::StoreLine(const QByteArray& text, const QByteArray& end, LineKind kind) {
+    const Line line{bytes_.size(), text.size(), end.size(), kind};
+    bytes_.append(text).append(end);
+    return line;
+}
+
+QString IniFile::Decode(QByteArrayView bytes) const {
     QStringDecoder decoder(utf8_ ? QStringConverter::Utf8 : QStringConverter::System);
     return decoder.decode(bytes);
 }
@@ -151,42 +208,58 @@ QByteArray IniFile::Encode(const QString& text) const {
     return encoder.encode(text);
 }
 
+bool IniFile::SectionNamed(size_t section, const QString& name) const {
+    QByteArrayView header;
+    return IsSectionHeader(Text(lines_[sectionHeaders_[section]]), &header) &&
+           Decode(header).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool IniFile::KeyNamed(size_t line, const QString& name) const {
+    return lines_[line].kind == LineKind::Key &&
+           Decode(KeyName(Text(lines_[line]))).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The first section of that name: the one the index holds, unless another
+// name shares its hash; then the first later one that has the name.
 std::optional<size_t> IniFile::FindSection(const QString& section) const {
-    QByteArrayView name;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == LineKind::Section && IsSectionHeader(lines_[i].text, &name) &&
-            Decode(name.toByteArray()).compare(section, Qt::CaseInsensitive) == 0) {
+    const auto first = sectionsByName_.constFind(FoldedNameHash(section));
+    if (first == sectionsByName_.cend()) {
+        return std::nullopt;
+    }
+    for (size_t s = *first; s < sectionHeaders_.size(); ++s) {
+        if (SectionNamed(s, section)) {
+            return s;
+        }
+    }
+    return std::nullopt;
+}
+
+size_t IniFile::SectionEnd(size_t section) const {
+    return section + 1 < sectionHeaders_.size() ? sectionHeaders_[section + 1] : lines_.size();
+}
+
+std::optional<size_t> IniFile::FindKeyLine(size_t section, const QString& key) const {
+    const auto first = keysByName_.constFind(SectionKey{section, FoldedNameHash(key)});
+    if (first == keysByName_.cend()) {
+        return std::nullopt;
+    }
+    const size_t end = SectionEnd(section);
+    for (size_t i = sectionHeaders_[section] + *first; i < end; ++i) {
+        if (KeyNamed(i, key)) {
             return i;
         }
     }
     return std::nullopt;
 }
 
-size_t IniFile::SectionEnd(size_t header) const {
-    size_t i = header + 1;
-    while (i < lines_.size() && lines_[i].kind != LineKind::Section) {
-        ++i;
-    }
-    return i;
-}
-
 std::optional<IniFile::KeyLine> IniFile::FindKey(const QString& section, const QString& key) const {
-    const auto header = FindSection(section);
-    if (!header) {
+    const auto s = FindSection(section);
+    const auto line = s ? FindKeyLine(*s, key) : std::nullopt;
+    if (!line) {
         return std::nullopt;
     }
-    const size_t end = SectionEnd(*header);
-    for (size_t i = *header + 1; i < end; ++i) {
-        if (lines_[i].kind != LineKind::Key) {
-            continue;
-        }
-        const QByteArray& line = lines_[i].text;
-        const qsizetype eq = line.indexOf('=');
-        if (Decode(line.left(eq).trimmed()).compare(key, Qt::CaseInsensitive) == 0) {
-            return KeyLine{i, Decode(line.mid(eq + 1).trimmed())};
-        }
-    }
-    return std::nullopt;
+    const QByteArrayView text = Text(lines_[*line]);
+    return KeyLine{*line, Decode(text.sliced(text.indexOf('=') + 1).trimmed())};
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
@@ -207,33 +280,50 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         if (found->value == value) {
             return;  // leave the line exactly as it was written
         }
-        QByteArray& line = lines_[found->index].text;
-        line = line.left(line.indexOf('=')).trimmed() + '=' + Encode(value);
+        Line& line = lines_[found->index];
+        const QByteArray text = KeyName(Text(line)).toByteArray() + '=' + Encode(value);
+        line = StoreLine(text, End(line).toByteArray(), LineKind::Key);
         return;
     }
     const QByteArray entry = Encode(key) + '=' + Encode(value);
-    const auto header = FindSection(section);
-    if (!header) {
+    const auto s = FindSection(section);
+    if (!s) {
         InsertLine(lines_.size(), '[' + Encode(section) + ']', LineKind::Section);
+        IndexSection(lines_.size() - 1);
         InsertLine(lines_.size(), entry, LineKind::Key);
+        IndexKey(lines_.size() - 1, sectionHeaders_.size() - 1);
         return;
     }
     // After the section's last non-blank line, so a blank separator stays last.
-    size_t at = SectionEnd(*header);
-    while (at > *header + 1 && IsBlank(lines_[at - 1].text)) {
+    const size_t header = sectionHeaders_[*s];
+    size_t at = SectionEnd(*s);
+    while (at > header + 1 && IsBlank(Text(lines_[at - 1]))) {
         --at;
     }
     InsertLine(at, entry, LineKind::Key);
+    IndexKey(at, *s);
 }
 
 void IniFile::InsertLine(size_t at, const QByteArray& text, LineKind kind) {
-    Line line{text, eol_, kind};
+    QByteArray end = eol_;
     // A file without a final line end keeps that form: the new last line
     // takes over the missing ending.
-    if (at == lines_.size() && at > 0 && lines_.back().end.isEmpty()) {
-        std::swap(line.end, lines_.back().end);
+    if (at == lines_.size() && at > 0 && lines_.back().endSize == 0) {
+        Line& last = lines_.back();
+        last = StoreLine(Text(last).toByteArray(), eol_, last.kind);
+        end.clear();
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    ShiftLinesFrom(at);
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), StoreLine(text, end, kind));
+}
+
+// A line inserted at `at` moves every line from there on by one: the
+// headers after it. Keys are held from their header, and a key is only
+// inserted after every key of its section, so none of them moves.
+void IniFile::ShiftLinesFrom(size_t at) {
+    for (size_t& header : sectionHeaders_) {
+        header += header >= at ? 1 : 0;
+    }
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -253,7 +343,7 @@ bool IniFile::UpdateFile() const {
         content += kUtf8Bom;
     }
     for (const Line& line : lines_) {
-        content += line.text + line.end;
+        content += QByteArrayView(bytes_).sliced(line.at, line.textSize + line.endSize);
     }
     if (file.write(content) != content.size()) {
         file.cancelWriting();

@@ -146,6 +146,85 @@ TEST(WriteHistory, ParsesEmptyFieldsAndBareLineEnds) {
     EXPECT_EQ(rows[1], (QStringList{"b", "x\ny", "c"}));
 }
 
+struct RecentCase {
+    const char* name;
+    QByteArray records;  // after the mark and the header
+    qsizetype newest;
+    QStringList firstCells;  // of the rows read, newest first
+    qsizetype olderRecords;
+};
+
+void PrintTo(const RecentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecentHistoryTest : public ::testing::TestWithParam<RecentCase> {};
+
+// The history window reads only the newest records: they come newest first
+// after the header, and the count of the rest is told.
+TEST_P(RecentHistoryTest, KeepsTheNewestRecordsAndCountsTheRest) {
+    QTemporaryDir dir;
+    const QString path = WriteHistoryPath(dir.path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" + WriteHistoryHeader().toUtf8() + "\r\n" + GetParam().records);
+    }
+    const RecentWriteHistory history = ReadRecentWriteHistory(path, GetParam().newest);
+    ASSERT_FALSE(history.rows.isEmpty());
+    EXPECT_EQ(history.rows[0], WriteHistoryTitles());
+    QStringList firstCells;
+    for (qsizetype r = 1; r < history.rows.size(); ++r) {
+        firstCells << history.rows[r].value(0);
+    }
+    EXPECT_EQ(firstCells, GetParam().firstCells);
+    EXPECT_EQ(history.olderRecords, GetParam().olderRecords);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecentHistoryTest,
+    ::testing::Values(
+        RecentCase{"HeaderOnly", "", 2, {}, 0},
+        RecentCase{"FewerThanTheLimit", "a,1\r\nb,2\r\n", 3, {"b", "a"}, 0},
+        RecentCase{"AsManyAsTheLimit", "a,1\r\nb,2\r\nc,3\r\n", 3, {"c", "b", "a"}, 0},
+        RecentCase{"MoreThanTheLimit", "a\r\nb\r\nc\r\nd\r\ne\r\n", 2, {"e", "d"}, 3},
+        RecentCase{"LastLineCutShort", "a,1\r\nb,2\r\nc,", 2, {"c", "b"}, 1},
+        RecentCase{"BareLineEnds", "a,1\nb,2\nc,3\n", 2, {"c", "b"}, 1},
+        RecentCase{"BlankLinesAreNoRecords", "a\r\n\r\n\r\nb\r\n\r\n", 1, {"b"}, 1},
+        RecentCase{
+            "QuotedLineBreakStaysInItsRecord", "a\r\n\"b\r\nx\",1\r\nc\r\n", 2, {"c", "b\r\nx"}, 1},
+        RecentCase{"TextFormulaCellsAreReadAsTheirText", "\"=\"\"0012\"\"\"\r\n", 1, {"0012"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecentHistory, AFileWithoutTheMarkReadsTheSame) {
+    QTemporaryDir dir;
+    const QString path = WriteHistoryPath(dir.path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(WriteHistoryHeader().toUtf8() + "\na\nb\n");
+    }
+    const RecentWriteHistory history = ReadRecentWriteHistory(path, 1);
+    EXPECT_EQ(history.rows, (QList<QStringList>{WriteHistoryTitles(), {"b"}}));
+    EXPECT_EQ(history.olderRecords, 1);
+}
+
+// A broken record of many commas holds no more cells than the file's
+// columns: a million of them would cost the window memory and time.
+TEST(RecentHistory, ARecordKeepsNoCellsPastTheColumns) {
+    QTemporaryDir dir;
+    const QString path = WriteHistoryPath(dir.path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(WriteHistoryHeader().toUtf8() + "\r\na" + QByteArray(100000, ',') + "\r\n");
+    }
+    const RecentWriteHistory history = ReadRecentWriteHistory(path, 1);
+    ASSERT_EQ(history.rows.size(), 2);
+    EXPECT_EQ(history.rows[1].size(), WriteHistoryTitles().size());
+    EXPECT_EQ(history.rows[1][0], "a");
+}
+
 class HistoryFile : public ::testing::Test {
 protected:
     QByteArray Read() const {

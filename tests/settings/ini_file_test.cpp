@@ -178,6 +178,109 @@ INSTANTIATE_TEST_SUITE_P(
                      QByteArray(100000, '\n') + "[Option]\nApp=7\nComPort=5\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LookupCase {
+    const char* name;
+    QByteArray file;
+    const char* section;
+    const char* key;
+    const char* value;  // nullptr: not found
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniFileLookupTest : public IniFileTest, public ::testing::WithParamInterface<LookupCase> {};
+
+// Which line a name finds: names match as QString::compare without case
+// does, the first of equal keys and the first of equal sections count, and
+// a key counts only under its own section's header.
+TEST_P(IniFileLookupTest, FindsTheLineTheNameMeans) {
+    Write(GetParam().file);
+    const IniFile ini(path);
+    const QString absent = QStringLiteral("(absent)");
+    const QString value = ini.ReadString(QString::fromUtf8(GetParam().section),
+                                         QString::fromUtf8(GetParam().key), absent);
+    EXPECT_EQ(value, GetParam().value ? QString::fromUtf8(GetParam().value) : absent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniFileLookupTest,
+    ::testing::Values(
+        LookupCase{"FirstOfEqualKeys", "[Option]\nA=1\na=2\n", "Option", "A", "1"},
+        LookupCase{"FirstOfEqualSectionsOnly", "[Option]\nA=1\n[OPTION]\nA=2\nB=3\n", "option", "B",
+                   nullptr},
+        LookupCase{"KeyOfALaterSectionOfTheSameName", "[Option]\nA=1\n[OPTION]\nA=2\n", "Option",
+                   "A", "1"},
+        LookupCase{"KeyBeforeEveryHeader", "A=1\n[Option]\n", "Option", "A", nullptr},
+        LookupCase{"KeyOfAnotherSection", "[Other]\nA=1\n[Option]\nB=2\n", "Option", "A", nullptr},
+        LookupCase{"KeyAfterAnotherSectionsKeys", "[Other]\nA=1\n[Option]\nA=2\n", "Option", "A",
+                   "2"},
+        LookupCase{"SpacesAroundNames", "[ Option ]\n  Com Port  =  3 \n", "OPTION", "com port",
+                   "3"},
+        LookupCase{"TextAfterTheHeader", "[Option] ; comment\nA=1\n", "Option", "a", "1"},
+        LookupCase{"CommentedKey", "[Option]\n;A=1\nA=2\n", "Option", "A", "2"},
+        LookupCase{"AccentedLetters", "[Öptiön]\nÄrger=1\n", "öPTIÖN", "äRGER", "1"},
+        LookupCase{"FullWidthLetters", "[Option]\nＰｏｒｔ=2\n", "Option", "ｐＯＲＴ", "2"},
+        LookupCase{"GreekFinalSigma", "[Option]\nΣ=1\nς=2\n", "Option", "σ", "1"},
+        // Simple case folding, as the comparison has it: ß is not "ss".
+        LookupCase{"SharpSIsNotTwoLetters", "[Option]\nstraße=1\n", "Option", "STRASSE", nullptr},
+        LookupCase{"KeyOfFirstSectionIsNotInTheNext", "[Option]\n[Next]\nA=1\n", "Option", "A",
+                   nullptr},
+        LookupCase{"KeyAfterJunkAndBlankRuns", "[Option]\n; a\n; b\n\n\n[x\nA=4\n", "Option", "A",
+                   "4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Keys written after the file was read are found as the file's own: a key
+// added to one section leaves the keys of the sections after it where they
+// are found, and a second write of a new key changes its line.
+TEST_F(IniFileTest, WritesKeepEveryKeyFindable) {
+    Write("[A]\nx=1\n\n[B]\ny=2\n[C]\nz=3");
+    IniFile ini(path);
+    ini.WriteInteger("a", "n1", 1);
+    ini.WriteInteger("A", "N2", 2);
+    ini.WriteInteger("A", "n1", 3);
+    ini.WriteInteger("b", "Y", 5);
+    ini.WriteInteger("New", "k", 6);
+    ini.WriteInteger("C", "z", 7);
+    ini.WriteInteger("new", "K", 8);
+    ini.WriteInteger("NEW", "l", 9);
+    ini.WriteInteger("B", "w", 10);
+    EXPECT_EQ(ini.ReadInteger("A", "x", 0), 1);
+    EXPECT_EQ(ini.ReadInteger("A", "n1", 0), 3);
+    EXPECT_EQ(ini.ReadInteger("A", "n2", 0), 2);
+    EXPECT_EQ(ini.ReadInteger("B", "y", 0), 5);
+    EXPECT_EQ(ini.ReadInteger("B", "w", 0), 10);
+    EXPECT_EQ(ini.ReadInteger("C", "z", 0), 7);
+    EXPECT_EQ(ini.ReadInteger("New", "k", 0), 8);
+    EXPECT_EQ(ini.ReadInteger("New", "l", 0), 9);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(),
+              QByteArray("[A]\nx=1\nn1=3\nN2=2\n\n[B]\ny=5\nw=10\n[C]\nz=7\n[New]\nk=8\nl=9"));
+}
+
+// Every one of many keys reads back its own value. A reader that walks the
+// lines for each lookup takes hours here, which the test's time limit stops.
+TEST_F(IniFileTest, EachOfManyKeysIsFoundByItsName) {
+    constexpr int kKeys = 200000;
+    QByteArray file = "[Option]\r\n";
+    for (int i = 0; i < kKeys; ++i) {
+        file += "Key" + QByteArray::number(i) + '=' + QByteArray::number(i * 7) + "\r\n";
+    }
+    Write(file);
+    IniFile ini(path);
+    int wrong = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        wrong += ini.ReadInteger("option", "KEY" + QString::number(i), -1) != i * 7 ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    ini.WriteInteger("Option", "Key5", 1);
+    ini.WriteInteger("Option", "Added", 2);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Read(),
+              QByteArray(file).replace("\r\nKey5=35\r\n", "\r\nKey5=1\r\n") + "Added=2\r\n");
+}
+
 TEST_F(IniFileTest, MissingFileIsEmptyAndLoaded) {
     IniFile ini(dir.filePath("none.ini"));
     EXPECT_TRUE(ini.IsLoaded());
