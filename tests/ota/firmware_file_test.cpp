@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "tests/ota/folder_probe.h"
+
 namespace qvb {
 namespace {
 
@@ -148,8 +150,9 @@ TEST_F(FirmwareFileTest, OldLeftoverWriteFoldersGoAndNothingIsFollowed) {
     {
         WriteImage afterAnHour;
         ASSERT_TRUE(afterAnHour.Save(image, folder, later));
-        EXPECT_EQ(FolderEntries(),
-                  (QStringList{QFileInfo(afterAnHour.Path()).dir().dirName(), "UOf-other-name"}));
+        QStringList left = FolderEntries();
+        left.removeOne(QFileInfo(afterAnHour.Path()).dir().dirName());
+        EXPECT_EQ(left, QStringList{"UOf-other-name"});
     }
     EXPECT_EQ(ReadFile(victims + "/keep.txt"), "keep me");
 }
@@ -191,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           QDir().mkpath(folder);
                                           QFile::setPermissions(folder, QFileDevice::ReadOwner |
                                                                             QFileDevice::ExeOwner);
-                                          return !QFileInfo(folder).isWritable();
+                                          return !test::CanCreateFileIn(folder);
                                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,6 +11,7 @@
 
 #include "link/frame.h"
 #include "ota/firmware_file.h"
+#include "tests/ota/folder_probe.h"
 #include "tests/ota/write_fixture.h"
 
 namespace qvb {
@@ -704,6 +705,9 @@ TEST_P(ImageNotSavedTest, EndsAbortedWithACauseNamingWhatCouldNotBeWritten) {
     EXPECT_FALSE(f.write.WriteFirmware());
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(folder).isFile()) {
+        QFile::remove(folder);  // on Windows it is the user's own application-data folder
+    }
     EXPECT_TRUE(f.runner.commands.empty());
     ASSERT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Aborted});
     ASSERT_EQ(f.writeUi.details.size(), 1u);
@@ -742,8 +746,8 @@ INSTANTIATE_TEST_SUITE_P(
                                             QFile::setPermissions(
                                                 folder,
                                                 QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-                                            return QFileInfo(folder).isWritable() ? QString()
-                                                                                  : folder;
+                                            return test::CanCreateFileIn(folder) ? QString()
+                                                                                 : folder;
                                         }},
                       ImageNotSavedCase{"ImageUnreadable",
                                         [](WriteFixture& f, const QString&) {

@@ -209,6 +209,10 @@ struct HostileOutputCase {
     bool errorNoted;
 };
 
+void PrintTo(const HostileOutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HostileOutputTest : public ProcessToolRunnerTest,
                           public ::testing::WithParamInterface<HostileOutputCase> {};
 
