@@ -14,7 +14,9 @@ void AppendBounded(LogPane& pane, const QString& text) {
 QString EscapeControlCharacters(const QString& text) {
     const auto isControl = [](QChar c) {
         const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+        const bool directionMark = u == 0x061C || u == 0x200E || u == 0x200F ||
+                                   (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || directionMark;
     };
     if (std::none_of(text.begin(), text.end(), isControl)) {
         return text;

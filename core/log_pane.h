@@ -33,9 +33,11 @@ inline constexpr int kLogPaneMaxLines = 2000;
 void AppendBounded(LogPane& pane, const QString& text);
 
 // A log line's text with every control character (C0, DEL, C1, the Unicode
-// line and paragraph separators) written as an escape: "\r", "\n", "\t" or
-// "\xHH" / "\uHHHH". Texts from the board reach the log inside program lines;
-// a CR or LF among them must not start a line that looks like the program's.
+// line and paragraph separators, the marks and overrides of the writing
+// direction) written as an escape: "\r", "\n", "\t" or "\xHH" / "\uHHHH".
+// Texts from the board reach the log inside program lines; a CR or LF among
+// them must not start a line that looks like the program's, nor a direction
+// override show the line's text in another order than it has.
 QString EscapeControlCharacters(const QString& text);
 
 // Whether a log line is shown always or only while diagnostic logging is on.

@@ -18,4 +18,25 @@ bool MakePrivateFolder(const QString& path);
 // QFile::open, creating a missing file as the owner's only.
 bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode);
 
+// Keeps a file as it is while held, for a reader in another process. On
+// Windows an open handle that shares reading only: nothing can write to the
+// file, rename another over it or delete it, and readers can still open it.
+// On Linux nothing is held; the file's own folder, its owner's only, keeps
+// others out.
+class FileHold {
+public:
+    FileHold() = default;
+    ~FileHold() { Release(); }
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+    // False when the file cannot be opened that way (missing, or already
+    // open for writing elsewhere).
+    bool Take(const QString& path);
+    void Release();
+
+private:
+    void* handle_ = nullptr;  // the Windows handle while held
+};
+
 }  // namespace qvb

@@ -23,4 +23,13 @@ bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode) {
     return file.open(mode, kOwnerOnly);
 }
 
+bool FileHold::Take(const QString& path) {
+    Release();
+    return QFileInfo(path).isFile();
+}
+
+void FileHold::Release() {
+    handle_ = nullptr;
+}
+
 }  // namespace qvb

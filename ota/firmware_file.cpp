@@ -4,11 +4,54 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <optional>
 
 namespace qvb {
+
+namespace {
+
+const QString kImageFolderPrefix = QStringLiteral("UOf-");
+
+bool IsImageFolderName(const QString& name) {
+    static const QRegularExpression kName(QStringLiteral("^UOf-[A-Za-z0-9]{6}$"));
+    return kName.match(name).hasMatch();
+}
+
+bool IsLink(const QFileInfo& entry) {
+    return entry.isSymbolicLink() || entry.isJunction();
+}
+
+// A link is removed as a link; a folder's links inside it likewise
+// (QDir::removeRecursively does not follow them).
+void RemoveEntry(const QFileInfo& entry) {
+    if (entry.isDir() && !IsLink(entry)) {
+        QDir(entry.absoluteFilePath()).removeRecursively();
+    } else {
+        QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+// ours: a write folder made by the same user as ownFolder, other than it.
+void RemoveLeftovers(const QString& firmwareFolder, const QDateTime& now,
+                     const QFileInfo& ownFolder) {
+    const QFileInfoList entries =
+        QDir(firmwareFolder)
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QDateTime oldest = now.addSecs(-kLeftoverImageFolderAgeSecs);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName() == QStringLiteral("UOf.bin") && !entry.isDir()) {
+            RemoveEntry(entry);
+        } else if (IsImageFolderName(entry.fileName()) && entry != ownFolder &&
+                   entry.ownerId() == ownFolder.ownerId() && entry.lastModified() < oldest) {
+            RemoveEntry(entry);
+        }
+    }
+}
+
+}  // namespace
 
 QString FirmwareFolder(int firmwareFolderMode, const QString& programPath,
                        const QString& settingsFolder) {
@@ -24,32 +67,59 @@ QString FirmwareFilePath(const QString& folder) {
     return folder + QStringLiteral("/UOf.bin");
 }
 
-QString ExtractFirmware(const QString& resourcePath, const QString& folder) {
+WriteImage::WriteImage() = default;
+
+WriteImage::~WriteImage() {
+    Remove();
+}
+
+bool WriteImage::Save(const QString& resourcePath, const QString& firmwareFolder,
+                      const QDateTime& now) {
+    Remove();
+    const QString base = QFileInfo(firmwareFolder).absoluteFilePath();
+    failure_ = {base, base, QString()};
+    QDir().mkpath(base);  // when it fails, the folder's own creation below says why
+    // Made new and exclusively, as the owner's only (0700 on Linux); on
+    // Windows it inherits the access of the user's folder it is made in.
+    folder_ = std::make_unique<QTemporaryDir>(base + QLatin1Char('/') + kImageFolderPrefix +
+                                              QStringLiteral("XXXXXX"));
+    if (!folder_->isValid()) {
+        failure_.reason = folder_->errorString();
+        folder_.reset();
+        return false;
+    }
+    RemoveLeftovers(base, now, QFileInfo(folder_->path()));
+    failure_.path = FirmwareFilePath(folder_->path());
+    if (!WriteFile(resourcePath) || !hold_.Take(failure_.path)) {
+        Remove();
+        return false;
+    }
+    failure_ = {};
+    return true;
+}
+
+bool WriteImage::WriteFile(const QString& resourcePath) {
     QFile image(resourcePath);
-    if (!QDir().mkpath(folder) || !image.open(QIODevice::ReadOnly)) {
-        return QString();
+    QFile file(failure_.path);
+    // Not flushed to the disk (QSaveFile): the file lives for one write, and
+    // the flush held the event loop for 30 to 50 ms (scripts/bench).
+    const bool written = image.open(QIODevice::ReadOnly) &&
+                         OpenPrivateFile(file, QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                         file.write(image.readAll()) == image.size() && file.flush();
+    if (!written) {
+        failure_.reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : image.errorString();
     }
-    const QString path = FirmwareFilePath(folder);
-    // Written under a new temporary name (created exclusively) and then
-    // renamed: a full disk leaves no half image that a later run could send
-    // to a board (the temporary goes with the failure), and a link planted at
-    // the path is replaced, never written through. Not flushed to the disk, unlike QSaveFile: the
-    // file lives for one write, and the flush held the event loop for 30 to 50 ms (scripts/bench's
-    // longest event loop stall).
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open()) {
-        return QString();
-    }
-    const QByteArray bytes = image.readAll();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        return QString();
-    }
-    QFile::remove(path);  // one left by a run that ended abruptly
-    if (!file.rename(path)) {
-        return QString();
-    }
-    file.setAutoRemove(false);
-    return path;
+    return written;  // closed here, before the hold, which shares no writing
+}
+
+QString WriteImage::Path() const {
+    return folder_ ? FirmwareFilePath(folder_->path()) : QString();
+}
+
+void WriteImage::Remove() {
+    hold_.Release();
+    folder_.reset();  // QTemporaryDir removes it with its contents
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "ota/firmware_write.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -72,7 +71,7 @@ bool FirmwareWrite::WriteFirmware() {
     confirmedAt_ = QDateTime::currentDateTime();
     romBefore_ = ctx_.state.RomVersion;
     WriteResult result = WriteResult::Ok;
-    QString firmwarePath;
+    WriteImage image;
     if (!ap_.WaitApConnection(ctx_.state.otaEndpointPort, ctx_.state.otaEndpointAddress,
                               ctx_.state.settings.connectWaitMs,
                               [this] { return StopwatchMs(); })) {
@@ -82,21 +81,17 @@ bool FirmwareWrite::WriteFirmware() {
         result = ctx_.state.stopRequested ? WriteResult::Aborted : WriteResult::Timeout;
     } else if (!CheckNetworkBeforeUpload()) {
         result = WriteResult::Aborted;
+    } else if (!image.Save(
+                   deps_.firmwareResource,
+                   FirmwareFolder(ctx_.state.settings.firmwareFolderMode, ctx_.state.programPath,
+                                  QFileInfo(ctx_.state.iniPath).path()))) {
+        ctx_.log.WriteLog(QStringLiteral("Not Connection"), LogLine::Always);
+        evidence_.imageNotSaved = image.Failure();
+        result = WriteResult::Aborted;
     } else {
-        const QString folder =
-            FirmwareFolder(ctx_.state.settings.firmwareFolderMode, ctx_.state.programPath,
-                           QFileInfo(ctx_.state.iniPath).path());
-        // Kept even when the image cannot be written: a file left there by an
-        // earlier run that ended abruptly goes at the close all the same.
-        firmwarePath = FirmwareFilePath(folder);
-        if (ExtractFirmware(deps_.firmwareResource, folder).isEmpty()) {
-            ctx_.log.WriteLog(QStringLiteral("Not Connection"), LogLine::Always);
-            result = WriteResult::Aborted;
-        } else {
-            result = RunUploader(firmwarePath);
-        }
+        result = RunUploader(image.Path());
     }
-    Close(result, firmwarePath);
+    Close(result, image);
     return result == WriteResult::Ok;
 }
 
@@ -251,11 +246,9 @@ WriteResult FirmwareWrite::VerifyNewFirmware() {
     return WriteResult::Aborted;
 }
 
-void FirmwareWrite::Close(WriteResult result, const QString& firmwarePath) {
+void FirmwareWrite::Close(WriteResult result, WriteImage& image) {
     RestoreBoardMode();
-    if (!firmwarePath.isEmpty()) {
-        QFile::remove(firmwarePath);
-    }
+    image.Remove();
     evidence_.result = result;
     const UploadDiagnosis diagnosis = DiagnoseUpload(evidence_, check_);
     Report(result, DetailLines(diagnosis));

@@ -9,6 +9,7 @@
 #include "board/board_requests.h"
 #include "board/main_context.h"
 #include "ota/ap_requests.h"
+#include "ota/firmware_file.h"
 #include "ota/network_check_run.h"
 #include "ota/tool_runner.h"
 #include "ota/upload_diagnosis.h"
@@ -53,7 +54,7 @@ private:
     WriteResult VerifyNewFirmware();
     // The write's end, in this order: the board's mode back, the image
     // deleted, the result shown and logged, the attempt recorded.
-    void Close(WriteResult result, const QString& firmwarePath);
+    void Close(WriteResult result, WriteImage& image);
     void RestoreBoardMode();
     QStringList DetailLines(const UploadDiagnosis& diagnosis) const;
     void Report(WriteResult result, const QStringList& detail);

@@ -65,7 +65,7 @@ bool ProcessToolRunner::RunTool(LogPane* logPane, const ToolCommand& command, QS
                 const QString text = QString::fromLocal8Bit(bytes);
                 kept.Append(text);
                 if (logPane) {
-                    AppendBounded(*logPane, text);
+                    AppendBounded(*logPane, ToolOutputLogLine(text));
                 }
                 if (context.scan == OutputScan::SearchForErrors && !ScanToolOutput(text, context)) {
                     LeaveRunning(process.release());

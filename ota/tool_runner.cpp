@@ -16,6 +16,14 @@ void ToolOutputTail::Append(const QString& read) {
     }
 }
 
+QString ToolOutputLogLine(const QString& read) {
+    qsizetype end = read.size();
+    while (end > 0 && (read.at(end - 1) == u'\n' || read.at(end - 1) == u'\r')) {
+        --end;
+    }
+    return EscapeControlCharacters(read.first(end));
+}
+
 QString ActivityDots(int counter) {
     static const QString kDots[] = {
         QStringLiteral("・　　"), QStringLiteral("・・　"), QStringLiteral("・・・"),

@@ -59,6 +59,13 @@ private:
     qsizetype chars_ = 0;
 };
 
+// One read of the uploader's output as the log line it becomes: its line
+// ends at the end dropped, everything else escaped (EscapeControlCharacters),
+// since the uploader prints what the board sent and a board must not forge a
+// line of ours or send terminal control codes. The run's output list keeps
+// the read as it came, for the error words and the diagnosis.
+QString ToolOutputLogLine(const QString& read);
+
 // The activity indicator for a pass counter 0..9.
 QString ActivityDots(int counter);
 

@@ -47,6 +47,9 @@ UploadCause CauseOf(const UploadEvidence& e) {
     if (e.result == WriteResult::Ok) {
         return UploadCause::None;
     }
+    if (e.imageNotSaved) {
+        return UploadCause::ImageNotSaved;
+    }
     if (!e.uploaderRan) {
         // The board answered on the link all along; it never said the PC
         // had joined its access point.
@@ -197,6 +200,20 @@ UploadDiagnosis ConnectBackDiagnosis(const UploadEvidence& e,
             RestartThen(JoinedAccessPoint(e))};
 }
 
+// The system's reason is given in its own words, as the system gave them
+// (on Windows in the language of its messages).
+UploadDiagnosis ImageNotSavedDiagnosis(const ImageSaveFailure& failure) {
+    const QString reason =
+        failure.reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(failure.reason);
+    return {UploadCause::ImageNotSaved,
+            Cause(QStringLiteral("書き込むファームウェアのファイル「%1」を保存できませんでした%2。")
+                      .arg(QDir::toNativeSeparators(failure.path), reason)),
+            Remedy(QStringLiteral("エクスプローラーでフォルダー「%1」が読み取り専用でないこと、同じ"
+                                  "名前のファイルがないこと、ディスクの空き容量が足りていることを"
+                                  "確認してから、もう一度書き込みを行ってください。")
+                       .arg(QDir::toNativeSeparators(failure.folder)))};
+}
+
 UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e,
                           const std::optional<NetworkCheckReport>& check) {
     switch (cause) {
@@ -252,6 +269,8 @@ UploadDiagnosis Diagnosis(UploadCause cause, const UploadEvidence& e,
                                          "した。")
                               .arg(QFileInfo(e.uploaderPath).fileName())),
                     Remedy(QStringLiteral("python3をインストールするか、") + ReselectUploader())};
+        case UploadCause::ImageNotSaved:
+            return ImageNotSavedDiagnosis(*e.imageNotSaved);
     }
     return {};
 }
@@ -291,6 +310,8 @@ QString UploadCauseName(UploadCause cause) {
             return QStringLiteral("uploader-not-started");
         case UploadCause::PythonMissing:
             return QStringLiteral("python3-missing");
+        case UploadCause::ImageNotSaved:
+            return QStringLiteral("image-not-saved");
     }
     return {};
 }

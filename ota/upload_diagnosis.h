@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ota/firmware_file.h"
 #include "ota/network_check.h"
 #include "ota/write_result.h"
 
@@ -29,6 +30,7 @@ enum class UploadCause {
     NoVerdict,                 // no result from the board in time (or no transfer at all)
     UploaderNotRunnable,       // the uploader file is missing or cannot be run
     PythonMissing,             // a .py uploader, and no python3 to run it
+    ImageNotSaved,             // the image could not be written for the uploader
 };
 
 // Whether the uploader needs an interpreter and whether one was found.
@@ -53,6 +55,8 @@ struct UploadEvidence {
     QString settingsFile;   // where the keys edited only by hand live
     QString uploaderPath;   // the uploader as the settings name it
     UploaderInterpreter interpreter = UploaderInterpreter::NotNeeded;
+    std::optional<ImageSaveFailure> imageNotSaved =
+        {};  // what stopped the write before the uploader
 };
 
 struct UploadDiagnosis {

@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                    QString::fromUtf16(u"a\x85"
                                       u"b\u2028c\u2029"),
                    QStringLiteral("a\\x85b\\u2028c\\u2029")},
+        // Shown reversed, "txt.exe" would read as "exe.txt".
+        EscapeCase{"DirectionOverridesAndMarks",
+                   QString::fromUtf16(u"a\u202Eexe.txt\u202C\u200Fb\u2066c\u2069"),
+                   QStringLiteral("a\\u202eexe.txt\\u202c\\u200fb\\u2066c\\u2069")},
         EscapeCase{"JapaneseUntouched", QStringLiteral("動作モードの再設定"),
                    QStringLiteral("動作モードの再設定")}),
     [](const auto& info) { return std::string(info.param.name); });

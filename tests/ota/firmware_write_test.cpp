@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QOperatingSystemVersion>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -10,6 +11,7 @@
 
 #include "link/frame.h"
 #include "ota/firmware_file.h"
+#include "tests/ota/folder_probe.h"
 #include "tests/ota/write_fixture.h"
 
 namespace qvb {
@@ -81,7 +83,7 @@ TEST_P(WriteResultTest, EndsWithItsCodeAfterTheModeIsRestoredAndTheFileIsGone) {
         EXPECT_FALSE(log.join('\n').contains(line)) << line.toStdString();
     }
     EXPECT_EQ(f.availability, c.availability);
-    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+    EXPECT_EQ(f.ImageLeftoversBesideProgram(), QStringList());
     // The run time is logged after the result dialog, then the verdict.
     const qsizetype runTime = log.indexOf(QRegularExpression("^実行時間: \\d+ms$"));
     ASSERT_GE(runTime, 0);
@@ -140,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                            WithOutput("Error: short write, retrying\r\n", WriteFixture::Good());
                    },
                    WriteResult::Aborted,
-                   {"Error: short write, retrying\r\n", "OK: Program Update", "NG: Program Update",
+                   {"Error: short write, retrying", "OK: Program Update", "NG: Program Update",
                     kAbortLine, kRestartLine},
                    {"QVB-ROMVer"},
                    {false}},
@@ -283,10 +285,9 @@ TEST(FirmwareWrite, UploaderGetsTheBoardAddressAndTheImage) {
     ASSERT_EQ(f.runner.commands.size(), 1u);
     const ToolCommand& command = f.runner.commands.front();
     EXPECT_EQ(command.program, WriteFixture::kEspota);
-    EXPECT_EQ(
-        command.arguments,
-        (QStringList{"-i", "192.168.4.1", "-p", "3232", "--auth=" + WriteFixture::kOtaPassword,
-                     "-f", QDir::toNativeSeparators(f.FirmwarePathBesideProgram())}));
+    EXPECT_EQ(command.arguments,
+              (QStringList{"-i", "192.168.4.1", "-p", "3232",
+                           "--auth=" + WriteFixture::kOtaPassword, "-f", f.runner.FirmwarePath()}));
     EXPECT_EQ(f.runner.firmwareAtStart, f.FirmwareImage());
     EXPECT_EQ(f.runner.firmwareAtStart.size(), 1616880);
     EXPECT_EQ(f.state.WiFi_AP.OTAPort, 3232);
@@ -446,7 +447,7 @@ TEST(FirmwareWrite, StopDuringTheUploadEndsAtOnceWithoutAResult) {
     EXPECT_EQ(f.RequestsSince(*f.runner.gaveUpAtMs), test::kRestoreRequests);
     EXPECT_EQ(f.SentAtFirst("01 03 00", *f.runner.gaveUpAtMs), *f.runner.gaveUpAtMs);
     EXPECT_TRUE(f.writeUi.answers.results.empty());
-    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+    EXPECT_EQ(f.ImageLeftoversBesideProgram(), QStringList());
     EXPECT_TRUE(ContainsInOrder(f.logPane.Lines(), {kAbortLine, kRestartLine}))
         << f.logPane.Lines().join('\n').toStdString();
 }
@@ -523,7 +524,7 @@ TEST(FirmwareWrite, CancelEndsWithARestartAndAPauseOnly) {
     EXPECT_EQ(f.waits.record.created, 0);
     EXPECT_TRUE(f.availability.empty());
     EXPECT_FALSE(f.logPane.Lines().join('\n').contains("実行時間"));
-    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+    EXPECT_EQ(f.ImageLeftoversBesideProgram(), QStringList());
 }
 
 TEST(FirmwareWrite, NoAccessPointAnswerEndsBeforeTheQuestion) {
@@ -560,46 +561,48 @@ TEST(FirmwareWrite, PcThatNeverJoinsEndsAsATimeOutWithTheModeRestored) {
     EXPECT_EQ(f.waits.record.created, 1);
 }
 
-// A file left by an earlier run that ended abruptly is no image of this
-// write: it is not sent, and it is gone before the result is shown.
-TEST(FirmwareWrite, ImageThatCannotBeWrittenEndsAsAbortedWithoutTheUploader) {
+// The image the uploader reads is the one checked: it is written into a new
+// folder that only this user may enter, and what lies at the path older
+// versions used is never sent. On Windows the file is also held so that
+// nothing can rename another over it while the uploader runs.
+TEST(FirmwareWrite, UploaderReadsTheCheckedImageFromAPrivateFolderOfItsOwn) {
     WriteFixture f;
-    f.deps.firmwareResource = ":/firmware/none";
     QDir().mkpath(QFileInfo(f.FirmwarePathBesideProgram()).path());
-    QFile stale(f.FirmwarePathBesideProgram());
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("left over");
-    stale.close();
-    EXPECT_FALSE(f.write.WriteFirmware());
-    EXPECT_TRUE(f.runner.commands.empty());
-    ASSERT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Aborted});
-    EXPECT_EQ(f.writeUi.shown.front().requestsBefore.mid(f.SentRequests().size() - 2),
-              test::kRestoreRequests);
-    EXPECT_TRUE(ContainsInOrder(f.logPane.Lines(), {"Not Connection", kAbortLine, kRestartLine}));
-    EXPECT_TRUE(f.availability.empty());
-    EXPECT_FALSE(f.writeUi.shown.front().firmwareFileExisted);
-    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
-}
-
-// The image goes in under a temporary name that must become "UOf.bin" and
-// stay so, also over a file an earlier run left; nothing else is left beside it.
-TEST(FirmwareFile, ExtractionLeavesExactlyTheImageAsUOfBin) {
-    QTemporaryDir dir;
-    const QString resource = dir.filePath("image.bin");
-    QFile image(resource);
-    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
-    const QByteArray bytes = QByteArray(70000, '\xE9') + "end";
-    image.write(bytes);
-    image.close();
-    const QString folder = dir.filePath("QVBVerUPTool");
-    for (const char* run : {"first", "over a file left behind"}) {
-        SCOPED_TRACE(run);
-        EXPECT_EQ(ExtractFirmware(resource, folder), FirmwareFilePath(folder));
-        QFile written(FirmwareFilePath(folder));
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(written.readAll(), bytes);
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"UOf.bin"});
+    QTemporaryDir elsewhere;
+    const QString foreign = elsewhere.filePath("foreign.bin");
+    const auto plantForeign = [&foreign] {
+        QFile file(foreign);
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray(200 * 1024, 'F')) > 0;
+    };
+    ASSERT_TRUE(plantForeign());
+    ASSERT_TRUE(QFile::rename(foreign, f.FirmwarePathBesideProgram()));
+    QFileDevice::Permissions folderAccess;
+    f.runner.onStart = [&] {
+        const QString uploaded = QDir::fromNativeSeparators(f.runner.FirmwarePath());
+        folderAccess = QFileInfo(QFileInfo(uploaded).path()).permissions();
+        // A watcher renames another image over "UOf.bin" after the check.
+        ASSERT_TRUE(plantForeign());
+        EXPECT_TRUE(QFile::rename(foreign, f.FirmwarePathBesideProgram()));
+        if (QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows) {
+            ASSERT_TRUE(plantForeign());
+            EXPECT_FALSE(QFile::rename(foreign, uploaded));
+            EXPECT_FALSE(QFile::remove(uploaded));
+        }
+    };
+    ASSERT_TRUE(f.write.WriteFirmware());
+    const QString uploaded = QDir::fromNativeSeparators(f.runner.FirmwarePath());
+    EXPECT_EQ(QFileInfo(uploaded).dir().dirName().left(4), "UOf-");
+    EXPECT_EQ(QFileInfo(uploaded).dir().absolutePath(),
+              QFileInfo(f.FirmwarePathBesideProgram()).path() + "/" +
+                  QFileInfo(uploaded).dir().dirName());
+    EXPECT_EQ(f.runner.firmwareAtStart, f.FirmwareImage());
+    if (QOperatingSystemVersion::currentType() != QOperatingSystemVersion::Windows) {
+        EXPECT_EQ(
+            folderAccess & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    // The planted image is not ours to remove: it arrived after the write began.
+    EXPECT_EQ(f.ImageLeftoversBesideProgram(), QStringList{"UOf.bin"});
 }
 
 TEST(FirmwareWrite, RefusedRestoreIsNotFollowedByARestart) {
@@ -665,12 +668,102 @@ TEST(FirmwareWrite, ModeZeroPutsTheImageUnderTheRoamingFolderAndDeletesIt) {
     // apply; Windows keeps its own (%APPDATA%).
     const QString roaming =
         QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA", home.path() + "/.config"));
-    const QString expected = roaming + "/vornex/updater/UOf.bin";
-    EXPECT_EQ(f.runner.FirmwarePath(), QDir::toNativeSeparators(expected));
+    const QString folder = roaming + "/vornex/updater";
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(folder) +
+                                   "/UOf-[A-Za-z0-9]{6}/UOf\\.bin$")
+                    .match(QDir::fromNativeSeparators(f.runner.FirmwarePath()))
+                    .hasMatch())
+        << f.runner.FirmwarePath().toStdString();
     EXPECT_EQ(f.runner.firmwareAtStart, f.FirmwareImage());
-    EXPECT_FALSE(QFile::exists(expected));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_FALSE(f.writeUi.shown.front().firmwareFileExisted);
-    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+    EXPECT_EQ(f.ImageLeftoversBesideProgram(), QStringList());
+}
+
+// An image that cannot be saved ends the write as aborted before the
+// uploader, as the connection's failure does ("Not Connection"), with a cause
+// naming what could not be written and why, and the folder to look at.
+struct ImageNotSavedCase {
+    const char* name;
+    // Arranges the failure in the fixture and returns the folder the cause
+    // names; empty skips the case where the failure cannot be made here.
+    std::function<QString(WriteFixture&, const QString& roaming)> arrange;
+};
+
+class ImageNotSavedTest : public ::testing::TestWithParam<ImageNotSavedCase> {};
+
+TEST_P(ImageNotSavedTest, EndsAbortedWithACauseNamingWhatCouldNotBeWritten) {
+    QTemporaryDir home;
+    ScopedHome scoped(home.path());
+    const QString roaming =
+        QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA", home.path() + "/.config"));
+    WriteFixture f;
+    const QString folder = GetParam().arrange(f, roaming);
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "this user may write to any folder";
+    }
+    EXPECT_FALSE(f.write.WriteFirmware());
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(folder).isFile()) {
+        QFile::remove(folder);  // on Windows it is the user's own application-data folder
+    }
+    EXPECT_TRUE(f.runner.commands.empty());
+    ASSERT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Aborted});
+    ASSERT_EQ(f.writeUi.details.size(), 1u);
+    const QStringList& detail = f.writeUi.details.front();
+    ASSERT_EQ(detail.size(), 2);
+    EXPECT_TRUE(detail[0].startsWith("原因: 書き込むファームウェアのファイル「" +
+                                     QDir::toNativeSeparators(folder)))
+        << detail[0].toStdString();
+    // The system's reason closes the sentence.
+    EXPECT_TRUE(QRegularExpression("」を保存できませんでした（.+）。$").match(detail[0]).hasMatch())
+        << detail[0].toStdString();
+    EXPECT_TRUE(detail[1].startsWith("対処: エクスプローラーでフォルダー「" +
+                                     QDir::toNativeSeparators(folder) + "」"))
+        << detail[1].toStdString();
+    EXPECT_TRUE(ContainsInOrder(f.logPane.Lines(), {"Not Connection", kAbortLine, detail[0]}))
+        << f.logPane.Lines().join('\n').toStdString();
+    EXPECT_EQ(f.ImageLeftoversBesideProgram(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ImageNotSavedTest,
+    ::testing::Values(ImageNotSavedCase{"FileWhereTheFolderGoes",
+                                        [](WriteFixture& f, const QString& roaming) {
+                                            f.state.settings.firmwareFolderMode = 0;
+                                            const QString folder = roaming + "/vornex/updater";
+                                            QDir().mkpath(roaming + "/vornex");
+                                            QFile planted(folder);
+                                            return planted.open(QIODevice::WriteOnly) ? folder
+                                                                                      : QString();
+                                        }},
+                      ImageNotSavedCase{"ReadOnlyFolder",
+                                        [](WriteFixture& f, const QString&) {
+                                            const QString folder =
+                                                QFileInfo(f.FirmwarePathBesideProgram()).path();
+                                            QDir().mkpath(folder);
+                                            QFile::setPermissions(
+                                                folder,
+                                                QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+                                            return test::CanCreateFileIn(folder) ? QString()
+                                                                                 : folder;
+                                        }},
+                      ImageNotSavedCase{"ImageUnreadable",
+                                        [](WriteFixture& f, const QString&) {
+                                            f.deps.firmwareResource = ":/firmware/none";
+                                            return QFileInfo(f.FirmwarePathBesideProgram()).path();
+                                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folder planted at "UOf.bin", where older versions wrote the image, is in
+// no write's way.
+TEST(FirmwareWrite, AFolderAtTheOldImagePathIsLeftAloneAndNotInTheWay) {
+    WriteFixture f;
+    ASSERT_TRUE(QDir().mkpath(f.FirmwarePathBesideProgram()));
+    ASSERT_TRUE(f.write.WriteFirmware());
+    EXPECT_EQ(f.runner.firmwareAtStart, f.FirmwareImage());
+    EXPECT_TRUE(QFileInfo(f.FirmwarePathBesideProgram()).isDir());
 }
 
 // --- secrets -----------------------------------------------------------------
@@ -685,7 +778,7 @@ TEST(FirmwareWrite, PasswordsNeverReachTheLog) {
     EXPECT_FALSE(log.contains(WriteFixture::kApPassword));
     const QString logged = "\"" + WriteFixture::kEspota +
                            "\" -i 192.168.4.1 -p 3232 --auth=" + "******** -f \"" +
-                           QDir::toNativeSeparators(f.FirmwarePathBesideProgram()) + "\"";
+                           f.runner.FirmwarePath() + "\"";
     EXPECT_TRUE(f.logPane.Lines().contains(logged)) << log.toStdString();
     // The uploader itself gets the real one.
     EXPECT_TRUE(

@@ -114,7 +114,7 @@ private:
         const QString text = QString::fromLocal8Bit(bytes);
         output << text;
         if (logPane) {
-            logPane->AppendLine(text);
+            AppendBounded(*logPane, ToolOutputLogLine(text));
         }
         return context.scan == OutputScan::ListOnly || ScanToolOutput(text, context);
     }

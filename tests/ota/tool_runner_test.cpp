@@ -105,7 +105,7 @@ TEST_F(ProcessToolRunnerTest, StderrAndStdoutAreMergedIntoTheLogAndList) {
     QStringList output;
     EXPECT_TRUE(Run(&logPane, Shell("echo out; sleep 0.1; echo err 1>&2"), output));
     EXPECT_EQ(output.join(""), "out\nerr\n");
-    EXPECT_EQ(logPane.Lines().join(""), "out\nerr\n");
+    EXPECT_EQ(logPane.Lines(), (QStringList{"out", "err"}));
     EXPECT_FALSE(errorNoted);
 }
 
@@ -168,7 +168,7 @@ TEST_F(ProcessToolRunnerTest, AReadOfOnlyDotsIsLoggedWhole) {
     EXPECT_TRUE(
         Run(&logPane, Shell("printf 'Uploading\\n'; sleep 0.1; printf ...; sleep 0.1"), output));
     EXPECT_EQ(output, (QStringList{"Uploading\n", "..."}));
-    EXPECT_EQ(logPane.Lines().join(""), "Uploading\n...");
+    EXPECT_EQ(logPane.Lines(), (QStringList{"Uploading", "..."}));
 }
 
 // An uploader at line rate writes a dot every millisecond or two. They are
@@ -185,13 +185,83 @@ TEST_F(ProcessToolRunnerTest, DotsAtLineRateAreReadInFewWakeUpsAndLoggedWhole) {
     // One read per gathering pause at most, however slowly the shell made its dots.
     const uint32_t elapsed = host.TickMs() - start;
     EXPECT_LE(readCount, static_cast<int>(elapsed) / ProcessToolRunner::kGatherMs + 5);
-    QByteArray logged;
+    QByteArray listed;
+    QStringList logged;
     for (const QByteArray& read : readList) {
-        logged += read.size() >= 2 ? read : QByteArray();
+        if (read.size() >= 2) {
+            listed += read;
+            logged << ToolOutputLogLine(QString::fromLatin1(read));
+        }
     }
-    EXPECT_EQ(logPane.Lines().join("").toLatin1(), logged);
-    EXPECT_EQ(output.join("").toLatin1(), logged);
-    EXPECT_TRUE(logPane.Lines().join("").endsWith("\nDone...\n"));
+    EXPECT_EQ(logPane.Lines(), logged);
+    EXPECT_EQ(output.join("").toLatin1(), listed);
+    EXPECT_TRUE(logPane.Lines().last().endsWith("\\nDone..."));
+}
+
+// The uploader prints what the board sent. Whatever a board puts there, each
+// read stays one log line of escaped text (the pane, and through it the
+// console mirror and the session log), while the output list keeps it as it
+// came for the error words and the diagnosis.
+struct HostileOutputCase {
+    const char* name;
+    QByteArray printed;  // one read
+    QString logged;
+    bool errorNoted;
+};
+
+void PrintTo(const HostileOutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HostileOutputTest : public ProcessToolRunnerTest,
+                          public ::testing::WithParamInterface<HostileOutputCase> {};
+
+TEST_P(HostileOutputTest, IsLoggedEscapedAsOneLineAndListedAsItCame) {
+    const HostileOutputCase& c = GetParam();
+    QTemporaryDir dir;
+    QFile printed(dir.filePath("printed"));
+    ASSERT_TRUE(printed.open(QIODevice::WriteOnly));
+    printed.write(c.printed);
+    printed.close();
+    QStringList output;
+    EXPECT_TRUE(Run(&logPane, Shell("cat '" + printed.fileName() + "'"), output));
+    EXPECT_EQ(logPane.Lines(), QStringList{c.logged});
+    EXPECT_EQ(output, QStringList{QString::fromLocal8Bit(c.printed)});
+    EXPECT_EQ(errorNoted, c.errorNoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, HostileOutputTest,
+    ::testing::Values(HostileOutputCase{"EscapeSequences",
+                                        "\x1b[2J\x1b]0;title\x07Result: x\x1b[1A\n",
+                                        "\\x1b[2J\\x1b]0;title\\x07Result: x\\x1b[1A", false},
+                      HostileOutputCase{"CarriageReturnOverwritingTheLine",
+                                        "Authenticating...FAIL\rAuthenticating...OK  \r\n",
+                                        "Authenticating...FAIL\\rAuthenticating...OK  ", false},
+                      HostileOutputCase{"ForgedVerdictLine", "Result: x\r\nOK: Program Update\r\n",
+                                        "Result: x\\r\\nOK: Program Update", false},
+                      HostileOutputCase{"Bell", "Result: \x07\x07", "Result: \\x07\\x07", false},
+                      HostileOutputCase{"C1Controls",
+                                        "a\xc2\x9b"
+                                        "2Jb\xc2\x85"
+                                        "c",
+                                        "a\\x9b2Jb\\x85c", false},
+                      HostileOutputCase{"LineSeparatorAndDirectionOverride",
+                                        "a\xe2\x80\xa8"
+                                        "b\xe2\x80\xae"
+                                        "cba",
+                                        "a\\u2028b\\u202ecba", false},
+                      HostileOutputCase{"InvalidUtf8", "bad \xff\xfe bytes",
+                                        QString::fromUtf16(u"bad \uFFFD\uFFFD bytes"), false},
+                      HostileOutputCase{"ErrorWordAmongEscapes",
+                                        "\x1b[31mERROR\x1b[0m: No response from the ESP\n",
+                                        "\\x1b[31mERROR\\x1b[0m: No response from the ESP", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToolOutputLogLine, DropsOnlyTheLineEndsAtTheEnd) {
+    EXPECT_EQ(ToolOutputLogLine("Uploading: [====\r\n\n"), "Uploading: [====");
+    EXPECT_EQ(ToolOutputLogLine("\r\n"), "");
+    EXPECT_EQ(ToolOutputLogLine("\na\n"), "\\na");
 }
 
 TEST_F(ProcessToolRunnerTest, ErrorWithoutAddressReturnsEarlyAndTheChildIsReaped) {

@@ -1,5 +1,7 @@
 #include "ota/upload_diagnosis.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -227,6 +229,38 @@ TEST(DiagnoseUploadTest, ListenFailureSaysWhatWasSeenOfThePort) {
 
 // With no verdict in time, what the run saw depends on how far the image
 // went: not begun, stopped moving midway, or sent as far as the uploader went.
+// An image that could not be saved stops the write before the uploader,
+// where an aborted write otherwise has no cause: the line names the file or
+// folder and the system's reason when it gave one, the remedy the folder.
+TEST(DiagnoseUploadTest, ImageNotSavedNamesWhatCouldNotBeWrittenAndWhy) {
+    const QString folder = "/opt/qvb/QVBVerUPTool";
+    const QString file = folder + "/UOf-x1y2z3/UOf.bin";
+    const QString causeStart = "原因: 書き込むファームウェアのファイル「" +
+                               QDir::toNativeSeparators(file) + "」を保存できませんでした";
+    struct Case {
+        const char* name;
+        QString reason;
+        QString causeEnd;
+    };
+    const Case cases[] = {
+        {"WithReason", "No space left on device", "（No space left on device）。"},
+        {"WithoutReason", "", "。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UploadEvidence evidence = FailedRun({}, WriteResult::Aborted);
+        evidence.uploaderRan = false;
+        evidence.imageNotSaved = ImageSaveFailure{file, folder, c.reason};
+        const UploadDiagnosis d = DiagnoseUpload(evidence);
+        EXPECT_EQ(UploadCauseName(d.cause), "image-not-saved");
+        EXPECT_EQ(d.causeLine, causeStart + c.causeEnd);
+        EXPECT_TRUE(d.remedyLine.startsWith("対処: エクスプローラーでフォルダー「" +
+                                            QDir::toNativeSeparators(folder) +
+                                            "」が読み取り専用でないこと"))
+            << d.remedyLine.toStdString();
+    }
+}
+
 TEST(DiagnoseUploadTest, NoVerdictSaysHowFarTheTransferCame) {
     const struct {
         const char* name;

@@ -1,5 +1,6 @@
 #include "tests/ota/write_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,6 +31,11 @@ std::vector<ToolStep> WriteFixture::Upload(std::optional<sim::UploadOutcome> fin
 
 QString WriteFixture::FirmwarePathBesideProgram() const {
     return QFileInfo(state.programPath).absolutePath() + QStringLiteral("/QVBVerUPTool/UOf.bin");
+}
+
+QStringList WriteFixture::ImageLeftoversBesideProgram() const {
+    return QDir(QFileInfo(FirmwarePathBesideProgram()).path())
+        .entryList({QStringLiteral("UOf*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 QByteArray WriteFixture::FirmwareImage() const {

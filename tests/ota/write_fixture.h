@@ -91,8 +91,11 @@ public:
     static std::vector<ToolStep> Upload(std::optional<sim::UploadOutcome> finish);
     static sim::UploadOutcome Good() { return {true, QByteArray("1050QVB00")}; }
 
-    // "UOf.bin" beside the program (binPath_Mode 1).
+    // "UOf.bin" beside the program (binPath_Mode 1), where older versions
+    // wrote the image; now a write's own folder there holds it.
     QString FirmwarePathBesideProgram() const;
+    // What a write left of its image beside the program: anything named "UOf…".
+    QStringList ImageLeftoversBesideProgram() const;
     QByteArray FirmwareImage() const;
     // Requests sent from the first one at or after fromMs.
     QStringList RequestsSince(uint64_t fromMs) const;
