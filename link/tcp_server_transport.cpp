@@ -110,7 +110,9 @@ void TcpServerTransport::TakeConnection(QTcpSocket* socket) {
     refusalLogged_ = false;
     socket->setReadBufferSize(kSocketReadBufferBytes);
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    firstFrameLimit_.start();
+    if (!SameHost(readerAddress_, socket->peerAddress())) {
+        firstFrameLimit_.start();
+    }
     QObject::connect(socket, &QTcpSocket::readyRead, [this] { TakePeerBytes(); });
     QObject::connect(socket, &QTcpSocket::disconnected, [this] { ForgetPeer(); });
     sink_.WriteLog(QStringLiteral("ServerSocket1ClientConnect"), LogLine::Diagnostic);
@@ -164,6 +166,13 @@ void TcpServerTransport::ForgetPeer() {
     refusalLogged_ = false;
     sink_.WriteLog(QStringLiteral("ServerSocket1ClientDisconnect"), LogLine::Diagnostic);
     sink_.SetLinkState(LinkState::Down);
+}
+
+void TcpServerTransport::NoteGoodFrame() {
+    firstFrameLimit_.stop();
+    if (peer_ != nullptr) {
+        readerAddress_ = peer_->peerAddress();
+    }
 }
 
 void TcpServerTransport::DropPeerFor(const QString& reason) {

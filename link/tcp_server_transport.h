@@ -14,7 +14,10 @@ namespace qvb::link {
 // - a connection from any address but TCPPeerAddr (when set) is closed
 //   before a byte of it is read;
 // - a peer that sends no frame with a good checksum within the first-frame
-//   limit is dropped, so that a silent client cannot hold the link;
+//   limit is dropped, so that a silent client cannot hold the link; the
+//   address a good frame came from is the reader's, and its connections are
+//   not held to the limit (a reader back in the middle of an upload has
+//   nothing to say until the board's verdict);
 // - a new connection from the connected peer's own address takes its place
 //   (a reader back after a Wi-Fi drop, its old socket half-open), while one
 //   from any other address is closed at once.
@@ -37,7 +40,7 @@ public:
     void Close() override;
     bool IsOpen() const override { return server_.isListening(); }
     int64_t Write(const QByteArray& bytes) override;
-    void NoteGoodFrame() override { firstFrameLimit_.stop(); }
+    void NoteGoodFrame() override;
 
     int ActiveConnections() const { return peer_ != nullptr ? 1 : 0; }
     quint16 ListenPort() const { return server_.serverPort(); }
@@ -66,6 +69,8 @@ private:
     QTcpSocket* peer_ = nullptr;
     // Runs from the peer's connection to its first good frame.
     QTimer firstFrameLimit_;
+    // Where the last good frame came from; null before the first.
+    QHostAddress readerAddress_;
     // A refusal is logged once until the next reader connects or leaves, so
     // that a client connecting in a loop cannot fill the log.
     bool refusalLogged_ = false;

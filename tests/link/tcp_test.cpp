@@ -371,6 +371,25 @@ TEST_F(TcpServerFirstFrame, SilentPeerIsDroppedAndTheReaderGetsIn) {
     EXPECT_EQ(DropLines().size(), 1);
 }
 
+// The reader back in the middle of an upload has nothing to send until the
+// board's verdict: its address has sent a good frame, so its new connection
+// is not held to the limit.
+TEST_F(TcpServerFirstFrame, ReaderBackFromItsAddressIsNotHeldToTheLimit) {
+    auto old = Connect();
+    host.StartReceiveTick([&] { engine->ReceiveTick(); });
+    old->write(BuildFrame(0, kAck, "\x90"));
+    ASSERT_TRUE(PumpUntil(host, [&] { return engine->RespKind == kKindAck; }));
+
+    auto again = ConnectFrom(kLoopback, server->ListenPort());
+    ASSERT_TRUE(PumpUntil(host, [&] { return old->state() == QAbstractSocket::UnconnectedState; }));
+    host.SleepMs(600);
+    EXPECT_EQ(again->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(engine->State(), LinkState::Up);
+    EXPECT_EQ(
+        DropLines(),
+        QStringList{"TCP接続を切断しました: 127.0.0.1（同じアドレスから新しい接続がありました）"});
+}
+
 // Bytes are not enough: a frame the assembler refuses proves nothing.
 TEST_F(TcpServerFirstFrame, PeerSendingOnlyBadFramesIsDropped) {
     auto peer = Connect();
