@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DisguiseCase{"LeftToRightIsolate", QString::fromUtf16(u"\u2066")},
                       DisguiseCase{"ArabicLetterMark", QString::fromUtf16(u"\u061C")},
                       DisguiseCase{"ZeroWidthSpace", QString::fromUtf16(u"\u200B")},
-                      DisguiseCase{"ByteOrderMark", QString::fromUtf16(u"\uFEFF")},
+                      DisguiseCase{"ByteOrderMark", QString(QChar(0xFEFF))},
                       DisguiseCase{"TagLetterBeyondTheFirstPlane",
                                    QString::fromUtf16(u"\U000E0041")}),
     [](const auto& info) { return std::string(info.param.name); });
