@@ -62,10 +62,12 @@ int Reply(const qvb::CommandLineReply& reply) {
 
 int main(int argc, char** argv) {
     qvb::IgnoreClosedPipes();
-    QCoreApplication app(argc, argv);
     using namespace qvb;
+    const QList<QByteArray> given = ArgumentsOf(argc, argv);
+    QCoreApplication app(argc, argv);
     const QString programPath = QCoreApplication::applicationFilePath();
-    const CommandLine options = ReadCommandLine(QCoreApplication::arguments(), Program::Headless);
+    const CommandLine options = ReadCommandLine(QCoreApplication::arguments(), Program::Headless,
+                                                ArgumentsTakenByQt(given, ArgumentsOf(argc, argv)));
     if (options.action != CommandLineAction::Run) {
         return Reply(ReplyTo(options, Program::Headless, programPath));
     }
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     SystemPortSource ports;
     const InstanceLock lock(iniPath);
     if (lock.HeldByAnother()) {
-        boxes.Error(InstanceLock::RefusalText(), InstanceLock::RefusalCaption());
+        boxes.Error(lock.RefusalText(), InstanceLock::RefusalCaption());
         return kAnotherInstance;
     }
     MainState state;

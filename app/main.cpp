@@ -25,21 +25,28 @@ struct Invocation {
 
 // Read before the window system is: --help and --version work without a
 // display, and a refused argument ends the program before anything starts.
+// The window system's own options (-platform, -style …) are unknown to the
+// reader, so they never reach it.
 Invocation ReadInvocation(int& argc, char** argv) {
+    const QList<QByteArray> given = qvb::ArgumentsOf(argc, argv);
     const QCoreApplication reader(argc, argv);
-    return {qvb::ReadCommandLine(QCoreApplication::arguments(), qvb::Program::Window),
+    return {qvb::ReadCommandLine(QCoreApplication::arguments(), qvb::Program::Window,
+                                 qvb::ArgumentsTakenByQt(given, qvb::ArgumentsOf(argc, argv))),
             QCoreApplication::applicationFilePath()};
 }
 
 // --help, --version and a refused argument reach the user on the console the
 // program was started from, or in a box when there is none.
-int Reply(const qvb::CommandLineReply& reply, int& argc, char** argv) {
+int Reply(const qvb::CommandLineReply& reply, char** argv) {
     using Stream = qvb::CommandLineReply::Stream;
     if (qvb::AttachParentConsole()) {
         QTextStream(reply.stream == Stream::Error ? stderr : stdout) << reply.text << Qt::endl;
         return reply.exitStatus;
     }
-    QApplication app(argc, argv);
+    // Only the program's name: a refused -platform or -stylesheet must not
+    // change the box that refuses it.
+    int programNameOnly = 1;
+    QApplication app(programNameOnly, argv);
     qvb::SetUpWindowProgram(app);
     if (reply.stream == Stream::Error) {
         QMessageBox::critical(nullptr, QString(), reply.text);
@@ -56,7 +63,7 @@ int main(int argc, char** argv) {
     const Invocation invocation = ReadInvocation(argc, argv);
     if (invocation.options.action != qvb::CommandLineAction::Run) {
         return Reply(qvb::ReplyTo(invocation.options, qvb::Program::Window, invocation.programPath),
-                     argc, argv);
+                     argv);
     }
     const qvb::CommandLine& options = invocation.options;
     const QString& programPath = invocation.programPath;
@@ -66,7 +73,7 @@ int main(int argc, char** argv) {
     const qvb::InstanceLock lock(qvb::SettingsPathFor(programPath));
     if (lock.HeldByAnother()) {
         qvb::QtMessageBoxes boxes;
-        boxes.Error(qvb::InstanceLock::RefusalText(), qvb::InstanceLock::RefusalCaption(),
+        boxes.Error(lock.RefusalText(), qvb::InstanceLock::RefusalCaption(),
                     qvb::MessageBoxes::Owner::None);
         return 1;
     }

@@ -87,15 +87,33 @@ const Option* FindOption(const QString& name, Program program) {
     return nullptr;
 }
 
-// The argument as one line: a control character (a line break pasted into a
-// shortcut's target) shows as "?".
-QString Shown(QString argument) {
-    for (QChar& c : argument) {
-        if (c.category() == QChar::Other_Control) {
-            c = QLatin1Char('?');
+// A line break pasted into a shortcut's target, a line or paragraph
+// separator, or a format character: a right-to-left override shows the rest
+// of the line backwards, so "--x\u202Enib.exe" reads as "--xexe.bin".
+bool BreaksOrTurnsTheLine(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The argument as one line that reads as it is: each such character shows
+// as "?". By code point, so that a format character beyond the first plane
+// (a tag character) is caught too.
+QString Shown(const QString& argument) {
+    QList<uint> codePoints = argument.toUcs4();
+    for (uint& c : codePoints) {
+        if (BreaksOrTurnsTheLine(c)) {
+            c = '?';
         }
     }
-    return argument;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()),
+                             codePoints.size());
 }
 
 QString Refusal(const QString& what, const QString& argument) {
@@ -152,7 +170,14 @@ int UsageErrorStatus(Program program) {
     return program == Program::Window ? kWindowUsageError : kHeadlessUsageError;
 }
 
-CommandLine ReadCommandLine(const QStringList& arguments, Program program) {
+CommandLine ReadCommandLine(const QStringList& arguments, Program program,
+                            const QStringList& takenByQt) {
+    if (!takenByQt.isEmpty()) {
+        CommandLine refused;
+        refused.action = CommandLineAction::Refuse;
+        refused.error = Refusal(QStringLiteral("不明なオプションです"), takenByQt.first());
+        return refused;
+    }
     CommandLine line;
     for (const QString& argument : arguments.mid(1)) {
         if (program == Program::Window && IsStray(argument)) {
@@ -173,6 +198,28 @@ CommandLine ReadCommandLine(const QStringList& arguments, Program program) {
         }
     }
     return line;
+}
+
+QList<QByteArray> ArgumentsOf(int argc, const char* const* argv) {
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QByteArray(argv[i]);
+    }
+    return arguments;
+}
+
+// Qt only removes: what after keeps stands in before in the same order.
+QStringList ArgumentsTakenByQt(const QList<QByteArray>& before, const QList<QByteArray>& after) {
+    QStringList taken;
+    qsizetype kept = 0;
+    for (const QByteArray& argument : before) {
+        if (kept < after.size() && argument == after[kept]) {
+            ++kept;
+        } else {
+            taken << QString::fromLocal8Bit(argument);
+        }
+    }
+    return taken;
 }
 
 QString UsageText(Program program, const QString& programName, const QString& iniPath) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -51,8 +53,22 @@ int UsageErrorStatus(Program program);
 // Reads the options strictly: nothing unknown, no value after a switch. An
 // argument that is not an option is refused by the headless program, whose
 // run it would change the meaning of, and set aside by the window, which a
-// user starts by dropping a file on it. Reading touches nothing.
-CommandLine ReadCommandLine(const QStringList& arguments, Program program);
+// user starts by dropping a file on it. Reading touches nothing. takenByQt
+// are the arguments Qt's application object took for itself before they
+// reached arguments (ArgumentsTakenByQt): they are refused like any unknown
+// option. An argument shown in a refusal or set aside has every character
+// that breaks a line or turns the text around (controls, line and paragraph
+// separators, format characters such as the bidirectional overrides) as "?".
+CommandLine ReadCommandLine(const QStringList& arguments, Program program,
+                            const QStringList& takenByQt = {});
+
+// main()'s arguments as they stand in argv.
+QList<QByteArray> ArgumentsOf(int argc, const char* const* argv);
+
+// Qt's application object reads some options itself and removes them from
+// argv before any parser of ours sees them (QCoreApplication takes
+// -qmljsdebugger=…): those of before that after no longer holds, in order.
+QStringList ArgumentsTakenByQt(const QList<QByteArray>& before, const QList<QByteArray>& after);
 
 // What the program does, its options, its settings file and its exit
 // statuses.

@@ -31,7 +31,7 @@ Updater::Operation::Operation(Updater& updater) : updater_(updater) {
 }
 
 Updater::Operation::~Operation() {
-    if (--updater_.busy_ == 0 && updater_.state_.stopRequested) {
+    if (--updater_.busy_ == 0 && (updater_.state_.stopRequested || updater_.closeDue_)) {
         updater_.AskToClose();
     }
 }
@@ -44,8 +44,14 @@ void Updater::RequestStop() {
 }
 
 // One close is enough: a stop arriving after a failed start-up has already
-// asked for it changes nothing.
+// asked for it changes nothing. The window drops a close that arrives while
+// an operation runs (a box of the operation delivers it), so the close is
+// asked for once the operation has returned.
 void Updater::AskToClose() {
+    if (Busy()) {
+        closeDue_ = true;
+        return;
+    }
     if (!closeAsked_ && !closed_) {
         closeAsked_ = true;
         ui_.requestClose();

@@ -60,7 +60,8 @@ public:
     // The first show: path, board, versions, model, target ID, uploader.
     // Any failure has shown its message and asked the window to close.
     void RunStartup();
-    // Every close: settings saved, the board's mode restored, engine gone.
+    // Every close: the board's mode restored, settings saved, engine gone.
+    // Never refused; once a stop is asked for, it opens no box.
     void Close();
     // "書き込み開始": the window disabled for the whole write.
     void StartWrite();
@@ -123,6 +124,7 @@ private:
     void StartReceiveTick();
     void StopReceiveTick();
     void RestoreBoardMode();
+    void SaveSettingsAtClose();
 
     Host& host_;
     AppLog& log_;
@@ -140,6 +142,7 @@ private:
     };
     std::optional<BundledEspotaUse> bundledEspota_;
     int busy_ = 0;
+    bool closeDue_ = false;  // asked for during an operation, due when it returns
     bool closeAsked_ = false;
     bool closed_ = false;  // the close has run once: nothing is left to stop
 };

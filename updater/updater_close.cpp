@@ -1,3 +1,4 @@
+#include "updater/boxes_until_stop.h"
 #include "updater/updater.h"
 
 namespace qvb {
@@ -39,22 +40,32 @@ Settings Updater::SettingsToSave() const {
     return saved;
 }
 
+// The board first: the save may open a box, and nothing the user or the
+// system does to that box must leave the board in USB mode. Section "Option"
+// is still written before the engine's section "ComDebug".
 void Updater::Close() {
     const Operation operation(*this);
     closed_ = true;
-    SaveSettings(state_.iniPath, SettingsToSave(),
-                 state_.savedModeKnown ? std::optional<uint16_t>(state_.SavedMode) : std::nullopt,
-                 ui_.boxes);
+    if (engine_ && state_.settings.skipModeRestore == 0) {
+        RestoreBoardMode();
+    }
+    SaveSettingsAtClose();
     if (!engine_) {
         return;  // a second close, or a start-up that never opened a port
-    }
-    if (state_.settings.skipModeRestore == 0) {
-        RestoreBoardMode();
     }
     engine_->Close();
     StopReceiveTick();
     board_.UseEngine(nullptr);
     engine_.reset();
+}
+
+// A stop (SIGTERM, the session's end) never waits for a box: once one is
+// asked for, the save's errors go to the log.
+void Updater::SaveSettingsAtClose() {
+    BoxesUntilStop boxes(ui_.boxes, log_, state_);
+    SaveSettings(state_.iniPath, SettingsToSave(),
+                 state_.savedModeKnown ? std::optional<uint16_t>(state_.SavedMode) : std::nullopt,
+                 boxes);
 }
 
 }  // namespace qvb

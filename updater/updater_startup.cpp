@@ -182,14 +182,12 @@ void Updater::RunStartup() {
                 QStringLiteral("COM Speed: ") + engine_->SpeedText() + QStringLiteral("bps"),
                 LogLine::Diagnostic);
         } else {
-            // A cancelled port dialog, or a port that did not open (the engine
-            // has said so), has already asked for the close: the connection
-            // message would only flash as the window goes, so it is not shown.
-            if (!closeAsked_) {
-                ShowError(QStringLiteral(
-                    "I/Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフ"
-                    "トと接続製品を再起動してください。"));
-            }
+            // Also after a cancelled port dialog or a port that did not open:
+            // the close they asked for comes once the start-up has returned,
+            // after this box.
+            ShowError(QStringLiteral(
+                "I/Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフ"
+                "トと接続製品を再起動してください。"));
             ok = false;
         }
     }

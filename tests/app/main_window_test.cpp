@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -218,6 +219,38 @@ TEST_F(MainWindowTest, AStartupDueAfterTheCloseDoesNothing) {
     window.RunStartup();
     QTest::qWait(100);
     EXPECT_TRUE(dialogsShown.isEmpty()) << dialogsShown.join(u", ").toStdString();
+}
+
+// The port dialog cancelled: the connection message shows, and once it is
+// answered the window closes (a close delivered while the message is open
+// would be dropped, as the start-up still runs).
+TEST_F(MainWindowTest, ACancelledPortDialogShowsTheConnectionMessageAndThenCloses) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList dialogsShown;
+    QString message;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                message = box->text();
+                EXPECT_EQ(box->parentWidget(), &window);
+                EXPECT_EQ(box->icon(), QMessageBox::Critical);
+                box->accept();
+            } else if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                dialogsShown << dialog->windowTitle();
+                dialog->reject();
+            }
+        }
+    });
+    watch.start(20);
+    window.RunStartup();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000))
+        << "the window stayed open";
+    EXPECT_EQ(dialogsShown, QStringList{"シリアルポートのオープン"});
+    EXPECT_EQ(message,
+              "I/Fボードの接続を確認できませんでした。\n\n接続と設定の確認およびソフトと接続製品を"
+              "再起動してください。");
 }
 
 // The About box shows the application's icon, so the program's icon must be

@@ -94,7 +94,17 @@ INSTANTIATE_TEST_SUITE_P(Arguments, WriteCliEarlyEnd,
                                            EarlyEnd{"StrayArgument",
                                                     {"--accept-test-firmware", "COM3"},
                                                     kCommandLineRefused,
-                                                    "COM3"}),
+                                                    "COM3"},
+                                           // Qt's application object takes these
+                                           // out of argv before the program reads it.
+                                           EarlyEnd{"QmlDebuggerOption",
+                                                    {"-qmljsdebugger=port:3768,block"},
+                                                    kCommandLineRefused,
+                                                    "-qmljsdebugger=port:3768,block"},
+                                           EarlyEnd{"QmlDebuggerOptionWithItsValueApart",
+                                                    {"--qmljsdebugger", "port:3768", "--help"},
+                                                    kCommandLineRefused,
+                                                    "--qmljsdebugger"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window program answers --help and refuses an unknown option before
@@ -117,7 +127,9 @@ TEST(WindowProgramCommandLine, AnsweredWithoutADisplayAndWithoutASettingsFolder)
     for (const Case& c :
          {Case{{"--help"}, 0, "qvb-updater.ini", ""}, Case{{"--version"}, 0, "SHA-256 ", ""},
           Case{{"--bogus"}, 2, "", "--bogus"}, Case{{"UOf.bin", "--version"}, 0, "SHA-256 ", ""},
-          Case{{"UOf.bin", "--bogus"}, 2, "", "--bogus"}}) {
+          Case{{"UOf.bin", "--bogus"}, 2, "", "--bogus"},
+          Case{{"-qmljsdebugger=port:3768,block"}, 2, "", "-qmljsdebugger=port:3768,block"},
+          Case{{"-platform", "offscreen"}, 2, "", "-platform"}}) {
         QProcess window;
         window.setProcessEnvironment(environment);
         window.start(program, c.arguments);
@@ -191,7 +203,13 @@ TEST_F(WriteCli, ASecondInstanceIsToldAndEndsWithoutTouchingAnything) {
     const InstanceLock first(iniPath);
     ASSERT_FALSE(first.HeldByAnother());
     EXPECT_EQ(Run({"--accept-test-firmware"}), kAnotherInstance);
-    EXPECT_TRUE(out.contains(QString(InstanceLock::RefusalText()).replace('\n', ' ')))
+    // The refusal names the lock file and this process, which holds it.
+    const InstanceLock second(iniPath);
+    ASSERT_TRUE(second.HeldByAnother());
+    EXPECT_TRUE(out.contains(QString(second.RefusalText()).replace('\n', ' ')))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QDir::toNativeSeparators(QFileInfo(iniPath).path()) +
+                             QDir::separator() + "updater.lock"))
         << out.toStdString();
     EXPECT_FALSE(out.contains("COM Port")) << out.toStdString();
     QFile ini(iniPath);

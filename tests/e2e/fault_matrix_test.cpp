@@ -468,6 +468,12 @@ INSTANTIATE_TEST_SUITE_P(Matrix, SignalFaults, ::testing::Values(
     // The restore's own time-outs: the mode write and the restart, 2 s each.
     // The board holds the transfer, so that the signal comes before our
     // uploader has sent the whole image.
+    // The save at the close fails: the board's mode comes back first, and the
+    // save's message goes to the log instead of a box nobody would close.
+    FaultCase{"SigtermWhenReadyWithTheSettingsFolderReadOnly", {}, kFirmwareInConfig,
+              kReadOnlySettingsFolder, {}, Inject::Sigterm, 0,
+              QStringLiteral("例外エラー: iniファイルの生成・更新に失敗しました。"),
+              BoardEnd::Restored, kSlackMs},
     FaultCase{"SigtermDuringUpload", {"--stall-upload-at", "300000"}, {}, {}, {},
               Inject::Sigterm, 0, kAborted, BoardEnd::Restored, kSlackMs,
               QStringLiteral("OTA upload stalled")},

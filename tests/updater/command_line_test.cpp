@@ -80,6 +80,96 @@ INSTANTIATE_TEST_SUITE_P(
             "HeadlessOptionInTheWindow", W, {"--usb-mode-retry"}, A::Refuse, "--usb-mode-retry"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct DisguiseCase {
+    const char* name;
+    QString character;
+};
+
+class CommandLineDisguise : public ::testing::TestWithParam<DisguiseCase> {};
+
+// A character that breaks the line or changes how the rest of it reads (a
+// right-to-left override shows "--x\u202Enib.exe" as "--xexe.bin") shows as
+// "?" in a refusal and in a word the window sets aside for its log.
+TEST_P(CommandLineDisguise, ShowsAsAQuestionMark) {
+    const QString c = GetParam().character;
+    const CommandLine refused = ReadCommandLine({"prog", "--x" + c + "nib.exe"}, Program::Headless);
+    ASSERT_EQ(refused.action, CommandLineAction::Refuse);
+    EXPECT_TRUE(refused.error.contains("--x?nib.exe")) << refused.error.toStdString();
+    EXPECT_FALSE(refused.error.contains(c)) << refused.error.toStdString();
+    const CommandLine window = ReadCommandLine({"prog", "a" + c + "b"}, Program::Window);
+    EXPECT_EQ(window.action, CommandLineAction::Run);
+    EXPECT_EQ(window.ignoredArguments, QStringList{"a?b"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CommandLineDisguise,
+    ::testing::Values(DisguiseCase{"LineFeed", "\n"},
+                      DisguiseCase{"NextLine", QString::fromUtf16(u"\u0085")},
+                      DisguiseCase{"LineSeparator", QString::fromUtf16(u"\u2028")},
+                      DisguiseCase{"ParagraphSeparator", QString::fromUtf16(u"\u2029")},
+                      DisguiseCase{"RightToLeftOverride", QString::fromUtf16(u"\u202E")},
+                      DisguiseCase{"RightToLeftMark", QString::fromUtf16(u"\u200F")},
+                      DisguiseCase{"LeftToRightIsolate", QString::fromUtf16(u"\u2066")},
+                      DisguiseCase{"ArabicLetterMark", QString::fromUtf16(u"\u061C")},
+                      DisguiseCase{"ZeroWidthSpace", QString::fromUtf16(u"\u200B")},
+                      DisguiseCase{"ByteOrderMark", QString(QChar(0xFEFF))},
+                      DisguiseCase{"TagLetterBeyondTheFirstPlane",
+                                   QString::fromUtf16(u"\U000E0041")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a user's own words hold stays as it is: Japanese, a character beyond
+// the first plane.
+TEST(CommandLineDisguiseTest, OrdinaryWordsAreShownAsTheyAre) {
+    const QStringList words{QString::fromUtf16(u"C:\\ファーム\\新版.bin"),
+                            QString::fromUtf16(u"a\U0001F600b")};
+    EXPECT_EQ(ReadCommandLine(QStringList{"prog"} + words, Program::Window).ignoredArguments,
+              words);
+}
+
+struct TakenCase {
+    const char* name;
+    QList<QByteArray> before;
+    QList<QByteArray> after;
+    QStringList taken;
+};
+
+class ArgumentsTakenByQtTest : public ::testing::TestWithParam<TakenCase> {};
+
+// QCoreApplication takes -qmljsdebugger=… (and -qmljsdebugger with its
+// value) out of argv before any parser of ours sees it.
+TEST_P(ArgumentsTakenByQtTest, ListsWhatArgvNoLongerHolds) {
+    EXPECT_EQ(ArgumentsTakenByQt(GetParam().before, GetParam().after), GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Argv, ArgumentsTakenByQtTest,
+    ::testing::Values(TakenCase{"NothingTaken", {"prog", "--help"}, {"prog", "--help"}, {}},
+                      TakenCase{
+                          "DebuggerWithItsValue",
+                          {"prog", "--accept-test-firmware", "-qmljsdebugger=port:3768,block"},
+                          {"prog", "--accept-test-firmware"},
+                          {"-qmljsdebugger=port:3768,block"}},
+                      TakenCase{"DebuggerAndItsValueApart",
+                                {"prog", "-qmljsdebugger", "port:3768", "x.bin"},
+                                {"prog", "x.bin"},
+                                {"-qmljsdebugger", "port:3768"}},
+                      TakenCase{"EqualWordsAroundIt",
+                                {"prog", "x.bin", "--qmljsdebugger=port:1", "x.bin"},
+                                {"prog", "x.bin", "x.bin"},
+                                {"--qmljsdebugger=port:1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What Qt took is refused as unknown, even beside --help, in both programs.
+TEST(CommandLineTakenByQtTest, IsRefusedAsAnUnknownOption) {
+    for (const Program program : {Program::Window, Program::Headless}) {
+        const CommandLine line =
+            ReadCommandLine({"prog", "--help"}, program, {"-qmljsdebugger=port:3768"});
+        EXPECT_EQ(line.action, CommandLineAction::Refuse);
+        EXPECT_TRUE(line.error.startsWith("不明なオプションです: -qmljsdebugger=port:3768"))
+            << line.error.toStdString();
+    }
+}
+
 TEST(CommandLineOptionsTest, EachSwitchSetsOnlyItsAnswer) {
     const CommandLine none = ReadCommandLine({"prog"}, Program::Headless);
     EXPECT_EQ(none.testFirmware, TestFirmwareConsent::NotGiven);

@@ -35,6 +35,9 @@ public:
     int ParityCode() const override { return parity; }
     bool Exec() override {
         ++execs;
+        if (whileOpen) {
+            whileOpen();  // what the dialog's message loop delivers
+        }
         if (pick >= 0) {
             chosen = pick;
         }
@@ -53,6 +56,7 @@ public:
     int parity = -1;
     bool usbOta = false;
     int execs = 0;
+    std::function<void()> whileOpen;
 };
 
 // Hands the updater a dialog that lives on in the fixture after the updater

@@ -148,34 +148,61 @@ void PortsFailToOpen(UpdaterFixture& f) {
     };
 }
 
-struct PendingCloseCase {
+struct FailedConnectionCase {
     const char* name;
     std::function<void(UpdaterFixture&)> arrange;
-    size_t boxes;  // what the user sees: the engine's own open failure only
+    size_t boxesBefore;  // the engine's own open failure
 };
 
-class UpdaterPendingClose : public ::testing::TestWithParam<PendingCloseCase> {};
+class UpdaterFailedConnection : public ::testing::TestWithParam<FailedConnectionCase> {};
 
-// The close is already asked for: the connection message would only flash
-// as the window goes, so it is left out, and the close is asked once.
-TEST_P(UpdaterPendingClose, ShowsNoConnectionMessage) {
+// A cancelled port dialog or a port that did not open: the connection
+// message, owned by the main window, then the close, asked for once when the
+// start-up has returned (a close arriving while the box is open would be
+// dropped, as the start-up still runs).
+TEST_P(UpdaterFailedConnection, ShowsTheConnectionMessageThenCloses) {
     UpdaterFixture f;
     f.Make();
     GetParam().arrange(f);
+    std::optional<int> closesWhileTheBoxWasOpen;
+    f.boxes.whileOpen = [&](const MessageBoxes::Request& request) {
+        if (request.text == kNoConnection) {
+            closesWhileTheBoxWasOpen = f.closeRequests;
+        }
+    };
     f.updater->RunStartup();
     EXPECT_EQ(f.closeRequests, 1);
-    EXPECT_EQ(f.boxes.shown.size(), GetParam().boxes);
+    ASSERT_EQ(f.boxes.shown.size(), GetParam().boxesBefore + 1);
+    const MessageBoxes::Request& box = f.boxes.shown.back();
+    EXPECT_EQ(box.text, kNoConnection);
+    EXPECT_TRUE(box.caption.isEmpty());
+    EXPECT_EQ(box.icon, MessageBoxes::Icon::Error);
+    EXPECT_EQ(box.owner, MessageBoxes::Owner::MainWindow);
+    EXPECT_EQ(closesWhileTheBoxWasOpen, 0);
+    EXPECT_TRUE(f.SentRequests().isEmpty());
+}
+
+// The system asked the program to end while the port dialog was open:
+// nobody is left to read the message.
+TEST_P(UpdaterFailedConnection, StopDuringThePortDialogShowsNoConnectionMessage) {
+    UpdaterFixture f;
+    Updater& u = f.Make();
+    GetParam().arrange(f);
+    f.comDialog.whileOpen = [&] { u.RequestStop(); };
+    u.RunStartup();
+    EXPECT_EQ(f.closeRequests, 1);
     for (const auto& box : f.boxes.shown) {
         EXPECT_NE(box.text, kNoConnection);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, UpdaterPendingClose,
-    ::testing::Values(
-        PendingCloseCase{"DialogCancelled", [](UpdaterFixture& f) { f.comDialog.open = false; }, 0},
-        PendingCloseCase{"NoPortListed", [](UpdaterFixture& f) { f.ports.ports.clear(); }, 0},
-        PendingCloseCase{"PortDoesNotOpen", PortsFailToOpen, 1}),
+    Ways, UpdaterFailedConnection,
+    ::testing::Values(FailedConnectionCase{"DialogCancelled",
+                                           [](UpdaterFixture& f) { f.comDialog.open = false; }, 0},
+                      FailedConnectionCase{"NoPortListed",
+                                           [](UpdaterFixture& f) { f.ports.ports.clear(); }, 0},
+                      FailedConnectionCase{"PortDoesNotOpen", PortsFailToOpen, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdaterStartup, NoPortAtAllIsLikeACancel) {
