@@ -155,10 +155,12 @@ TEST(NetworkCheckInTheWrite, StopDuringTheCheckStartsNoUploader) {
     EXPECT_FALSE(f.write.WriteFirmware());
     EXPECT_TRUE(f.runner.commands.empty());
     EXPECT_TRUE(f.writeUi.answers.networkQuestions.empty());
-    EXPECT_EQ(f.writeUi.answers.results, std::vector<WriteResult>{WriteResult::Aborted});
-    const test::ResultShown& shown = f.writeUi.shown.front();
-    EXPECT_EQ(shown.requestsBefore.mid(shown.requestsBefore.size() - 2), test::kRestoreRequests);
+    ASSERT_EQ(f.checkedAtMs.size(), 1u);
+    const uint64_t stoppedAtMs = f.checkedAtMs.front() + 100;
+    EXPECT_EQ(f.SentAtFirst("01 03 00", stoppedAtMs), stoppedAtMs);
+    EXPECT_EQ(f.RequestsSince(stoppedAtMs), test::kRestoreRequests);
     EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+    EXPECT_TRUE(f.logPane.Lines().contains("NG:ファームウェアの書き込みを中止しました。"));
     EXPECT_TRUE(f.logPane.Lines().contains(
         "未確認（中止の指示があったため）: アダプター一覧、I/Fボードへの経路、ファイアウォール"))
         << f.logPane.Lines().join('\n').toStdString();
