@@ -437,7 +437,7 @@ bool NetworkCheckReport::HasCertainFinding() const {
     });
 }
 
-bool NetworkCheckReport::Read(NetworkFactPiece piece) const {
+bool NetworkCheckReport::WasRead(NetworkFactPiece piece) const {
     return std::find(unread.begin(), unread.end(), piece) == unread.end();
 }
 

@@ -121,7 +121,8 @@ struct NetworkCheckReport {
     std::vector<NetworkFactPiece> unread = {};
 
     bool HasCertainFinding() const;
-    bool Read(NetworkFactPiece piece) const;
+    // False for a piece the check went on without.
+    bool WasRead(NetworkFactPiece piece) const;
     // The first finding about a firewall, nullptr when there was none.
     const NetworkFinding* FirewallFinding() const;
     // Cause and remedy lines of every finding, in order.

@@ -177,7 +177,7 @@ UploadDiagnosis ConnectBackDiagnosis(const UploadEvidence& e,
                              "した。")
                              .arg(EspotaDisplayName());
     constexpr UploadCause kCause = UploadCause::BoardCannotConnectBack;
-    if (!check || !check->Read(NetworkFactPiece::Firewall)) {
+    if (!check || !check->WasRead(NetworkFactPiece::Firewall)) {
         return {kCause,
                 Cause(seen +
                       QStringLiteral("PCのファイアウォールが接続を遮断している可能性があります。")),

@@ -159,7 +159,7 @@ TEST(GatheredFactsCheck, NamesWhatItWentOnWithoutAndClaimsNothingFromIt) {
         TimedFacts source(c.arrivals, c.stopAtMs);
         const NetworkCheckReport report = CheckGatheredFacts(kTarget, source.Await());
         const bool firewallRead = c.line.isEmpty();
-        EXPECT_EQ(report.Read(Piece::Firewall), firewallRead);
+        EXPECT_EQ(report.WasRead(Piece::Firewall), firewallRead);
         // The blocking rule counts only where the firewall was read.
         EXPECT_EQ(report.HasCertainFinding(), firewallRead);
         EXPECT_EQ(report.FirewallFinding() != nullptr, firewallRead);
