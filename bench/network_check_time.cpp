@@ -8,26 +8,31 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "core/qt_host.h"
 #include "ota/network_check.h"
 #include "ota/network_facts.h"
+#include "ota/network_facts_wait.h"
 
 namespace {
 
 constexpr int kRuns = 7;
 constexpr double kGoalMs = 300;
+constexpr bool kNoStop = false;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    qvb::QtHost host;
     std::vector<double> timesMs;
     for (int i = 0; i < kRuns; ++i) {
         for (uint32_t board : {0x7F000001u, 0xC0A80401u}) {
             const qvb::NetworkCheckTarget target{board, 40123, QStringLiteral("espota"), {}, {}};
             QElapsedTimer timer;
             timer.start();
-            const qvb::NetworkCheckReport report =
-                qvb::CheckNetwork(target, qvb::ReadNetworkFacts(target));
+            const qvb::GatheredNetworkFacts gathered =
+                qvb::AwaitNetworkFacts(*qvb::ReadNetworkFacts(target), host, kNoStop);
+            const qvb::NetworkCheckReport report = qvb::CheckGatheredFacts(target, gathered);
             timesMs.push_back(timer.nsecsElapsed() / 1e6);
             if (report.LogBlock().isEmpty()) {
                 return 2;

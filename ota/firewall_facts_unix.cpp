@@ -1,10 +1,8 @@
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "ota/firewall_facts_system_bus.h"
 #include "ota/network_facts.h"
 
 namespace qvb {
@@ -16,17 +14,8 @@ constexpr int kBusAnswerMs = 150;
 
 // firewalld holds its well-known name on the system bus while it runs.
 bool FirewalldRuns() {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) {
-        return false;
-    }
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    ask << QStringLiteral("org.fedoraproject.FirewallD1");
-    const QDBusMessage answer = bus.call(ask, QDBus::Block, kBusAnswerMs);
-    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
-           answer.arguments().front().toBool();
+    return SystemBusNameHasOwner(QStringLiteral("org.fedoraproject.FirewallD1"), kBusAnswerMs) ==
+           Known::Yes;
 }
 
 // ufw's switch is in its configuration, readable by everyone; whether its

@@ -29,8 +29,9 @@ using Microsoft::WRL::ComPtr;
 const CLSID kNetFwProducts = {
     0xcc19079b, 0x8272, 0x4d73, {0xbb, 0x70, 0xcd, 0xb5, 0x33, 0x52, 0x7b, 0x61}};
 
-// COM for the calling thread, for as long as the check runs; the GUI thread
-// has it already, and then this only counts.
+// COM for the calling thread, for as long as the check runs: the facts are
+// read on a thread of their own (ReadNetworkFacts), which the check leaves
+// behind when COM does not answer in time.
 class ComScope {
 public:
     ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}

@@ -100,7 +100,11 @@ bool FirmwareWrite::CheckNetworkBeforeUpload() {
         return true;
     }
     check_ = RunNetworkCheck(deps_.networkFacts,
-                             NetworkCheckTargetFor(ctx_.state, BoardNetwork::Up), ctx_.log);
+                             NetworkCheckTargetFor(ctx_.state, BoardNetwork::Up), ctx_);
+    // A stop asked for during the check ends the write before the uploader.
+    if (ctx_.state.stopRequested) {
+        return false;
+    }
     const NetworkCheckReport& report = *check_;
     if (!report.HasCertainFinding()) {
         return true;

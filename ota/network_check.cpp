@@ -437,6 +437,10 @@ bool NetworkCheckReport::HasCertainFinding() const {
     });
 }
 
+bool NetworkCheckReport::WasRead(NetworkFactPiece piece) const {
+    return std::find(unread.begin(), unread.end(), piece) == unread.end();
+}
+
 const NetworkFinding* NetworkCheckReport::FirewallFinding() const {
     const auto found = std::find_if(findings.begin(), findings.end(), [](const NetworkFinding& f) {
         return IsFirewallFinding(f.kind);

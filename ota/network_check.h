@@ -67,6 +67,10 @@ struct NetworkFacts {
     HostPortState hostPort = HostPortState::NotSet;
 };
 
+// The facts come in pieces, in the order they are read: the quick local
+// ones first, the firewall (which asks other programs) last.
+enum class NetworkFactPiece { Adapters, Route, HostPort, Firewall };
+
 // Whether the board's access point is up: it comes up once a write has
 // started, so a check with no write running cannot look at its network.
 enum class BoardNetwork { Up, NotUpYet };
@@ -113,8 +117,12 @@ struct NetworkCheckReport {
     QStringList facts;  // "label: value" lines, the evidence
     std::vector<NetworkFinding> findings;
     HostPortState hostPort = HostPortState::NotSet;  // the fixed port as probed
+    // The pieces the check went on without, their facts unknown.
+    std::vector<NetworkFactPiece> unread = {};
 
     bool HasCertainFinding() const;
+    // False for a piece the check went on without.
+    bool WasRead(NetworkFactPiece piece) const;
     // The first finding about a firewall, nullptr when there was none.
     const NetworkFinding* FirewallFinding() const;
     // Cause and remedy lines of every finding, in order.

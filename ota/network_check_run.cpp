@@ -1,6 +1,7 @@
 #include "ota/network_check_run.h"
 
 #include "ota/espota_command.h"
+#include "ota/network_facts_wait.h"
 
 namespace qvb {
 
@@ -13,10 +14,13 @@ NetworkCheckTarget NetworkCheckTargetFor(const MainState& state, BoardNetwork bo
 }
 
 NetworkCheckReport RunNetworkCheck(const NetworkFactsSource& source,
-                                   const NetworkCheckTarget& target, AppLog& log) {
-    const NetworkCheckReport report = CheckNetwork(target, source(target));
+                                   const NetworkCheckTarget& target, MainContext& ctx) {
+    const std::shared_ptr<const NetworkFactsInbox> inbox = source(target);
+    const GatheredNetworkFacts gathered =
+        AwaitNetworkFacts(*inbox, ctx.host, ctx.state.stopRequested);
+    const NetworkCheckReport report = CheckGatheredFacts(target, gathered);
     for (const QString& line : report.LogBlock()) {
-        log.WriteLog(line, LogLine::Always);
+        ctx.log.WriteLog(line, LogLine::Always);
     }
     return report;
 }

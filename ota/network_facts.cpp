@@ -3,6 +3,9 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <system_error>
+#include <thread>
+
 #include "ota/wifi_adapter_kind.h"
 
 namespace qvb {
@@ -106,18 +109,34 @@ HostPortState ProbeHostPort(uint16_t port, const QHostAddress& address) {
     }
 }
 
-NetworkFacts ReadNetworkFacts(const NetworkCheckTarget& target) {
+void GatherNetworkFacts(const NetworkCheckTarget& target, NetworkFactsInbox& inbox) {
     NetworkFacts facts;
     facts.adapters = ReadAdapters();
     facts.adaptersRead = !facts.adapters.isEmpty();
+    inbox.Put(NetworkFactPiece::Adapters, facts);
     facts.routeAdapter = RouteAdapterTo(target.boardAddress, facts.adapters);
-    facts.firewall =
-        ReadFirewallFacts(target, BoardNetworkAdapter(facts.adapters, target.boardAddress));
+    inbox.Put(NetworkFactPiece::Route, facts);
     if (target.hostPort != 0) {
         // The uploader listens on every address of the PC.
         facts.hostPort = ProbeHostPort(target.hostPort, QHostAddress::AnyIPv4);
     }
-    return facts;
+    inbox.Put(NetworkFactPiece::HostPort, facts);
+    facts.firewall =
+        ReadFirewallFacts(target, BoardNetworkAdapter(facts.adapters, target.boardAddress));
+    inbox.Put(NetworkFactPiece::Firewall, facts);
+}
+
+std::shared_ptr<NetworkFactsInbox> ReadNetworkFacts(const NetworkCheckTarget& target) {
+    auto inbox = std::make_shared<NetworkFactsInbox>();
+    try {
+        // Copies only: the check may stop waiting and end while the thread
+        // still reads, and nothing waits for the thread at the program's exit.
+        std::thread([target, inbox] { GatherNetworkFacts(target, *inbox); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the check goes on without the facts, as
+        // after a system that never answered.
+    }
+    return inbox;
 }
 
 }  // namespace qvb

@@ -3,14 +3,23 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 
+#include <memory>
+
 #include "ota/network_check.h"
+#include "ota/network_facts_inbox.h"
 
 namespace qvb {
 
 // What the network check looks at, read from the system. It only reads: no
 // setting is changed, nothing is sent (the route is asked of the system, not
-// tried), and the fixed port is bound for a moment without listening.
-NetworkFacts ReadNetworkFacts(const NetworkCheckTarget& target);
+// tried), and the fixed port is bound for a moment without listening. Each
+// piece goes into the inbox as soon as it is read.
+void GatherNetworkFacts(const NetworkCheckTarget& target, NetworkFactsInbox& inbox);
+
+// Starts GatherNetworkFacts on a thread of its own and returns at once with
+// the inbox it fills. A system that never answers holds only that thread,
+// which the check then leaves behind.
+std::shared_ptr<NetworkFactsInbox> ReadNetworkFacts(const NetworkCheckTarget& target);
 
 // The kind the check gives an adapter: loopback and Wi-Fi as the system says,
 // tunnels by their interface type or their usual names.

@@ -171,8 +171,8 @@ UploadDiagnosis NoVerdictDiagnosis(const UploadEvidence& e) {
 }
 
 // The board never connected back. The firewall is the usual reason: named
-// when the check before the upload saw one, only suspected when no check was
-// made, and set aside when the check saw none.
+// when the check before the upload saw one, only suspected when no check
+// read the firewall, and set aside when the check saw none.
 UploadDiagnosis ConnectBackDiagnosis(const UploadEvidence& e,
                                      const std::optional<NetworkCheckReport>& check) {
     const QString seen = QStringLiteral(
@@ -180,7 +180,7 @@ UploadDiagnosis ConnectBackDiagnosis(const UploadEvidence& e,
                              "した。")
                              .arg(EspotaDisplayName());
     constexpr UploadCause kCause = UploadCause::BoardCannotConnectBack;
-    if (!check) {
+    if (!check || !check->WasRead(NetworkFactPiece::Firewall)) {
         return {kCause,
                 Cause(seen +
                       QStringLiteral("PCのファイアウォールが接続を遮断している可能性があります。")),

@@ -171,7 +171,7 @@ void Updater::CheckNetwork() {
     }
     // No write is running, so the board's access point is not up.
     RunNetworkCheck(ui_.write.networkFacts, NetworkCheckTargetFor(state_, BoardNetwork::NotUpYet),
-                    log_);
+                    ctx_);
 }
 
 void Updater::EditBoardParameters() {

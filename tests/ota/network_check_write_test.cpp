@@ -1,10 +1,13 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "ota/firmware_write.h"
+#include "tests/ota/network_facts_fixture.h"
 #include "tests/ota/write_fixture.h"
 
 namespace qvb {
@@ -58,7 +61,7 @@ struct CheckedWrite : WriteFixture {
         deps.networkFacts = [this](const NetworkCheckTarget& t) {
             targets.push_back(t);
             checkedAtMs.push_back(host.ElapsedMs());
-            return facts;
+            return test::AllFactsIn(facts);
         };
     }
     NetworkFacts facts;
@@ -90,6 +93,77 @@ TEST(NetworkCheckInTheWrite, RunsAfterTheConnectionWaitAndBeforeTheUploader) {
                                  "OK:ファームウェア書き込みが正常に完了しました。"}))
         << log.join('\n').toStdString();
     EXPECT_TRUE(f.writeUi.answers.networkQuestions.empty());
+}
+
+// A write whose check gets only the answered pieces (of facts with a rule
+// blocking the uploader); the others never come. A stop may be asked for
+// some time into the check.
+struct UnansweredWrite : WriteFixture {
+    explicit UnansweredWrite(std::vector<NetworkFactPiece> answered) {
+        deps.networkFacts = [this, answered](const NetworkCheckTarget&) {
+            checkedAtMs.push_back(host.ElapsedMs());
+            if (stopAfterMs) {
+                host.Schedule(*stopAfterMs, [this] { state.stopRequested = true; });
+            }
+            auto inbox = std::make_shared<NetworkFactsInbox>();
+            for (NetworkFactPiece piece : answered) {
+                inbox->Put(piece, BlockedByARule());
+            }
+            return inbox;
+        };
+    }
+    std::vector<uint64_t> checkedAtMs;
+    std::optional<uint32_t> stopAfterMs;
+};
+
+const std::vector<NetworkFactPiece> kLocalPieces{
+    NetworkFactPiece::Adapters, NetworkFactPiece::Route, NetworkFactPiece::HostPort};
+
+// A system that never answers costs the write the check's goal, no more, and
+// what it did not answer is neither believed nor asked about.
+TEST(NetworkCheckInTheWrite, UnansweredFactsAreGivenUpAtTheGoal) {
+    UnansweredWrite f(kLocalPieces);
+    ASSERT_TRUE(f.write.WriteFirmware());
+    ASSERT_EQ(f.checkedAtMs.size(), 1u);
+    EXPECT_EQ(f.runner.startedAtMs - f.checkedAtMs.front(), 300u);
+    EXPECT_TRUE(f.writeUi.answers.networkQuestions.empty());
+    EXPECT_TRUE(ContainsInOrder(
+        f.logPane.Lines(),
+        {kHeading, "Wi-Fi: 192.168.4.2（Wi-Fi）",
+         "未確認（300ms以内に読めなかったため）: ファイアウォール", "OK: Network Check"}))
+        << f.logPane.Lines().join('\n').toStdString();
+}
+
+// The firewall unread, a board that never connects back is not said to have
+// passed a firewall the check never saw.
+TEST(NetworkCheckInTheWrite, ConnectBackFailureWithTheFirewallUnreadSuspectsTheFirewall) {
+    UnansweredWrite f(kLocalPieces);
+    f.runner.steps = NoConnectionBack();
+    EXPECT_FALSE(f.write.WriteFirmware());
+    ASSERT_EQ(f.writeUi.details.size(), 1u);
+    const QString cause = f.writeUi.details.front().front();
+    EXPECT_FALSE(cause.contains("見つかりませんでした")) << cause.toStdString();
+    EXPECT_TRUE(cause.contains("ファイアウォールが接続を遮断している可能性があります"))
+        << cause.toStdString();
+}
+
+// SIGTERM, a logout or the close box during the check: the wait ends at
+// once and the uploader never starts; the board goes back to its mode.
+TEST(NetworkCheckInTheWrite, StopDuringTheCheckStartsNoUploader) {
+    UnansweredWrite f({});
+    f.stopAfterMs = 100;
+    EXPECT_FALSE(f.write.WriteFirmware());
+    EXPECT_TRUE(f.runner.commands.empty());
+    EXPECT_TRUE(f.writeUi.answers.networkQuestions.empty());
+    ASSERT_EQ(f.checkedAtMs.size(), 1u);
+    const uint64_t stoppedAtMs = f.checkedAtMs.front() + 100;
+    EXPECT_EQ(f.SentAtFirst("01 03 00", stoppedAtMs), stoppedAtMs);
+    EXPECT_EQ(f.RequestsSince(stoppedAtMs), test::kRestoreRequests);
+    EXPECT_FALSE(QFile::exists(f.FirmwarePathBesideProgram()));
+    EXPECT_TRUE(f.logPane.Lines().contains("NG:ファームウェアの書き込みを中止しました。"));
+    EXPECT_TRUE(f.logPane.Lines().contains(
+        "未確認（中止の指示があったため）: アダプター一覧、I/Fボードへの経路、ファイアウォール"))
+        << f.logPane.Lines().join('\n').toStdString();
 }
 
 TEST(NetworkCheckInTheWrite, NeverRunsWhenThePcNeverJoined) {

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+#include "core/qt_host.h"
+#include "ota/network_facts_wait.h"
 #include "tests/support/qt_printers.h"
 
 namespace qvb {
@@ -19,10 +21,17 @@ namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001;
 
+NetworkFacts GatheredAtOnce(const NetworkCheckTarget& target) {
+    NetworkFactsInbox inbox;
+    GatherNetworkFacts(target, inbox);
+    EXPECT_TRUE(inbox.Complete());
+    return inbox.Snapshot().facts;
+}
+
 // What the system itself answers, on loopback only: the board simulator's
 // address is 127.0.0.1, so the check must find its way there.
 TEST(NetworkFactsTest, RouteToLoopbackLeavesThroughTheLoopbackAdapter) {
-    const NetworkFacts facts = ReadNetworkFacts({kLoopback, 0, QStringLiteral("espota"), {}, {}});
+    const NetworkFacts facts = GatheredAtOnce({kLoopback, 0, QStringLiteral("espota"), {}, {}});
     ASSERT_TRUE(facts.adaptersRead);
     const AdapterFacts* home = BoardNetworkAdapter(facts.adapters, kLoopback);
     ASSERT_NE(home, nullptr);
@@ -53,11 +62,16 @@ TEST(NetworkFactsTest, PortTheSystemRefusesIsDeniedNotInUse) {
 }
 #endif
 
-// The whole check as the write runs it, against whatever this system (or
-// Wine) answers: it ends and says something, whatever it finds.
+// The whole check as the write runs it, the facts read on their own thread,
+// against whatever this system (or Wine) answers: it ends and says
+// something, whatever it finds.
 TEST(NetworkFactsTest, WholeCheckCompletesAndReportsItsBlock) {
     const NetworkCheckTarget target{0xC0A80401, 0, QStringLiteral("espota.exe"), {}, {}};
-    const NetworkCheckReport report = CheckNetwork(target, ReadNetworkFacts(target));
+    QtHost host;
+    const bool noStop = false;
+    const GatheredNetworkFacts gathered =
+        AwaitNetworkFacts(*ReadNetworkFacts(target), host, noStop);
+    const NetworkCheckReport report = CheckGatheredFacts(target, gathered);
     const QStringList block = report.LogBlock();
     ASSERT_GE(block.size(), 2);
     EXPECT_EQ(block.front(), "------- Network Check ----------");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ota/write_history.h"
+#include "tests/ota/network_facts_fixture.h"
 #include "tests/ota/write_fixture.h"
 
 namespace qvb {
@@ -182,7 +183,7 @@ TEST(WriteHistory, AWriteTheNetworkCheckStoppedKeepsTheCheckCause) {
         facts.firewall = {.category = NetworkCategory::Public,
                           .enabled = Known::Yes,
                           .blocksAllInbound = Known::Yes};
-        return facts;
+        return test::AllFactsIn(facts);
     };
     ASSERT_FALSE(f.write.WriteFirmware());
     ASSERT_EQ(f.writeUi.details.size(), 1u);
