@@ -114,6 +114,7 @@ std::string CaseName(const ::testing::TestParamInfo<FaultCase>& info) {
 const QString kTimeOut = QStringLiteral("NG:タイムアウトしました。");
 const QString kAborted = QStringLiteral("NG:ファームウェアの書き込みを中止しました。");
 const QString kNotConnected = QStringLiteral("Not Connection");
+const QString kImageNotSaved = QStringLiteral("原因: 書き込むファームウェアのファイル");
 const QString kCheckFailed = QStringLiteral("I/Fボードの接続を確認できませんでした。");
 
 // A small file system over the firmware's folder: 1.6 MB of firmware do not fit.
@@ -307,9 +308,9 @@ INSTANTIATE_TEST_SUITE_P(Matrix, WriteFaults, ::testing::Values(
     FaultCase{"UploaderFrozen", {"--stall-upload-at", "300000"}, {}, {}, {},
               Inject::FreezeUploader, 1, kAborted, BoardEnd::Restored, 20000 + kSlackMs},
     FaultCase{"FirmwareFolderFull", {}, kFirmwareInConfig, kFullDisk, {}, Inject::Nothing,
-              1, kNotConnected, BoardEnd::Restored, kSlackMs},
+              1, kNotConnected, BoardEnd::Restored, kSlackMs, {}, kImageNotSaved},
     FaultCase{"FirmwareFolderReadOnly", {}, kFirmwareInConfig, kReadOnlyFirmwareFolder, {},
-              Inject::Nothing, 1, kNotConnected, BoardEnd::Restored, kSlackMs},
+              Inject::Nothing, 1, kNotConnected, BoardEnd::Restored, kSlackMs, {}, kImageNotSaved},
     FaultCase{"NoiseBetweenAnswers", {"--garbage", "FF00AA55"}, {}, {}, {}, Inject::Nothing,
               0, QStringLiteral("OK:ファームウェア書き込みが正常に完了しました。"),
               BoardEnd::Restored, kProgWaitMs},

@@ -229,7 +229,10 @@ QStringList UpdaterSession::FirmwareFilesLeft() const {
     for (const int mode : {0, 1}) {
         const QFileInfo file(FirmwareFile(mode));
         const QDir folder(rig_.SeenByUpdater(file.path()));
-        for (const QString& name : folder.entryList({file.fileName() + u'*'}, QDir::Files)) {
+        // Each write makes a folder of its own (UOf-…) for the file.
+        const QStringList names{file.fileName() + u'*', QStringLiteral("UOf-*")};
+        for (const QString& name :
+             folder.entryList(names, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
             left << file.path() + u'/' + name;
         }
     }
