@@ -26,8 +26,13 @@ namespace {
 constexpr qsizetype kMaxShownCellChars = 1000;
 
 QString ShownCell(const QString& cell) {
-    return cell.size() <= kMaxShownCellChars ? cell
-                                             : cell.first(kMaxShownCellChars) + QChar(0x2026);
+    if (cell.size() <= kMaxShownCellChars) {
+        return cell;
+    }
+    // Never between the two halves of a character outside the BMP.
+    const qsizetype cut =
+        kMaxShownCellChars - (cell[kMaxShownCellChars - 1].isHighSurrogate() ? 1 : 0);
+    return cell.first(cut) + QChar(0x2026);
 }
 
 }  // namespace

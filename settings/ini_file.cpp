@@ -167,8 +167,6 @@ void IniFile::AddLine(qsizetype at, qsizetype textSize, qsizetype endSize) {
     lines_.push_back({at, textSize, endSize, kind});
     if (kind == LineKind::Section) {
         IndexSection(lines_.size() - 1);
-    } else if (kind == LineKind::Key && !sectionHeaders_.empty()) {
-        IndexKey(lines_.size() - 1, sectionHeaders_.size() - 1);
     }
 }
 
@@ -179,7 +177,22 @@ void IniFile::IndexSection(size_t line) {
     sectionHeaders_.push_back(line);
 }
 
-void IniFile::IndexKey(size_t line, size_t section) {
+// A section's keys are indexed when it is first looked in: the program reads
+// one or two sections, and a file may hold thousands of foreign ones.
+void IniFile::IndexKeys(size_t section) const {
+    if (indexedSections_.contains(section)) {
+        return;
+    }
+    indexedSections_.insert(section);
+    const size_t end = SectionEnd(section);
+    for (size_t line = sectionHeaders_[section] + 1; line < end; ++line) {
+        if (lines_[line].kind == LineKind::Key) {
+            IndexKey(line, section);
+        }
+    }
+}
+
+void IniFile::IndexKey(size_t line, size_t section) const {
     const size_t name = FoldedNameHash(Decode(KeyName(Text(lines_[line]))));
     InsertIfAbsent(keysByName_, SectionKey{section, name}, line - sectionHeaders_[section]);
 }
@@ -239,6 +252,7 @@ size_t IniFile::SectionEnd(size_t section) const {
 }
 
 std::optional<size_t> IniFile::FindKeyLine(size_t section, const QString& key) const {
+    IndexKeys(section);
     const auto first = keysByName_.constFind(SectionKey{section, FoldedNameHash(key)});
     if (first == keysByName_.cend()) {
         return std::nullopt;
@@ -291,7 +305,6 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         InsertLine(lines_.size(), '[' + Encode(section) + ']', LineKind::Section);
         IndexSection(lines_.size() - 1);
         InsertLine(lines_.size(), entry, LineKind::Key);
-        IndexKey(lines_.size() - 1, sectionHeaders_.size() - 1);
         return;
     }
     // After the section's last non-blank line, so a blank separator stays last.
@@ -301,7 +314,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         --at;
     }
     InsertLine(at, entry, LineKind::Key);
-    IndexKey(at, *s);
+    IndexKey(at, *s);  // FindKey indexed the section
 }
 
 void IniFile::InsertLine(size_t at, const QByteArray& text, LineKind kind) {

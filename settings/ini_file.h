@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -74,7 +75,8 @@ private:
     void Parse();
     void AddLine(qsizetype at, qsizetype textSize, qsizetype endSize);
     void IndexSection(size_t line);
-    void IndexKey(size_t line, size_t section);
+    void IndexKeys(size_t section) const;
+    void IndexKey(size_t line, size_t section) const;
     bool EndsInBlankRun() const;
     qsizetype SkipBlankLines(qsizetype start);
     QByteArrayView Text(const Line& line) const;
@@ -110,8 +112,10 @@ private:
     // words per key, where a copy of each name would cost more than the file.
     std::vector<size_t> sectionHeaders_;    // the header line of each section, in order
     QHash<size_t, size_t> sectionsByName_;  // name hash -> first section
-    // The first key line of that name in the section, counted from its header.
-    QHash<SectionKey, size_t> keysByName_;
+    // The first key line of that name in the section, counted from its
+    // header; filled for a section when it is first looked in.
+    mutable QHash<SectionKey, size_t> keysByName_;
+    mutable QSet<size_t> indexedSections_;
 };
 
 // Parses an integer the way the settings are read: optional sign, then
