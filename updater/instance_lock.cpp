@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <thread>
@@ -18,6 +19,21 @@ constexpr std::chrono::milliseconds kLockWriteWait{300};
 
 QString LockPath(const QString& iniPath) {
     return QFileInfo(iniPath).absolutePath() + QStringLiteral("/updater.lock");
+}
+
+// The name QLockFile writes for this PC, read back from a lock of our own:
+// on Windows it is not always QSysInfo::machineHostName() (under Wine the
+// lock held "VM" where that said "vm"), and host names ignore case.
+QString ThisPcLockName() {
+    const QTemporaryDir folder;
+    QLockFile probe(folder.filePath(QStringLiteral("probe.lock")));
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (folder.isValid() && probe.tryLock(0) && probe.getLockInfo(&pid, &host, &application)) {
+        return host;
+    }
+    return QSysInfo::machineHostName();
 }
 
 bool SameFileState(const QFileInfo& before, const QFileInfo& after) {
@@ -74,7 +90,8 @@ std::optional<InstanceLock::Holder> InstanceLock::ReadHolder() const {
     if (!file_.getLockInfo(&holder.pid, &holder.host, &application)) {
         return std::nullopt;
     }
-    holder.thisPc = holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
+    holder.thisPc =
+        holder.host.isEmpty() || holder.host.compare(ThisPcLockName(), Qt::CaseInsensitive) == 0;
     return holder;
 }
 
